@@ -1,0 +1,35 @@
+# Tallybrook: the two commands are `make run` and `make test`; both set up a fresh machine.
+
+SHELL := /bin/bash
+NATIVE := apps/web/native
+DEBUG_DIR := $(NATIVE)/build/debug
+RELEASE_DIR := $(NATIVE)/build/release
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps native-debug native-release test-native bench clean
+
+deps:
+	@./scripts/install-deps
+
+native-debug: deps
+	@cmake -S $(NATIVE) -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@ninja -C $(DEBUG_DIR) -j $(JOBS)
+
+native-release: deps
+	@cmake -S $(NATIVE) -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYBROOK_TESTS=OFF >/dev/null
+	@ninja -C $(RELEASE_DIR) -j $(JOBS)
+
+run: native-release
+	@./scripts/run-app $(RELEASE_DIR)/tallybrook
+
+# Every suite runs even when an earlier one fails; one summary line ends the output.
+test: native-debug
+	@./scripts/run-tests $(DEBUG_DIR)
+
+bench: deps
+	@cmake -S $(NATIVE) -B $(NATIVE)/build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYBROOK_TESTS=OFF -DTALLYBROOK_BENCH=ON >/dev/null
+	@ninja -C $(NATIVE)/build/bench -j $(JOBS)
+	@./scripts/run-benchmarks $(NATIVE)/build/bench
+
+clean:
+	rm -rf $(NATIVE)/build apps/web/dist

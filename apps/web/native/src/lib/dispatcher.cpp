@@ -1,0 +1,154 @@
+#include "lib/dispatcher.h"
+
+#include <exception>
+#include <utility>
+
+namespace tb {
+
+namespace {
+
+std::string_view state_param_name(StateParam param) {
+  switch (param) {
+    case StateParam::Vault: return "vault";
+    case StateParam::Bank: return "bank";
+    case StateParam::Account: return "account";
+    case StateParam::Dir: return "dir";
+  }
+  return "state";
+}
+
+std::string arg_refusal(std::string_view command, std::string_view key, std::string_view reason) {
+  std::string text = "invalid args `";
+  text.append(key).append("` for command `").append(command).append("`: ").append(reason);
+  return text;
+}
+
+CommandReply refused(std::string text) { return {CommandReply::Kind::Refused, std::move(text)}; }
+
+}  // namespace
+
+const CommandInput::Arg& CommandInput::find(std::string_view name) const {
+  for (const auto& arg : args_) {
+    if (arg.name == name) return arg;
+  }
+  // A handler asked for an argument its own table row does not declare: a programming error.
+  std::terminate();
+}
+
+const std::string& CommandInput::text(std::string_view name) const { return *find(name).text; }
+
+const std::optional<std::string>& CommandInput::optional_text(std::string_view name) const { return find(name).text; }
+
+const Json& CommandInput::array(std::string_view name) const { return find(name).array; }
+
+Dispatcher::Dispatcher(CommandTable table, const StateRegistry& states, TaskRunner& tasks)
+    : table_(std::move(table)), states_(states), tasks_(tasks) {}
+
+bool Dispatcher::dispatch_command(CommandCall call) {
+  const CommandSpec* spec = nullptr;
+  for (const auto& row : table_) {
+    if (row.name == call.name) {
+      spec = &row;
+      break;
+    }
+  }
+  if (spec == nullptr) return false;
+
+  if (spec->runs == CommandRuns::Main) {
+    run(*spec, call);
+  } else {
+    // The call moves into the task; its states and arguments are taken there.
+    tasks_.post([this, spec, call = std::move(call)]() mutable { run(*spec, call); });
+  }
+  return true;
+}
+
+void Dispatcher::handle_call(CommandCall call) {
+  ReplyFn reply = call.reply;
+  std::string name = call.name;
+  if (!dispatch_command(std::move(call))) reply(refused("command " + name + " not found"));
+}
+
+void Dispatcher::run(const CommandSpec& spec, CommandCall& call) const {
+  CommandInput input;
+  for (StateParam param : spec.states) {
+    bool registered = false;
+    switch (param) {
+      case StateParam::Vault: registered = (input.states_.vault = states_.vault) != nullptr; break;
+      case StateParam::Bank: registered = (input.states_.bank = states_.bank) != nullptr; break;
+      case StateParam::Account: registered = (input.states_.account = states_.account) != nullptr; break;
+      case StateParam::Dir: registered = (input.states_.dir = states_.dir) != nullptr; break;
+    }
+    if (!registered) {
+      call.reply(refused("state not managed for field `" + std::string(state_param_name(param)) + "` on command `" +
+                         spec.name + "`"));
+      return;
+    }
+  }
+  input.states_.app = states_.app;
+
+  // Arguments that are not an object carry no keys: every required one is then missing.
+  if (!call.args.is_object()) call.args = Json::object();
+  Json& args = call.args;
+  for (const ArgSpec& arg : spec.args) {
+    CommandInput::Arg taken{arg.name, std::nullopt, Json()};
+    auto found = args.find(std::string(arg.name));
+    switch (arg.kind) {
+      case ArgKind::Text:
+        if (found == args.end()) {
+          call.reply(refused(arg_refusal(spec.name, arg.name, "command " + spec.name + " missing required key " +
+                                                                  std::string(arg.name))));
+          return;
+        }
+        if (!found->is_string()) {
+          call.reply(refused(arg_refusal(spec.name, arg.name,
+                                         "invalid type: " + json_type_phrase(*found) + ", expected a string")));
+          return;
+        }
+        taken.text = found->get<std::string>();
+        break;
+      case ArgKind::OptionalText:
+        if (found != args.end() && !found->is_null()) {
+          if (!found->is_string()) {
+            call.reply(refused(arg_refusal(spec.name, arg.name,
+                                           "invalid type: " + json_type_phrase(*found) + ", expected a string")));
+            return;
+          }
+          taken.text = found->get<std::string>();
+        }
+        break;
+      case ArgKind::Array:
+        if (found == args.end()) {
+          call.reply(refused(arg_refusal(spec.name, arg.name, "command " + spec.name + " missing required key " +
+                                                                  std::string(arg.name))));
+          return;
+        }
+        if (!found->is_array()) {
+          call.reply(refused(arg_refusal(spec.name, arg.name,
+                                         "invalid type: " + json_type_phrase(*found) + ", expected a sequence")));
+          return;
+        }
+        taken.array = std::move(*found);
+        break;
+    }
+    input.args_.push_back(std::move(taken));
+  }
+
+  // The one boundary: nothing thrown below escapes into the bridge or leaves the call unanswered.
+  CommandReply reply{CommandReply::Kind::Refused, {}};
+  try {
+    Result<JsonText> result = spec.handler(input);
+    if (result) {
+      reply = {CommandReply::Kind::Resolved, std::move(*result)};
+    } else {
+      reply = {CommandReply::Kind::Rejected, to_json_text(serialize_app_error(std::move(result.error())))};
+    }
+  } catch (const std::exception& e) {
+    reply = refused("command " + spec.name + " failed unexpectedly: " + e.what());
+  } catch (...) {
+    reply = refused("command " + spec.name + " failed unexpectedly");
+  }
+  call.reply(std::move(reply));
+}
+
+}  // namespace tb

@@ -1,0 +1,123 @@
+#pragma once
+// The command dispatcher: the one road from the page's calls to the native commands.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/json.h"
+#include "lib/result.h"
+#include "lib/states.h"
+#include "lib/task_runner.h"
+
+namespace tb {
+
+// How the bridge answers a call.
+struct CommandReply {
+  enum class Kind {
+    Resolved,  // `body` is the result as JSON text
+    Refused,   // `body` is a plain-text refusal of the bridge itself
+    Rejected,  // `body` is the command error object as JSON text
+  };
+  Kind kind;
+  std::string body;
+};
+
+using ReplyFn = std::function<void(CommandReply)>;
+
+// One call from the page: a command name, its JSON arguments and the way to answer it.
+struct CommandCall {
+  std::string name;
+  Json args;
+  ReplyFn reply;
+};
+
+enum class CommandRuns { Main, Task };
+enum class StateParam { Vault, Bank, Account, Dir };
+enum class ArgKind { Text, OptionalText, Array };
+
+struct ArgSpec {
+  std::string_view name;
+  ArgKind kind;
+};
+
+// The states and arguments a command was given, already checked against its table row.
+class CommandInput {
+ public:
+  [[nodiscard]] VaultState& vault() const { return *states_.vault; }
+  [[nodiscard]] BankState& bank() const { return *states_.bank; }
+  [[nodiscard]] AccountState& account() const { return *states_.account; }
+  [[nodiscard]] DirState& dir() const { return *states_.dir; }
+  [[nodiscard]] const std::shared_ptr<VaultState>& vault_ptr() const { return states_.vault; }
+  [[nodiscard]] const std::shared_ptr<BankState>& bank_ptr() const { return states_.bank; }
+  [[nodiscard]] const std::shared_ptr<AccountState>& account_ptr() const { return states_.account; }
+  [[nodiscard]] const AppHandle& app() const { return states_.app; }
+
+  // A required text argument of the row.
+  [[nodiscard]] const std::string& text(std::string_view name) const;
+  // An optional text argument of the row (absent when missing or null).
+  [[nodiscard]] const std::optional<std::string>& optional_text(std::string_view name) const;
+  // An array argument of the row.
+  [[nodiscard]] const Json& array(std::string_view name) const;
+
+ private:
+  friend class Dispatcher;
+  struct Arg {
+    std::string_view name;
+    std::optional<std::string> text;
+    Json array;
+  };
+  const Arg& find(std::string_view name) const;
+
+  StateRegistry states_;
+  std::vector<Arg> args_;
+};
+
+// A command's result, already written as JSON text (so fixed records keep their key order).
+using JsonText = std::string;
+
+[[nodiscard]] inline Result<JsonText> json_result(const Json& value) { return to_json_text(value); }
+[[nodiscard]] inline Result<JsonText> json_result(const OrderedJson& value) { return to_json_text(value); }
+
+using CommandHandler = std::function<Result<JsonText>(const CommandInput&)>;
+
+// One row of the command table.
+struct CommandSpec {
+  std::string name;
+  std::vector<StateParam> states;
+  std::vector<ArgSpec> args;
+  CommandRuns runs;
+  CommandHandler handler;
+};
+
+using CommandTable = std::vector<CommandSpec>;
+
+// The application's command table.
+[[nodiscard]] CommandTable build_command_table();
+
+class Dispatcher {
+ public:
+  // `states` must outlive the dispatcher; it is filled by the set-up hook before the first call.
+  Dispatcher(CommandTable table, const StateRegistry& states, TaskRunner& tasks);
+
+  // Takes one call; returns whether its name is a command. Every recognised call is answered
+  // exactly once: main-thread commands before this returns, task commands later from a worker.
+  bool dispatch_command(CommandCall call);
+
+  // Serves a call the way the bridge does: an unknown name is refused with plain text.
+  void handle_call(CommandCall call);
+
+  [[nodiscard]] const CommandTable& table() const { return table_; }
+
+ private:
+  void run(const CommandSpec& spec, CommandCall& call) const;
+
+  CommandTable table_;
+  const StateRegistry& states_;
+  TaskRunner& tasks_;
+};
+
+}  // namespace tb

@@ -1,0 +1,37 @@
+#pragma once
+// The program's entry: chooses the run mode and runs it.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "lib/json.h"
+#include "platform/folders.h"
+
+namespace tb {
+
+// Answers one assistant-mode input line: nothing (no output) or the value to write.
+using McpMessageHandler =
+    std::function<std::optional<Json>(const std::filesystem::path& app_dir, std::string_view line)>;
+
+// Runs window mode and returns the process's exit status.
+using WindowMode = std::function<int(int argc, char** argv)>;
+
+struct EntryPoints {
+  McpMessageHandler handle_mcp_message;
+  WindowMode run_window;
+  const SystemLookup* lookup = &process_lookup();
+};
+
+// Whether the arguments select assistant mode: any of them, the program's path included, is
+// exactly "--mcp".
+[[nodiscard]] bool wants_assistant_mode(int argc, char** argv);
+
+// Chooses the mode from the arguments and runs it; returns the exit status.
+[[nodiscard]] int run_app(int argc, char** argv, const EntryPoints& entry);
+
+// Assistant mode's line loop over the given descriptors; returns when input ends.
+void run_line_loop(int in_fd, int out_fd, const std::filesystem::path& app_dir, const McpMessageHandler& handler);
+
+}  // namespace tb

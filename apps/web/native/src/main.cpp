@@ -1,0 +1,15 @@
+#include <cstdio>
+
+#include "lib/entry.h"
+
+int main(int argc, char** argv) {
+  tb::EntryPoints entry;
+  entry.handle_mcp_message = [](const std::filesystem::path&, std::string_view) -> std::optional<tb::Json> {
+    return std::nullopt;
+  };
+  entry.run_window = [](int, char**) {
+    std::fputs("error while running Tallybrook: this build has no window shell\n", stderr);
+    return 101;
+  };
+  return tb::run_app(argc, argv, entry);
+}

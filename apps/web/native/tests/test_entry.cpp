@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "support/cases.h"
+
+#include <unistd.h>
+
+#include "lib/entry.h"
+#include "lib/json.h"
+#include "support/process.h"
+
+namespace tb {
+namespace {
+
+using test::ProcessOptions;
+using test::run_process;
+
+// The echo program answers {"dir":...,"line":...}; this pulls out the lines it was given.
+std::vector<std::string> echoed_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t lf = out.find('\n', start);
+    EXPECT_NE(lf, std::string::npos) << "every answer ends with a line feed";
+    if (lf == std::string::npos) break;
+    auto value = read_json(std::string_view(out).substr(start, lf - start));
+    EXPECT_TRUE(value.has_value());
+    if (value) lines.push_back(value->at("line").get<std::string>());
+    start = lf + 1;
+  }
+  return lines;
+}
+
+ProcessOptions echo_run(std::string input) {
+  ProcessOptions options;
+  options.args = {TB_LINE_LOOP_ECHO, "--mcp"};
+  options.env = {{"HOME", "/home/tester"}, {"XDG_DATA_HOME", std::nullopt}};
+  options.input = std::move(input);
+  return options;
+}
+
+struct LoopCase {
+  const char* label;
+  std::string input;
+  std::vector<std::string> handled;
+};
+
+class LineLoop : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(LineLoop, PassesEachNonBlankLineWithoutItsTerminator) {
+  auto result = run_process(echo_run(GetParam().input));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(echoed_lines(result.out), GetParam().handled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineLoop,
+    ::testing::Values(
+        LoopCase{"blank_lines_skipped", "\n  \t \n\r\n{\"a\":1}\n", {"{\"a\":1}"}},
+        LoopCase{"unicode_blank_skipped", "\u00a0\u2003\u3000\n x \n", {" x "}},
+        LoopCase{"spaces_kept", "  {\"a\":1}  \n", {"  {\"a\":1}  "}},
+        LoopCase{"crlf_removed", "one\r\ntwo\n", {"one", "two"}},
+        LoopCase{"lone_cr_kept", "one\rtwo\n", {"one\rtwo"}},
+        LoopCase{"cr_before_end_kept", "one\r", {"one\r"}},
+        LoopCase{"cr_cr_lf_keeps_one", "one\r\r\n", {"one\r"}},
+        LoopCase{"last_line_without_lf", "first\nlast", {"first", "last"}},
+        LoopCase{"notification_gets_no_line", "quiet please\nloud\n", {"loud"}},
+        LoopCase{"invalid_utf8_ends_after_earlier_answers", "a\nb\xff\nc\n", {"a"}},
+        LoopCase{"overlong_utf8_ends", "a\n\xc0\xaf\nc\n", {"a"}},
+        LoopCase{"surrogate_utf8_ends", "a\n\xed\xa0\x80\nc\n", {"a"}},
+        LoopCase{"long_line", std::string(200000, 'x') + "\n", {std::string(200000, 'x')}},
+        LoopCase{"empty_input", "", {}}),
+    test::LabelOf());
+
+TEST(LineLoop, ClosedStdoutDoesNotStopTheLoop) {
+  // With the reader of its output gone, every write fails; the program must still read all of
+  // its input and end normally (it ignores SIGPIPE), not die of the broken pipe.
+  ProcessOptions options = echo_run("one\ntwo\nthree\n");
+  options.close_stdout_early = true;
+  auto result = run_process(options);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(LineLoop, AnswersGoToTheAppDataFolder) {
+  auto result = run_process(echo_run("x\n"));
+  auto value = read_json(result.out.substr(0, result.out.find('\n')));
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->at("dir"), "/home/tester/.local/share/com.vornhelm.tallybrook");
+}
+
+struct ModeCase {
+  const char* label;
+  std::vector<std::string> args;
+  bool assistant;
+};
+
+class ModeSelection : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeSelection, OnlyTheExactWordSelectsAssistantMode) {
+  ProcessOptions options = echo_run("x\n");
+  options.args = {TB_LINE_LOOP_ECHO};
+  for (const auto& a : GetParam().args) options.args.push_back(a);
+  auto result = run_process(options);
+  if (GetParam().assistant) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(echoed_lines(result.out), std::vector<std::string>{"x"});
+  } else {
+    EXPECT_EQ(result.status, 7);  // the echo program's window mode
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Args, ModeSelection,
+                         ::testing::Values(ModeCase{"first", {"--mcp", "a", "b"}, true},
+                                           ModeCase{"last", {"a", "b", "--mcp"}, true},
+                                           ModeCase{"among_others", {"-v", "--mcp", "--x=1"}, true},
+                                           ModeCase{"none", {}, false},
+                                           ModeCase{"capitals", {"--MCP"}, false},
+                                           ModeCase{"with_value", {"--mcp=1"}, false},
+                                           ModeCase{"single_dash", {"-mcp"}, false},
+                                           ModeCase{"with_space", {"--mcp "}, false}),
+                         test::LabelOf());
+
+TEST(AssistantMode, WithoutAnyHomeFolderExitsWithStatusOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as a user the user database does not know";
+  ProcessOptions options = echo_run("x\n");
+  options.env = {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}};
+  options.run_as_uid = 54321;  // no passwd entry
+  auto result = run_process(options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Tallybrook MCP: couldn't find the app data folder.\n");
+  EXPECT_EQ(result.out, "");
+}
+
+TEST(AssistantMode, EmptyHomeFallsBackToTheUserDatabase) {
+  ProcessOptions options = echo_run("x\n");
+  options.env = {{"HOME", ""}, {"XDG_DATA_HOME", std::nullopt}};
+  auto result = run_process(options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(echoed_lines(result.out).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tb

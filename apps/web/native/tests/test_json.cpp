@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "support/cases.h"
+
+#include "lib/json.h"
+
+namespace tb {
+namespace {
+
+struct ReadCase {
+  const char* label;
+  std::string text;
+  bool reads;
+};
+
+class ReadJson : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadJson, AcceptsOnlyOneWholeValueWithoutRepeatedKeys) {
+  EXPECT_EQ(read_json(GetParam().text).has_value(), GetParam().reads) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadJson,
+    ::testing::Values(ReadCase{"object", R"({"a":1,"b":[1,2]})", true},
+                      ReadCase{"surrounding_space", " \n{\"a\":1}\t", true},
+                      ReadCase{"duplicate_key", R"({"a":1,"a":2})", false},
+                      ReadCase{"duplicate_key_nested", R"({"x":{"a":1,"a":2}})", false},
+                      ReadCase{"same_key_in_sibling_objects", R"([{"a":1},{"a":2}])", true},
+                      ReadCase{"trailing_text", R"({"a":1} x)", false},
+                      ReadCase{"two_values", R"({} {})", false},
+                      ReadCase{"lone_surrogate", R"("\ud800")", false},
+                      ReadCase{"invalid_utf8", std::string("\"\xff\""), false},
+                      ReadCase{"deep_nesting", std::string(5000, '[') + std::string(5000, ']'), false},
+                      ReadCase{"nesting_at_limit", std::string(500, '[') + std::string(500, ']'), true}),
+    test::LabelOf());
+
+TEST(WriteJson, SortsKeysByByteAtEveryDepth) {
+  Json value = {{"b", 1}, {"B", {{"z", 1}, {"a", 2}}}, {"a", nullptr}};
+  EXPECT_EQ(to_json_text(value), R"({"B":{"a":2,"z":1},"a":null,"b":1})");
+}
+
+TEST(WriteJson, ReplacesInvalidUtf8InsteadOfThrowing) {
+  Json value = std::string("a\xff");
+  EXPECT_EQ(to_json_text(value), "\"a\xEF\xBF\xBD\"");
+}
+
+}  // namespace
+}  // namespace tb
