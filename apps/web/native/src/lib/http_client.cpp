@@ -1,0 +1,88 @@
+#include "lib/http_client.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace tb {
+
+namespace {
+
+// An answer larger than this is not something either service sends; stop reading it.
+constexpr std::size_t kMaxBody = 64u << 20;
+
+struct Sink {
+  std::string body;
+  bool too_large = false;
+};
+
+std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  std::size_t n = size * count;
+  if (sink->body.size() + n > kMaxBody) {
+    sink->too_large = true;
+    return 0;
+  }
+  sink->body.append(data, n);
+  return n;
+}
+
+class CurlClient final : public HttpClient {
+ public:
+  CurlClient(std::string user_agent, std::chrono::milliseconds timeout)
+      : user_agent_(std::move(user_agent)), timeout_(timeout) {}
+
+  std::expected<HttpResponse, HttpFailure> post(const std::string& url, const HttpHeaders& headers,
+                                                const std::string& body) override {
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return std::unexpected(HttpFailure{"could not start an HTTP request", false});
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+    // curl adds "Expect: 100-continue" to larger bodies; the services answer at once anyway.
+    list = curl_slist_append(list, "Expect:");
+
+    Sink sink;
+    char error[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent_.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+
+    CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(list);
+    curl_easy_cleanup(curl);
+
+    if (rc != CURLE_OK) {
+      std::string text = sink.too_large ? "the answer was too large" : (*error ? error : curl_easy_strerror(rc));
+      return std::unexpected(HttpFailure{std::move(text), rc == CURLE_OPERATION_TIMEDOUT});
+    }
+    return HttpResponse{status, std::move(sink.body)};
+  }
+
+ private:
+  std::string user_agent_;
+  std::chrono::milliseconds timeout_;
+};
+
+}  // namespace
+
+Result<std::shared_ptr<HttpClient>> make_http_client(std::string user_agent, std::chrono::milliseconds timeout) {
+  static std::once_flag once;
+  static CURLcode global = CURLE_OK;
+  std::call_once(once, [] { global = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (global != CURLE_OK) return fail(AppError::io(curl_easy_strerror(global)));
+  return std::make_shared<CurlClient>(std::move(user_agent), timeout);
+}
+
+}  // namespace tb

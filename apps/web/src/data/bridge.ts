@@ -1,0 +1,75 @@
+// The page's side of the command bridge: `invoke(name, args)` reaches the native dispatcher.
+//
+// In the desktop window the call goes through WebKit's script message handler `tallybrook`;
+// in the browser test host it is a POST to `/__bridge/<name>` on the page's own origin. Both
+// carry JSON text and answer with one tagged text: "R" + result JSON, "E" + the command error
+// object as JSON, or "T" + a plain-text refusal of the bridge itself.
+
+/** The command error object of a failed command. */
+export interface CommandErrorObject {
+  code: string;
+  message: string;
+  retryInSeconds?: number;
+}
+
+/** Why a call was rejected: the bridge refused it, or the command failed. */
+export type BridgeRejection =
+  | { kind: "refused"; text: string }
+  | { kind: "error"; error: CommandErrorObject };
+
+interface WebKitHandler {
+  postMessage(message: string): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: Record<string, WebKitHandler | undefined> };
+  }
+}
+
+let unloading = false;
+if (typeof window !== "undefined") {
+  // A page that keeps calling while it reloads can stall the web process: stop at unload.
+  window.addEventListener("pagehide", () => {
+    unloading = true;
+  });
+}
+
+function settle(reply: string): unknown {
+  const tag = reply.charAt(0);
+  const body = reply.slice(1);
+  if (tag === "R") return body === "" ? null : JSON.parse(body);
+  if (tag === "E") {
+    const rejection: BridgeRejection = { kind: "error", error: JSON.parse(body) as CommandErrorObject };
+    throw rejection;
+  }
+  const rejection: BridgeRejection = { kind: "refused", text: tag === "T" ? body : reply };
+  throw rejection;
+}
+
+async function send(name: string, argsText: string): Promise<string> {
+  const handler = typeof window !== "undefined" ? window.webkit?.messageHandlers?.tallybrook : undefined;
+  if (handler) {
+    const reply = await handler.postMessage(JSON.stringify({ name, args: argsText }));
+    return String(reply);
+  }
+  const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: argsText,
+  });
+  return response.text();
+}
+
+/** Calls a native command; resolves with its result or rejects with a `BridgeRejection`. */
+export async function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+  if (unloading) return new Promise<T>(() => {});
+  let reply: string;
+  try {
+    reply = await send(name, JSON.stringify(args));
+  } catch (error) {
+    const rejection: BridgeRejection = { kind: "refused", text: error instanceof Error ? error.message : String(error) };
+    throw rejection;
+  }
+  return settle(reply) as T;
+}
