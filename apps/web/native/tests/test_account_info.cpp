@@ -17,7 +17,9 @@ class StoredAccount : public ::testing::TestWithParam<InfoCase> {};
 TEST_P(StoredAccount, ReadsOnlyWellFormedRecords) {
   auto info = parse_account_info(GetParam().text);
   ASSERT_EQ(info.has_value(), GetParam().written.has_value());
-  if (info) EXPECT_EQ(account_info_json(*info), *GetParam().written);
+  if (info) {
+    EXPECT_EQ(account_info_json(*info), *GetParam().written);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
