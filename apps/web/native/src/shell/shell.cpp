@@ -1,10 +1,13 @@
 #include "shell/shell.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +101,14 @@ class GtkShell final : public ShellApp {
     gtk_application_set_menubar(app_, G_MENU_MODEL(menu_bar));
     g_object_unref(app_menu);
     g_object_unref(menu_bar);
+
+    // Ending the session (or a plain `kill`) quits like the menu does.
+    auto quit_on_signal = +[](gpointer app) -> gboolean {
+      g_application_quit(G_APPLICATION(app));
+      return G_SOURCE_CONTINUE;
+    };
+    g_unix_signal_add(SIGTERM, quit_on_signal, app_);
+    g_unix_signal_add(SIGINT, quit_on_signal, app_);
   }
 
   void activate() {
