@@ -32,6 +32,7 @@ export async function startHost(): Promise<Host> {
   const url = await new Promise<string>((resolveUrl, reject) => {
     const lines = createInterface({ input: child.stdout! });
     lines.once("line", (line) => resolveUrl(line.trim()));
+    child.once("error", reject);
     child.once("exit", (code) => reject(new Error(`the test host ended with status ${code}`)));
   });
   return {
