@@ -19,6 +19,7 @@
 #include "lib/task_runner.h"
 #include "platform/folders.h"
 #include "shell/bridge.h"
+#include "shell/navigation.h"
 
 namespace tb {
 
@@ -42,14 +43,6 @@ constexpr const char* kConsoleScript = R"JS((() => {
   const original = console.error.bind(console);
   console.error = (...args) => { post("console.error: " + args.map(String).join(" ")); original(...args); };
 })();)JS";
-
-bool has_scheme(std::string_view uri, std::string_view scheme) {
-  if (uri.size() <= scheme.size() || uri[scheme.size()] != ':') return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i) {
-    if (g_ascii_tolower(uri[i]) != scheme[i]) return false;
-  }
-  return true;
-}
 
 class GtkShell final : public ShellApp {
  public:
@@ -287,14 +280,17 @@ class GtkShell final : public ShellApp {
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string_view target = uri != nullptr ? uri : "";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && has_scheme(target, kAppScheme)) {
-      webkit_policy_decision_use(decision);
-      return TRUE;
-    }
-    // Everything else stays out of the window; only a link the user followed to an https
-    // address goes on, to the default browser.
-    if (has_scheme(target, "https") && webkit_navigation_action_is_user_gesture(action) && opener_) {
-      (void)opener_->open_url(std::string(target));
+    NavigationKind kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationKind::NewWindow
+                                                                               : NavigationKind::SameWindow;
+    switch (judge_navigation(target, kind, webkit_navigation_action_is_user_gesture(action) != FALSE)) {
+      case NavigationVerdict::Allow:
+        webkit_policy_decision_use(decision);
+        return TRUE;
+      case NavigationVerdict::OpenInBrowser:
+        if (opener_) (void)opener_->open_url(std::string(target));
+        break;
+      case NavigationVerdict::Refuse:
+        break;
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
