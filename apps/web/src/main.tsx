@@ -1,11 +1,13 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 
+import { ShellRoot } from "./shell-root";
+
 const root = document.getElementById("root");
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <div />
+      <ShellRoot />
     </StrictMode>,
   );
 }
