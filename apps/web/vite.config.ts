@@ -12,6 +12,9 @@ export default defineConfig({
     cssCodeSplit: false,
     modulePreload: false,
     target: "es2022",
+    // The style sheet's colour tokens are light-dark() pairs resolved where they are used (a
+    // section can force the dark scheme); both page engines have it, so it must not be lowered.
+    cssTarget: ["chrome123", "safari17.5"],
   },
   test: {
     include: ["src/**/*.test.{ts,tsx}"],
