@@ -5,15 +5,10 @@ import { categoryEvents } from "../../data/events";
 import { navigateTo, routeHref, routePath, useRoute } from "../../data/router";
 import { useSession } from "../../data/session";
 import { Logo } from "../logo";
+import { useDisplayName } from "./display-name";
 import type { ChartTheme, WorkspaceModules } from "./modules";
 import { activeNavItem, navItems } from "./nav-items";
 import { resolveRoute } from "./routes";
-
-/** The profile's name, or "You" without a profile. */
-export function useDisplayName(): string {
-  const { status } = useSession();
-  return status.profile?.name ?? "You";
-}
 
 export interface LearnedRule {
   merchant: string;
