@@ -1,2 +1,10 @@
 # Front end: type check and unit tests (Vitest). `here` is handed on: run-tests does not export it.
 suite web-unit env here="$here" bash -c 'cd "$here/apps/web" && npx tsc -p tsconfig.json --noEmit && npx vitest run'
+
+# The page ships as exactly one script module and one style sheet.
+suite web-build env here="$here" bash -c '
+  out=$(mktemp -d) && trap "rm -rf \"$out\"" EXIT
+  cd "$here/apps/web" && npx vite build --logLevel error --outDir "$out" --emptyOutDir || exit 1
+  scripts=$(ls "$out"/assets/*.js 2>/dev/null | wc -l); sheets=$(ls "$out"/assets/*.css 2>/dev/null | wc -l)
+  echo "web-build: $scripts script(s), $sheets style sheet(s)"
+  [ "$scripts" -eq 1 ] && [ "$sheets" -eq 1 ]'
