@@ -8,7 +8,7 @@ afterEach(cleanup);
 
 describe("confirmAction", () => {
   it("shows one request at a time; Escape and Cancel answer no, the confirm button yes", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<ConfirmHost />);
     let first!: Promise<boolean>;
     let second!: Promise<boolean>;

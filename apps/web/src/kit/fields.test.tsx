@@ -17,7 +17,7 @@ describe("form controls", () => {
   });
 
   it("a select shows its placeholder and reports the chosen value", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const onChange = vi.fn();
     render(<Select label="Frequency" options={[{ value: "monthly", label: "Monthly" }, { value: "yearly", label: "Yearly" }]} onChange={onChange} />);
     expect(screen.getByText("Choose…")).toBeTruthy();
@@ -28,7 +28,7 @@ describe("form controls", () => {
   });
 
   it("a switch reports its state", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     const onChange = vi.fn();
     render(<Switch label="Share with assistants" onChange={onChange} />);
     await user.click(screen.getByRole("switch"));

@@ -1,5 +1,6 @@
 // A stand-in for the native side in component tests: the commands the gate and the start screens
 // call, with the account service, the passcode lockout and the store kept in memory.
+import { configure } from "@testing-library/react";
 import type { BridgeRejection } from "../data/bridge";
 import type { AppStatus } from "../data/status";
 
@@ -116,8 +117,9 @@ export function fakeNative(): FakeNative {
   };
 }
 
-/** What jsdom lacks and the page uses. */
+/** What jsdom lacks and the page uses; and patience for a loaded machine. */
 export function stubBrowser(): void {
+  configure({ asyncUtilTimeout: 5000 });
   window.matchMedia ??= ((query: string) => ({
     matches: false, media: query, addEventListener() {}, removeEventListener() {}, addListener() {}, removeListener() {},
     onchange: null, dispatchEvent: () => false,

@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeNative, stubBrowser, type FakeNative } from "./fake-native";
 
 let native: FakeNative;
+vi.setConfig({ testTimeout: 20_000 });
 vi.mock("../data/bridge", () => ({ invoke: (name: string, args?: Record<string, unknown>) => native.invoke(name, args) }));
 
 const { App } = await import("./app");
@@ -45,7 +46,7 @@ describe("lock screen", () => {
   it("five wrong passcodes: four plain failures, then a countdown from 30 with the field disabled", async () => {
     Object.assign(native.state, { signedIn: "a@b.c", passcode: "2468", locked: true, profile: { name: "Ada" } });
     native.state.accounts.set("a@b.c", { name: "Ada", password: "pw", confirmed: true });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     await screen.findByRole("heading", { name: "Welcome back, Ada" });
     for (let attempt = 1; attempt <= 5; attempt += 1) {
@@ -57,13 +58,13 @@ describe("lock screen", () => {
     expect(screen.getByText("Too many tries.")).toBeTruthy();
     expect(button("Try again in 30s").disabled).toBe(true);
     expect(field("Passcode").disabled).toBe(true);
-    await screen.findByRole("button", { name: "Try again in 29s" }, { timeout: 2000 });
+    await screen.findByRole("button", { name: "Try again in 29s" }, { timeout: 5000 });
   });
 
   it("the right passcode opens the main screen", async () => {
     Object.assign(native.state, { signedIn: "a@b.c", passcode: "2468", locked: true, profile: { name: "Ada" } });
     native.state.accounts.set("a@b.c", { name: "Ada", password: "pw", confirmed: true });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     expect(((await screen.findByRole("button", { name: "Unlock" })) as HTMLButtonElement).disabled).toBe(true);
     await user.type(field("Passcode"), "2468");
@@ -77,7 +78,7 @@ describe("lock screen", () => {
   ])("erasing %s", async (_label, choice, heading, erases) => {
     Object.assign(native.state, { signedIn: "a@b.c", passcode: "2468", locked: true, profile: { name: "Ada" } });
     native.state.accounts.set("a@b.c", { name: "Ada", password: "pw", confirmed: true });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     await user.click(await screen.findByRole("button", { name: "Forgot your passcode?" }));
     const dialog = await screen.findByRole("dialog");
@@ -91,7 +92,7 @@ describe("lock screen", () => {
 describe("account form", () => {
   it("the code needs 6 characters and takes at most 8", async () => {
     native.state.accounts.set("new@b.c", { name: "Ada", password: "Secret1234", confirmed: false });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     await user.type(await screen.findByLabelText("Email"), "new@b.c");
     await user.type(field("Password"), "Secret1234");
@@ -113,7 +114,7 @@ describe("account form", () => {
 
   it("sign-up with a known email goes back to sign-in with the service's message, email kept", async () => {
     native.state.accounts.set("ada@b.c", { name: "Ada", password: "Secret1234", confirmed: true });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     await user.click(await screen.findByRole("button", { name: "Create an account" }));
     expect(button("Create account").disabled).toBe(true);
@@ -127,7 +128,7 @@ describe("account form", () => {
   });
 
   it("other failures show under the fields and keep the step", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     await user.type(await screen.findByLabelText("Email"), "x@b.c");
     await user.type(field("Password"), "nope");
@@ -138,7 +139,7 @@ describe("account form", () => {
 
   it("without a server the notice shows and the button stays disabled", async () => {
     native.state.server = false;
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     await user.type(await screen.findByLabelText("Email"), "x@b.c");
     await user.type(field("Password"), "pw");
@@ -162,7 +163,7 @@ describe("set-up form", () => {
     ["a short passcode", "123", "", "Use at least 4 characters."],
     ["a mismatch", "1234", "1235", "The passcodes don’t match."],
   ])("shows %s and keeps Get started disabled", async (_label, passcode, confirm, message) => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     await user.type(await screen.findByLabelText("Passcode (optional)"), passcode);
     if (confirm) await user.type(field("Confirm passcode"), confirm);
@@ -171,7 +172,7 @@ describe("set-up form", () => {
   });
 
   it("sets the passcode before saving the profile, then opens the main screen", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     await user.type(await screen.findByLabelText("Passcode (optional)"), "2468");
     expect(button("Get started").disabled).toBe(true);

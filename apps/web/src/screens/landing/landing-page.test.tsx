@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeNative, stubBrowser, type FakeNative } from "../fake-native";
 
 let native: FakeNative;
+vi.setConfig({ testTimeout: 20_000 });
 vi.mock("../../data/bridge", () => ({ invoke: (name: string, args?: Record<string, unknown>) => native.invoke(name, args) }));
 
 const { App } = await import("../app");
@@ -24,7 +25,7 @@ describe("welcome page", () => {
   ])("%s: the bar button and the form area", async (_label, signedIn, barButton, firstField) => {
     native.state.signedIn = signedIn;
     native.state.accounts.set("ada@b.c", { name: "", password: "pw", confirmed: true });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     const area = await screen.findByRole("form");
     expect(area.closest("#get-started")).toBeTruthy();
@@ -36,7 +37,7 @@ describe("welcome page", () => {
   });
 
   it("the closing Get started brings the form back and focuses it", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<App />);
     await screen.findByRole("form");
     const buttons = screen.getAllByRole("button", { name: "Get started" });

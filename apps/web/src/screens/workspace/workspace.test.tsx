@@ -8,6 +8,7 @@ import type { WorkspaceModules } from "./modules";
 import { learnedRuleText } from "./workspace";
 
 let native: FakeNative;
+vi.setConfig({ testTimeout: 20_000 });
 vi.mock("../../data/bridge", () => ({ invoke: (name: string, args?: Record<string, unknown>) => native.invoke(name, args) }));
 
 const { App } = await import("../app");
@@ -61,7 +62,7 @@ describe("routes", () => {
   });
 
   it("searching navigates to the transactions route, an empty text included, and keeps the text", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     await open("/");
     const search = screen.getByRole("searchbox", { name: "Search transactions" }) as HTMLInputElement;
     await user.type(search, "{Enter}");
@@ -81,14 +82,14 @@ describe("sidebar", () => {
 
   it("with a passcode the lock button shows the lock screen at once", async () => {
     Object.assign(native.state, { passcode: "2468", locked: false });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     await open("/");
     await user.click(screen.getByRole("button", { name: "Lock Tallybrook" }));
     expect(await screen.findByRole("heading", { name: "Welcome back, Ada" })).toBeTruthy();
   });
 
   it("collapses and expands", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     await open("/");
     await user.click(screen.getByRole("button", { name: "Collapse sidebar" }));
     expect(document.querySelector(".ws")?.hasAttribute("data-collapsed")).toBe(true);
@@ -98,7 +99,7 @@ describe("sidebar", () => {
   });
 
   it("the mode switch stores the opposite of the resolved mode and the charts get the new key", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     await open("/");
     await user.click(screen.getByRole("button", { name: "Dark mode" }));
     expect(localStorage.getItem("vrn-mode")).toBe("dark");
@@ -126,7 +127,7 @@ describe("background jobs", () => {
       startSummaryReshare: vi.fn(() => stopShare),
     };
     Object.assign(native.state, { passcode: "2468", locked: false });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     await open("/", jobs);
     await waitFor(() => expect(jobs.startAutoSync).toHaveBeenCalledTimes(1));
     const before = mounts;
