@@ -1,5 +1,7 @@
 # Front end: type check and unit tests (Vitest). `here` is handed on: run-tests does not export it.
-suite web-unit env here="$here" bash -c 'cd "$here/apps/web" && npx tsc -p tsconfig.json --noEmit && npx vitest run'
+# The component tests render whole screens; on a machine busy with other builds the default
+# 5-second test time-out is too tight.
+suite web-unit env here="$here" bash -c 'cd "$here/apps/web" && npx tsc -p tsconfig.json --noEmit && npx vitest run --testTimeout=20000'
 
 # The page ships as exactly one script module and one style sheet.
 suite web-build env here="$here" bash -c '

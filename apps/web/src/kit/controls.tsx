@@ -23,16 +23,18 @@ export interface ButtonProps extends Omit<ButtonHTMLAttributes<HTMLButtonElement
   size?: Size;
   loading?: boolean;
   icon?: string;
+  /** The icon's size; by default it follows the button's size. */
+  iconSize?: number;
   block?: boolean;
   className?: string;
   ref?: React.Ref<HTMLButtonElement>;
 }
 
 export function Button({
-  variant = "primary", size = "md", loading = false, icon, block = false, disabled = false,
+  variant = "primary", size = "md", loading = false, icon, iconSize: iconSizeGiven, block = false, disabled = false,
   className, children, type = "button", ...rest
 }: ButtonProps) {
-  const iconSize = size === "lg" ? 20 : size === "sm" ? 16 : 18;
+  const iconSize = iconSizeGiven ?? (size === "lg" ? 20 : size === "sm" ? 16 : 18);
   return (
     <BaseButton
       {...rest}
@@ -55,7 +57,6 @@ export function Button({
 export interface IconButtonProps extends Omit<ButtonProps, "children" | "icon"> {
   label: string;
   icon: string;
-  iconSize?: number;
 }
 
 /** A square button showing only its icon; the label is its accessible name and its tooltip. */

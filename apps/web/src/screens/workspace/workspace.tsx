@@ -113,7 +113,7 @@ export function Workspace({ modules }: { modules: WorkspaceModules }) {
             <span>Stored on this device</span>
           </div>
           {status.hasPasscode ? (
-            <Button variant="ghost" size="sm" icon="key" className="ws-lock" onClick={() => void lock().catch(() => {})}>
+            <Button variant="ghost" size="sm" icon="key" iconSize={18} className="ws-lock" onClick={() => void lock().catch(() => {})}>
               Lock Tallybrook
             </Button>
           ) : null}
