@@ -21,6 +21,9 @@ export default defineConfig({
           asset.names.some((name) => name.endsWith(".css")) ? "assets/index-[hash][extname]" : "assets/[name]-[hash][extname]",
       },
     },
+    // The style sheet's colour tokens are light-dark() pairs resolved where they are used (a
+    // section can force the dark scheme); both page engines have it, so it must not be lowered.
+    cssTarget: ["chrome123", "safari17.5"],
   },
   test: {
     include: ["src/**/*.test.{ts,tsx}"],

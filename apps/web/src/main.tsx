@@ -1,13 +1,12 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-
-import { ShellRoot } from "./shell-root";
+import { App } from "./screens/app";
 
 const root = document.getElementById("root");
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <ShellRoot />
+      <App />
     </StrictMode>,
   );
 }
