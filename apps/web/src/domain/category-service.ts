@@ -9,6 +9,7 @@ import {
   type LearningResult,
 } from "./merchant-rules";
 import type { RecordAccess } from "./record-access";
+import { withFields } from "./record-copy";
 import { randomRecordId } from "./record-id";
 import type { Category, CategorySource, MerchantRule, ResourceName, Transaction } from "./records";
 import { buildReviewQueue, type ReviewGroup } from "./review-queue";
@@ -188,7 +189,7 @@ export class CategoryService {
   private async carryRename(from: string, to: string): Promise<void> {
     for (const resource of NAMING_RESOURCES) {
       const records = await this.read<{ category?: unknown }>(resource);
-      const changed = records.filter((record) => record.category === from).map((record) => ({ ...record, category: to }));
+      const changed = records.filter((record) => record.category === from).map((record) => withFields(record, { category: to }));
       if (changed.length > 0) await this.store.put(resource, changed);
     }
   }
@@ -211,7 +212,10 @@ export class CategoryService {
   ): Promise<T & { category: string; categorySource: CategorySource }> {
     if (typeof transaction.category === "string" && transaction.category !== "") {
       const category = await this.resolveCategory(transaction.category);
-      return { ...transaction, category, categorySource: transaction.categorySource ?? "user" };
+      return withFields(transaction, { category, categorySource: transaction.categorySource ?? "user" }) as T & {
+        category: string;
+        categorySource: CategorySource;
+      };
     }
     const rules = await this.merchantRules();
     const choice = autoCategory(transaction.merchant, transaction.description, {
@@ -220,7 +224,10 @@ export class CategoryService {
       plaidDetailed: transaction.plaidDetailed,
       ...(typeof transaction.amount === "number" ? { amount: transaction.amount } : {}),
     });
-    return { ...transaction, category: choice.category, categorySource: choice.source };
+    return withFields(transaction, { category: choice.category, categorySource: choice.source }) as T & {
+      category: string;
+      categorySource: CategorySource;
+    };
   }
 
   /** Saves the rule merchantKey(merchant) -> category, replacing the one of that key. */

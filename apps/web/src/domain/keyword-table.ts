@@ -49,18 +49,39 @@ function normalise(text: string): string {
   return text.toLowerCase().replace(OTHER_CHARACTERS, " ");
 }
 
-// One pattern per row. A keyword counts only where no letter or digit stands right before or
-// after it; after normalising, the keywords hold nothing but a-z, 0-9, "&" and blanks.
-const compiled: ReadonlyArray<{ category: string; pattern: RegExp }> = keywordTable.map((row) => {
-  const words = [...new Set(row.keywords.map((keyword) => normalise(keyword).trim()))].filter((word) => word !== "");
-  return { category: row.category, pattern: new RegExp(`(?<![a-z0-9])(?:${words.join("|")})(?![a-z0-9])`) };
+// The keywords by their first run of letters and digits. A keyword can only begin where such a
+// run of the text begins (no letter or digit before it), and its first run must then be that
+// whole run; so each run of the text is looked up once. After normalising, the keywords hold
+// nothing but a-z, 0-9, "&" and blanks.
+const candidatesByRun = new Map<string, Array<{ word: string; row: number }>>();
+keywordTable.forEach((row, index) => {
+  for (const keyword of row.keywords) {
+    const word = normalise(keyword).trim();
+    const run = /^[a-z0-9]+/.exec(word)?.[0];
+    if (!run) continue;
+    const list = candidatesByRun.get(run) ?? [];
+    list.push({ word, row: index });
+    candidatesByRun.set(run, list);
+  }
 });
+
+const RUN = /[a-z0-9]+/g;
+
+function isLetterOrDigit(code: number): boolean {
+  return (code >= 97 && code <= 122) || (code >= 48 && code <= 57);
+}
 
 /** The category of the first keyword row found in the merchant and description, or none. */
 export function keywordCategory(merchant: string | null | undefined, description: string | null | undefined): string | undefined {
   const text = ` ${normalise(`${merchant ?? ""} ${description ?? ""}`)} `;
-  for (const row of compiled) {
-    if (row.pattern.test(text)) return row.category;
+  let first = keywordTable.length;
+  for (const match of text.matchAll(RUN)) {
+    const candidates = candidatesByRun.get(match[0]);
+    if (!candidates) continue;
+    for (const { word, row } of candidates) {
+      if (row >= first) break;
+      if (text.startsWith(word, match.index) && !isLetterOrDigit(text.charCodeAt(match.index + word.length))) first = row;
+    }
   }
-  return undefined;
+  return keywordTable[first]?.category;
 }

@@ -1,6 +1,7 @@
 import type { CategoryService, NewCategory } from "./category-service";
 import { isUncategorized, UNCATEGORIZED } from "./default-categories";
 import { merchantKey, merchantKeyCache } from "./merchant-key";
+import { withFields } from "./record-copy";
 import type { MerchantRule, Transaction } from "./records";
 import { StoreError } from "./store-error";
 
@@ -95,7 +96,7 @@ export async function learnFromEdit(service: CategoryService, transactionId: str
         transaction.category !== category &&
         (transaction.categorySource !== "user" || isUncategorized(transaction.category)),
     )
-    .map((transaction): Transaction => ({ ...transaction, category, categorySource: "rule" }));
+    .map((transaction): Transaction => withFields(transaction, { category, categorySource: "rule" as const }));
   if (moving.length > 0) await service.store.put("transactions", moving);
 
   const result: LearningResult = { merchant: edited.merchant, category, moved: moving.length };
@@ -157,7 +158,9 @@ export async function categorizeTransactions(
     }
   }
 
-  const updated = [...chosen.values()].map((transaction): Transaction => ({ ...transaction, category: target, categorySource: "user" }));
+  const updated = [...chosen.values()].map((transaction): Transaction =>
+    withFields(transaction, { category: target, categorySource: "user" as const }),
+  );
   await service.store.put("transactions", updated);
   return { category: target, updated: updated.length, rules };
 }

@@ -86,6 +86,8 @@ export function monthlyCostOf(item: Priced): number {
 interface Charge {
   transaction: Transaction;
   amount: number;
+  /** Whole days since 1970-01-01 (UTC) of the charge's date. */
+  day: number;
 }
 
 /** Splits date-ordered charges into clusters of near-equal amounts. */
@@ -138,7 +140,7 @@ export function evaluateCluster(key: string, cluster: readonly Charge[], today: 
   if (cluster.length < 2) return undefined;
   const gaps: number[] = [];
   for (let i = 1; i < cluster.length; i++) {
-    const gap = daysBetween(cluster[i - 1]!.transaction.date, cluster[i]!.transaction.date);
+    const gap = cluster[i]!.day - cluster[i - 1]!.day;
     if (gap > 2) gaps.push(gap);
   }
   if (gaps.length === 0) return undefined;
@@ -175,7 +177,7 @@ export function evaluateCluster(key: string, cluster: readonly Charge[], today: 
   const priceChanged =
     steady &&
     changePoint >= 0 &&
-    daysBetween(cluster[changePoint + 1]!.transaction.date, latest.transaction.date) <= 3 * row.period;
+    latest.day - cluster[changePoint + 1]!.day <= 3 * row.period;
   return {
     key,
     merchant: String(latest.transaction.merchant ?? ""),
@@ -203,6 +205,15 @@ export interface DetectOptions {
  */
 export function detectRecurring(transactions: readonly Transaction[], options: DetectOptions): RecurringCharge[] {
   const keyOf = merchantKeyCache();
+  const days = new Map<string, number>();
+  const dayOf = (date: string) => {
+    let day = days.get(date);
+    if (day === undefined) {
+      day = daysBetween("1970-01-01", date);
+      days.set(date, day);
+    }
+    return day;
+  };
   const groups = new Map<string, Charge[]>();
   for (const transaction of transactions) {
     if (!(typeof transaction.amount === "number" && transaction.amount < 0)) continue;
@@ -216,12 +227,12 @@ export function detectRecurring(transactions: readonly Transaction[], options: D
       group = [];
       groups.set(key, group);
     }
-    group.push({ transaction, amount: -transaction.amount });
+    group.push({ transaction, amount: -transaction.amount, day: dayOf(transaction.date) });
   }
 
   const found: RecurringCharge[] = [];
   for (const [key, group] of groups) {
-    group.sort((a, b) => (a.transaction.date < b.transaction.date ? -1 : a.transaction.date > b.transaction.date ? 1 : 0));
+    group.sort((a, b) => a.day - b.day || 0);
     let best: RecurringCharge | undefined;
     for (const cluster of clusterByAmount(group)) {
       const charge = evaluateCluster(key, cluster, options.today);

@@ -216,11 +216,9 @@ export function buildSummary(
     })
     .sort((a, b) => b.total - a.total);
 
-  // Recurring charges, without account names.
-  const detections = detectRecurring(
-    usable.map((transaction) => ({ ...transaction, account: "" })),
-    { today },
-  );
+  // Recurring charges. The account name reaches a detection only as its `account`, so blanking
+  // that field is the same as detecting over transactions without account names.
+  const detections = detectRecurring(usable, { today }).map((charge) => ({ ...charge, account: "" }));
   const isBill = (charge: RecurringCharge) => charge.kind === "bill" || summaryBillCategories.has(charge.category);
   const storedMerchants = new Set(data.subscriptions.map((subscription) => String(subscription.merchant ?? "").toLowerCase()));
   const untracked = detections.filter((charge) => !storedMerchants.has(charge.merchant.toLowerCase()));
