@@ -123,6 +123,9 @@ describe("buildSummary", () => {
       { date: "2025-06-14", merchant: "Venmo payment", category: "Uncategorized", amount: -45, account: "Checking 1" },
     ]);
     expect(rows.at(-1)).toEqual({ date: "2025-06-01", merchant: "Paycheck", category: "Income", amount: 5000, account: "Checking 1" });
+    // A disconnected account is not listed, but its transactions keep its label.
+    const old = build({ detail: "transactions", months: 1 }, { transactions: [tx("2025-06-09", "Shop", -5, "Shopping", { accountId: "a2" })] });
+    expect(old.transactions?.[0]?.account).toBe("Checking 2");
     const withoutIncome = build({ detail: "transactions", months: 1, includeIncome: false, includeAccounts: false }).transactions!;
     expect(withoutIncome.every((row) => row.amount < 0 && row.account === undefined)).toBe(true);
   });

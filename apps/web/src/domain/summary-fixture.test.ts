@@ -29,14 +29,16 @@ describe("a summary of generated data", () => {
     expect(summary.bills.length).toBeGreaterThan(0);
     expect(summary.forecast).toHaveLength(3);
     expect(summary.accounts?.length).toBe(4);
-    expect(summary.merchants?.length).toBe(30);
-    if (DETAIL === "transactions") expect(summary.transactions?.length).toBeGreaterThan(0);
+    expect(summary.merchants?.length).toBe(DETAIL === "totals" ? undefined : 30);
+    if (DETAIL === "transactions") expect(summary.transactions!.length).toBeGreaterThan(0);
+    else expect(summary.transactions).toBeUndefined();
   });
 
   it("carries no name of a person paid and no account name", () => {
     for (const leak of ["JOHN SMITH", "Ann Lee", "Everyday Checking", "Sapphire Card"]) expect(text).not.toContain(leak);
-    // Five people, each met as "VENMO *NAME" and as "Zelle payment to NAME": ten distinct texts.
-    expect(summary.removed.person).toBe(10);
+    // Payments to people are transfers, not spending, so only the transaction list meets them:
+    // five people, each as "VENMO *NAME" and as "Zelle payment to NAME", ten distinct texts.
+    if (DETAIL === "transactions") expect(summary.removed.person).toBe(10);
   });
 
   it("is written out when asked", () => {
