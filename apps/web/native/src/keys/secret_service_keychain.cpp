@@ -149,25 +149,14 @@ struct SecretServiceCall {
     auto connection = std::make_unique<SecretServiceKeychain::Connection>();
     ErrorSlot slot;
     const auto flags = static_cast<SecretServiceFlags>(SECRET_SERVICE_OPEN_SESSION | SECRET_SERVICE_LOAD_COLLECTIONS);
-    if (owner.options_.bus_address) {
-      // A private connection of our own: nothing here depends on the process's session bus.
-      connection->bus = g_dbus_connection_new_for_address_sync(
-          owner.options_.bus_address->c_str(),
-          static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-          nullptr, deadline.cancellable(), &slot.error);
-      if (connection->bus == nullptr) return fail(slot.take(deadline, "The keychain's bus could not be reached"));
-      connection->service = static_cast<SecretService*>(g_initable_new(
-          SECRET_TYPE_SERVICE, deadline.cancellable(), &slot.error, "g-flags", G_DBUS_PROXY_FLAGS_NONE, "g-name",
-          "org.freedesktop.secrets", "g-connection", connection->bus, "g-object-path", "/org/freedesktop/secrets",
-          "g-interface-name", "org.freedesktop.Secret.Service", "flags", flags, nullptr));
-    } else {
-      // The session bus is shared with the rest of the process; losing it must not end the process.
-      connection->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.cancellable(), &slot.error);
-      if (connection->bus == nullptr) return fail(slot.take(deadline, "The keychain's bus could not be reached"));
-      g_dbus_connection_set_exit_on_close(connection->bus, FALSE);
-      connection->service = secret_service_get_sync(flags, deadline.cancellable(), &slot.error);
-    }
+    // The session bus is shared with the rest of the process; losing it must not end the process.
+    connection->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.cancellable(), &slot.error);
+    if (connection->bus == nullptr) return fail(slot.take(deadline, "The keychain's bus could not be reached"));
+    g_dbus_connection_set_exit_on_close(connection->bus, FALSE);
+    // A service of our own rather than libsecret's shared one, so a dropped connection is
+    // replaced by the next call instead of being kept for the life of the process.
+    connection->service =
+        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, flags, deadline.cancellable(), &slot.error);
     if (connection->service == nullptr) return fail(slot.take(deadline, "The keychain service could not be reached"));
     if (secret_service_ensure_session_sync(connection->service, deadline.cancellable(), &slot.error) == FALSE ||
         secret_service_load_collections_sync(connection->service, deadline.cancellable(), &slot.error) == FALSE) {

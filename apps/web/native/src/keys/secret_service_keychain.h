@@ -2,7 +2,7 @@
 // The keychain over the desktop's Secret Service (libsecret): one item per account, with the
 // attributes `service` and `account`, stored in the default collection.
 //
-// A locked collection is reported as a failure, never as a missing item, and every call is
+// The service is reached on the session bus. A locked collection is reported as a failure, never as a missing item, and every call is
 // bounded by a deadline, so a hung service cannot stall a command for long.
 
 #include <chrono>
@@ -16,8 +16,6 @@
 namespace tb {
 
 struct SecretServiceOptions {
-  // A D-Bus address to reach the service on; none uses the session bus.
-  std::optional<std::string> bus_address;
   // The longest one keychain call may take before it is abandoned as a failure.
   std::chrono::milliseconds deadline{std::chrono::seconds(5)};
 };
