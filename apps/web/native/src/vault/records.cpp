@@ -86,9 +86,14 @@ Result<std::vector<Json>> list_records(StoreHandle::Connection& c, std::string_v
     if (rc != SQLITE_ROW) return fail(database_error(c.db()));
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
     auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt->get(), 0));
-    auto value = read_json(std::string_view(text == nullptr ? "" : text, size));
-    if (!value) return fail(std::move(value.error()));
-    values.push_back(std::move(*value));
+    // The text was written by put_records from a parsed value, so the plain parser serves; the
+    // checks of `read_json` are for text from outside.
+    std::string_view data(text == nullptr ? "" : text, size);
+    try {
+      values.push_back(Json::parse(data.begin(), data.end()));
+    } catch (const Json::exception& e) {
+      return fail(json_error(e));
+    }
   }
   return values;
 }

@@ -95,6 +95,8 @@ Result<std::int64_t> read_integer(sqlite3* db, const char* sql) {
 
 }  // namespace
 
+std::string_view store_schema_script() { return kSchemaScript; }
+
 AppError database_error(sqlite3* db) {
   return AppError::database(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }

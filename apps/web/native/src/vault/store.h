@@ -86,6 +86,9 @@ class StoreHandle {
   Connection connection_;
 };
 
+// The schema script run at every open (both tables; WAL journal, foreign keys, secure delete).
+[[nodiscard]] std::string_view store_schema_script();
+
 // Opens or creates the database at `vault.path` with the key from the key store and installs it
 // in `vault.store`, clearing `vault.open_error`. A failure leaves the store slot and the kept
 // error as they were and deletes nothing.
