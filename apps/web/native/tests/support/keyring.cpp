@@ -134,7 +134,7 @@ PrivateKeyring::PrivateKeyring(bool with_keyring) {
   }
   bus_pid_ = spawn({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nopidfile"}, env, nullptr);
   GDBusConnection* bus = nullptr;
-  for (int i = 0; i < 250 && bus == nullptr; ++i) {
+  for (int i = 0; i < 750 && bus == nullptr; ++i) {
     if (std::filesystem::exists(socket)) bus = connect(address_);
     if (bus == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -146,7 +146,7 @@ PrivateKeyring::PrivateKeyring(bool with_keyring) {
     // gnome-keyring unlocks its login keyring headless only when given an empty line.
     keyring_pid_ = spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, env, "\n");
     bool up = false;
-    for (int i = 0; i < 250 && !up; ++i) {
+    for (int i = 0; i < 750 && !up; ++i) {
       up = name_has_owner(bus, "org.freedesktop.secrets");
       if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
