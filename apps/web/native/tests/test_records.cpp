@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "support/app.h"
 #include "support/cases.h"
@@ -162,6 +164,26 @@ TEST(Records, CommandsAreGuardedBeforeTheResourceIsChecked) {
     EXPECT_EQ(app.error(command, args), Json({{"code", "locked"}, {"message", "Tallybrook is locked"}})) << command;
   }
   EXPECT_EQ(app.call("records_put", R"({"resource":"accounts","records":{}})").kind, CommandReply::Kind::Refused);
+}
+
+TEST(Records, WritersOnSeveralThreadsShareTheOneConnection) {
+  TestApp app;
+  auto handle = store_handle(app.vault()).value();
+  std::vector<std::thread> writers;
+  std::atomic<int> failures = 0;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&, t] {
+      for (int round = 0; round < 25; ++round) {
+        Json records = Json::array();
+        for (int i = 0; i < 10; ++i) records.push_back({{"id", std::to_string(t) + "-" + std::to_string(round * 10 + i)}});
+        if (!put_records(*handle, "transactions", records)) ++failures;
+        if (!meta_set(*handle, "account_owner", std::to_string(t))) ++failures;
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(list_records(*handle, "transactions").value().size(), 1000u);
 }
 
 TEST(Settings, AreSetReplacedAndDeletedAndAnAbsentKeyDeletesFine) {

@@ -192,5 +192,20 @@ TEST(StoreOpen, AFolderThatCannotBeMadeIsAFileError) {
   EXPECT_FALSE(vault.store);
 }
 
+TEST(StoreOpen, AFileThatCannotBeOpenedNamesItsPath) {
+  test::TempDir dir;
+  auto keychain = std::make_shared<MemoryKeychain>();
+  keychain->put_item("secrets", R"({"database-key":")" + std::string(64, 'a') + "\"}");
+  VaultState vault;
+  vault.path = dir.path() / "tallybrook.db";
+  std::filesystem::create_directories(vault.path);  // a folder where the file should be
+  vault.keys = std::make_shared<KeyStore>(keychain);
+  auto opened = open_store(vault);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().kind(), ErrorKind::Database);
+  EXPECT_TRUE(app_error_message(opened.error()).starts_with("Database: ")) << app_error_message(opened.error());
+  EXPECT_TRUE(app_error_message(opened.error()).ends_with(": " + vault.path.string())) << app_error_message(opened.error());
+}
+
 }  // namespace
 }  // namespace tb
