@@ -104,13 +104,18 @@ BENCHMARK(BM_RecordsPut_Plain) SIZES;
 BENCHMARK(BM_RecordsAll_Encrypted) SIZES;
 BENCHMARK(BM_RecordsAll_Plain) SIZES;
 
-// Prints as usual and keeps each run's time per iteration for the ratio table.
+// Prints as usual and keeps each run's time per iteration for the ratio table (the median when
+// the runs are repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times[run.run_name.str()] = run.GetAdjustedRealTime();
+      }
     }
   }
   std::map<std::string, double> times;
