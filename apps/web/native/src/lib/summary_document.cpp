@@ -12,13 +12,18 @@ namespace {
 
 using simdjson::dom::element_type;
 
+// Room for the parser's padding behind the text, without a copy when there is enough already.
+void reserve_padding(std::string& text, std::size_t size) {
+  if (text.capacity() < size + simdjson::SIMDJSON_PADDING) text.reserve(size + simdjson::SIMDJSON_PADDING);
+}
+
 // Reads a whole file into `out`; false on any failure.
 bool read_file(const std::filesystem::path& path, std::string& out) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size) + 1);
   out.clear();
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) reserve_padding(out, static_cast<std::size_t>(info.st_size));
   char chunk[65536];
   bool ok = true;
   while (true) {
@@ -98,14 +103,14 @@ Json SummaryValue::to_json() const {
 }
 
 Result<SummaryValue> SummaryReader::parse(std::string_view text) {
-  text_ = simdjson::padded_string(text);
+  reserve_padding(text_, text.size());
+  text_.assign(text);
   return parse_loaded();
 }
 
 std::optional<SummaryValue> SummaryReader::read_summary(const std::filesystem::path& folder) {
-  std::string text;
-  if (!read_file(folder / kSummaryFileName, text)) return std::nullopt;
-  text_ = simdjson::padded_string(text);
+  if (!read_file(folder / kSummaryFileName, text_)) return std::nullopt;
+  reserve_padding(text_, text_.size());
   auto parsed = parse_loaded();
   if (!parsed) return std::nullopt;
   return *parsed;
@@ -123,7 +128,9 @@ Result<SummaryValue> SummaryReader::parse_loaded() {
   options.reject_duplicate_keys = false;
   auto value = read_json(std::string_view(text_.data(), text_.size()), options);
   if (!value) return fail(std::move(value.error()));
-  text_ = simdjson::padded_string(to_json_text(*value));
+  std::string compact = to_json_text(*value);
+  reserve_padding(text_, compact.size());
+  text_.assign(compact);
   auto again = parser_.parse(text_);
   if (again.get(root) != simdjson::SUCCESS) return fail(AppError::data(simdjson::error_message(again.error())));
   return SummaryValue(root);

@@ -73,7 +73,9 @@ class SummaryReader {
   [[nodiscard]] Result<SummaryValue> parse_loaded();
 
   simdjson::dom::parser parser_;
-  simdjson::padded_string text_;
+  // The text being parsed, with the parser's padding in its spare capacity. Kept between reads
+  // so that its memory is not faulted in afresh for every call.
+  std::string text_;
 };
 
 }  // namespace tb
