@@ -2,8 +2,9 @@
 // executable in assistant mode answers a scripted session over its pipes, so every figure holds
 // the file read, the parse, the tool's work and the written answer.
 //
-// Figures: per call in a running server (one benchmark per tool), and a whole session in a fresh
-// process (start, initialize, tools/list, every tool once, end of input).
+// Figures: per call in a running server (one benchmark per tool), the first call of a fresh
+// server, and a whole session in a fresh process (start, initialize, tools/list, every tool
+// once, end of input).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -258,6 +260,20 @@ void BM_ToolCall(benchmark::State& state) {
   server.finish();
 }
 BENCHMARK(BM_ToolCall)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The first tool call of a fresh server, after its initialize: the one call that also pays for
+// the reader's memory.
+void BM_FirstCallOfFreshProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    Server server(home_with_summary());
+    server.ask(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-11-25"}})");
+    auto start = std::chrono::steady_clock::now();
+    server.ask(tool_call(1, "get_overview", "{}"));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    server.finish();
+  }
+}
+BENCHMARK(BM_FirstCallOfFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 void BM_FreshProcessSession(benchmark::State& state) {
   for (auto _ : state) {
