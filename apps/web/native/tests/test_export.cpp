@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/app.h"
 #include "support/cases.h"
 #include "support/temp_dir.h"
 #include "vault/export.h"
@@ -110,6 +111,53 @@ TEST(ExportFiles, UnwritableFolderIsAnIoError) {
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().kind(), ErrorKind::Io);
   EXPECT_EQ(app_error_code(saved.error()), "storage");
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+class ExportCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { point_downloads_at(downloads_); }
+  void point_downloads_at(std::filesystem::path folder) {
+    app_.states().app.downloads_folder = [folder]() -> Result<std::filesystem::path> { return folder; };
+  }
+  std::string args(const std::string& name, const std::string& content) {
+    return to_json_text(Json{{"name", name}, {"content", content}});
+  }
+  test::TestApp app_;
+  std::filesystem::path downloads_ = app_.folder().parent_path() / "home" / "Downloads";
+};
+
+TEST_F(ExportCommand, AnswersTheFullPathOfTheNewFile) {
+  auto first = read_json(app_.ok("export_save", args("Tallybrook summary 2025-01-31.md", "# Summary\n")));
+  auto second = read_json(app_.ok("export_save", args("Tallybrook summary 2025-01-31.md", "again")));
+  EXPECT_EQ(*first, (downloads_ / "Tallybrook summary 2025-01-31.md").string());
+  EXPECT_EQ(*second, (downloads_ / "Tallybrook summary 2025-01-31 (2).md").string());
+  EXPECT_EQ(read_file(downloads_ / "Tallybrook summary 2025-01-31.md"), "# Summary\n");
+}
+
+TEST_F(ExportCommand, LockedDataSavesNothing) {
+  app_.ok("passcode_set", R"({"passcode":"2468"})");
+  app_.restart();
+  point_downloads_at(downloads_);
+  Json error = app_.error("export_save", args("report.md", "x"));
+  EXPECT_EQ(error.at("code"), "locked");
+  EXPECT_FALSE(std::filesystem::exists(downloads_ / "report.md"));
+}
+
+TEST_F(ExportCommand, MissingDownloadsFolderNamesTheReason) {
+  app_.states().app.downloads_folder = []() -> Result<std::filesystem::path> { return fail(AppError::io("unknown path")); };
+  Json error = app_.error("export_save", args("report.md", "x"));
+  EXPECT_EQ(error, (Json{{"code", "invalid"}, {"message", "Couldn't find your Downloads folder: unknown path"}}));
+}
+
+TEST_F(ExportCommand, BadNamesAreInvalidErrorObjects) {
+  Json error = app_.error("export_save", args("Report.MD", "x"));
+  EXPECT_EQ(error, (Json{{"code", "invalid"}, {"message", "Save as .md, .json or .csv."}}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "lib/dispatcher.h"
-#include "vault/commands.h"
 #include "lib/summary_commands.h"
+#include "vault/commands.h"
+#include "vault/export.h"
 
 namespace tb {
 
@@ -19,9 +20,11 @@ CommandTable build_command_table() {
       {"records_put", {Vault}, {{"resource", Text}, {"records", Array}}, CommandRuns::Main, records_put_command});
   table.push_back(
       {"records_delete", {Vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
-  table.push_back({"ai_share_status", {StateParam::Dir}, {}, CommandRuns::Main, ai_share_status_command});
+  table.push_back(
+      {"export_save", {Vault}, {{"name", Text}, {"content", Text}}, CommandRuns::Main, export_save_command});
+  table.push_back({"ai_share_status", {Dir}, {}, CommandRuns::Main, ai_share_status_command});
   table.push_back({"ai_share_set", {Vault, Dir}, {{"summary", Text}}, CommandRuns::Main, ai_share_set_command});
-  table.push_back({"ai_share_clear", {StateParam::Dir}, {}, CommandRuns::Main, ai_share_clear_command});
+  table.push_back({"ai_share_clear", {Dir}, {}, CommandRuns::Main, ai_share_clear_command});
   return table;
 }
 

@@ -95,4 +95,10 @@ Result<std::string> export_save(VaultState& vault, const AppHandle& app, std::st
   return saved->string();
 }
 
+Result<JsonText> export_save_command(const CommandInput& input) {
+  auto path = export_save(input.vault(), input.app(), input.text("name"), input.text("content"));
+  if (!path) return fail(std::move(path.error()));
+  return json_result(Json(*path));
+}
+
 }  // namespace tb

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/dispatcher.h"
 #include "lib/result.h"
 #include "lib/states.h"
 
@@ -22,5 +23,8 @@ namespace tb {
 // The command: checks the unlocked store, finds the Downloads folder and saves the file there.
 [[nodiscard]] Result<std::string> export_save(VaultState& vault, const AppHandle& app, std::string_view name,
                                               std::string_view content);
+
+// The `export_save` command as the dispatcher runs it.
+[[nodiscard]] Result<JsonText> export_save_command(const CommandInput& input);
 
 }  // namespace tb
