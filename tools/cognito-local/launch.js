@@ -30,7 +30,7 @@ const { JwtTokenGenerator } = require("cognito-local/lib/services/tokenGenerator
 const { UserPoolServiceFactoryImpl, attributeValue } = require("cognito-local/lib/services/userPoolService");
 
 const USAGE = `usage: launch.js [--host H] [--port N] [--state DIR] [--keep] [--code CODE]
-                 [--print-codes] [--access-token-seconds N] [--log-level LEVEL]`;
+                 [--print-codes] [--access-token-seconds N] [--log-level LEVEL] [--exit-with-stdin]`;
 
 function parseArgs(argv) {
   const options = {
@@ -42,6 +42,7 @@ function parseArgs(argv) {
     printCodes: false,
     accessTokenSeconds: 3600,
     logLevel: "warn",
+    exitWithStdin: false,
   };
   for (let i = 0; i < argv.length; i++) {
     const flag = argv[i];
@@ -58,6 +59,7 @@ function parseArgs(argv) {
       case "--print-codes": options.printCodes = true; break;
       case "--access-token-seconds": options.accessTokenSeconds = wholeNumber(flag, value()); break;
       case "--log-level": options.logLevel = value(); break;
+      case "--exit-with-stdin": options.exitWithStdin = true; break;
       case "--help": process.stdout.write(USAGE + "\n"); process.exit(0); break;
       default: usage(`unknown argument ${flag}`);
     }
@@ -313,7 +315,7 @@ async function main() {
   const url = `http://${options.host}:${port}`;
   services.tokenGenerator.tokenConfig.IssuerDomain = url;
 
-  const ready = { url, port, region: "local", userPoolId: record.userPoolId, clientId: record.clientId };
+  const ready = { url, port, pid: process.pid, region: "local", userPoolId: record.userPoolId, clientId: record.clientId };
   const readyFile = path.join(options.state, "launcher.json");
   fs.writeFileSync(readyFile + ".tmp", JSON.stringify(ready, null, 2) + "\n");
   fs.renameSync(readyFile + ".tmp", readyFile);
@@ -331,10 +333,12 @@ async function main() {
   };
   process.on("SIGTERM", stop);
   process.on("SIGINT", stop);
-  // A parent that dies without stopping us closes our stdin; end with it then.
-  process.stdin.on("end", stop);
-  process.stdin.on("error", stop);
-  process.stdin.resume();
+  if (options.exitWithStdin) {
+    // A parent that dies without stopping us closes our stdin; end with it then.
+    process.stdin.on("end", stop);
+    process.stdin.on("error", stop);
+    process.stdin.resume();
+  }
 }
 
 // The pool and client of an earlier run (--keep), or new ones.

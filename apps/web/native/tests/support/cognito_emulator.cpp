@@ -53,7 +53,7 @@ std::unique_ptr<CognitoEmulator> CognitoEmulator::start(const std::filesystem::p
     return nullptr;
   }
   std::vector<std::string> args{"node", launcher.string(), "--host", "127.0.0.1", "--port", "0", "--state",
-                                state.string()};
+                                state.string(), "--exit-with-stdin"};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
