@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "account/account_info.h"
 #include "account/session.h"
 #include "support/cases.h"

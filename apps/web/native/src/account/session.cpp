@@ -1,5 +1,6 @@
 #include "account/session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
