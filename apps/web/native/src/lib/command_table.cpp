@@ -1,4 +1,5 @@
 #include "lib/dispatcher.h"
+#include "vault/commands.h"
 
 #include "account/account_commands.h"
 
@@ -9,6 +10,16 @@ CommandTable build_command_table() {
   using enum StateParam;
   using enum ArgKind;
   CommandTable table;
+  table.push_back({"app_status", {Vault, Account}, {}, CommandRuns::Main, app_status_command});
+  table.push_back({"profile_save", {Vault}, {{"name", Text}}, CommandRuns::Main, profile_save_command});
+  table.push_back({"lock", {Vault}, {}, CommandRuns::Main, lock_command});
+  table.push_back({"unlock", {Vault}, {{"passcode", Text}}, CommandRuns::Main, unlock_command});
+  table.push_back({"passcode_set", {Vault}, {{"passcode", OptionalText}}, CommandRuns::Main, passcode_set_command});
+  table.push_back({"records_all", {Vault}, {{"resource", Text}}, CommandRuns::Main, records_all_command});
+  table.push_back(
+      {"records_put", {Vault}, {{"resource", Text}, {"records", Array}}, CommandRuns::Main, records_put_command});
+  table.push_back(
+      {"records_delete", {Vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
   table.push_back({"account_sign_up", {Account}, {{"name", Text}, {"email", Text}, {"password", Text}},
                    CommandRuns::Task, run_account_sign_up});
   table.push_back({"account_confirm", {Account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task,
