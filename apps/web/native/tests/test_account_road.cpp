@@ -7,11 +7,15 @@
 #include "account/account_info.h"
 #include "account/cognito_client.h"
 #include "account/session.h"
+#include "account/sign_in.h"
 #include "lib/dispatcher.h"
 #include "support/cognito_emulator.h"
 #include "support/manual_clock.h"
 #include "support/memory_secrets.h"
 #include "support/temp_dir.h"
+#include "vault/passcode.h"
+#include "vault/records.h"
+#include "vault/store.h"
 
 namespace tb {
 namespace {
@@ -222,6 +226,259 @@ TEST_F(AccountRoad, SignOutRevokesAtTheServiceAndForgetsLocally) {
   ASSERT_FALSE(token.has_value());
   EXPECT_EQ(app_error_code(token.error()), "signed_out");
   EXPECT_FALSE(keys_->peek(kRefreshTokenEntry));
+}
+
+class SignInRoad : public AccountRoad {
+ protected:
+  void SetUp() override {
+    AccountRoad::SetUp();
+    if (HasFatalFailure()) return;
+    vault_ = std::make_shared<VaultState>();
+    vault_->path = store_dir_.path() / "tallybrook.db";
+    vault_->keys = keys_;
+    vault_->clock = clock_;
+    states_.vault = vault_;
+    ASSERT_TRUE(open_store(*vault_).has_value());
+  }
+
+  CommandReply sign_in(const std::string& email, const std::string& pass) {
+    return call("account_sign_in", {{"email", email}, {"password", pass}});
+  }
+
+  std::optional<std::string> owner() {
+    auto store = store_handle(*vault_);
+    EXPECT_TRUE(store.has_value());
+    if (!store) return std::nullopt;
+    auto value = meta_get(**store, kAccountOwnerKey);
+    EXPECT_TRUE(value.has_value());
+    return value ? *value : std::nullopt;
+  }
+
+  bool token_cached() {
+    std::lock_guard lock(account_->token_mutex);
+    return account_->token.has_value();
+  }
+
+  // Keeps the tokens the service handed out among the secrets no output may show.
+  void remember_stored_tokens() {
+    if (auto refresh = keys_->peek(kRefreshTokenEntry)) secrets_.insert(*refresh);
+    std::lock_guard lock(account_->token_mutex);
+    if (account_->token) secrets_.insert(account_->token->token);
+  }
+
+  test::TempDir store_dir_;
+  std::shared_ptr<VaultState> vault_;
+};
+
+TEST_F(SignInRoad, WrongPasswordUnconfirmedAndTheFirstOwner) {
+  const std::string email = "road.sam@example.com";
+  const std::string pass = password("Sam pass 78");
+  ASSERT_EQ(code_of(call("account_sign_up", {{"name", "Sam Road"}, {"email", email}, {"password", pass}})), "");
+  EXPECT_EQ(code_of(sign_in(email, pass)), "unconfirmed");
+  ASSERT_EQ(code_of(call("account_confirm", {{"email", email}, {"code", code_for(email)}})), "");
+  EXPECT_EQ(code_of(sign_in(email, password("Sam pass 79"))), "wrong_password");
+  EXPECT_EQ(code_of(sign_in("road.nobody@example.com", pass)), "wrong_password");
+  EXPECT_FALSE(keys_->peek(kRefreshTokenEntry) || keys_->peek(kAccountEntry));
+  EXPECT_FALSE(owner().has_value());
+
+  auto reply = sign_in("  Road.Sam@Example.COM ", pass);
+  remember_stored_tokens();
+  ASSERT_EQ(reply.kind, CommandReply::Kind::Resolved) << reply.body;
+  auto info = read_json(reply.body);
+  ASSERT_TRUE(info.has_value());
+  const std::string id = (*info)["id"].get<std::string>();
+  EXPECT_FALSE(id.empty());
+  // The email and the name come from the ID token's claims; the key order is the record's.
+  EXPECT_EQ(reply.body, R"({"id":")" + id + R"(","email":"road.sam@example.com","name":"Sam Road"})");
+  EXPECT_EQ(keys_->peek(kAccountEntry), reply.body);
+  EXPECT_TRUE(keys_->peek(kRefreshTokenEntry).has_value());
+  EXPECT_TRUE(token_cached());
+  EXPECT_EQ(owner(), id);
+
+  // Signing in again with the owner succeeds.
+  EXPECT_EQ(sign_in(email, pass).kind, CommandReply::Kind::Resolved);
+  remember_stored_tokens();
+  EXPECT_EQ(owner(), id);
+}
+
+TEST_F(SignInRoad, TheCachedTokenIsRefreshedAfterItExpiresAndARevokedOneSignsOut) {
+  const std::string email = "road.rita@example.com";
+  const std::string pass = password("Rita pass 90");
+  confirmed_account(email, "Rita", pass);
+  ASSERT_EQ(sign_in(email, pass).kind, CommandReply::Kind::Resolved);
+  remember_stored_tokens();
+  std::string first;
+  {
+    std::lock_guard lock(account_->token_mutex);
+    first = account_->token->token;
+  }
+
+  EXPECT_EQ(get_access_token(*account_).value(), first);  // from memory
+  clock_->advance(3540s);  // the emulator grants an hour; the cache ends a minute early
+  auto second = get_access_token(*account_);
+  ASSERT_TRUE(second.has_value()) << app_error_message(second.error());
+  secrets_.insert(*second);
+  EXPECT_NE(*second, first);
+  EXPECT_EQ(get_access_token(*account_).value(), *second);
+
+  // The refresh token is revoked elsewhere (another sign-out of this sign-in).
+  Json revoke = {{"ClientId", emulator_->client_id()}, {"Token", *keys_->peek(kRefreshTokenEntry)}};
+  ASSERT_TRUE(cognito_call(*account_, "RevokeToken", revoke).has_value());
+  clock_->advance(3540s);
+  auto third = get_access_token(*account_);
+  ASSERT_FALSE(third.has_value());
+  EXPECT_EQ(app_error_code(third.error()), "signed_out");
+  EXPECT_EQ(app_error_message(third.error()), "Your sign-in has expired. Sign in to Tallybrook again.");
+  EXPECT_FALSE(keys_->peek(kRefreshTokenEntry) || keys_->peek(kAccountEntry));
+  EXPECT_FALSE(token_cached());
+}
+
+TEST_F(SignInRoad, SignOutRemovesBothEntriesAndRevokesTheToken) {
+  const std::string email = "road.otis@example.com";
+  const std::string pass = password("Otis pass 12");
+  confirmed_account(email, "Otis", pass);
+  ASSERT_EQ(sign_in(email, pass).kind, CommandReply::Kind::Resolved);
+  remember_stored_tokens();
+  const std::string refresh = *keys_->peek(kRefreshTokenEntry);
+
+  EXPECT_EQ(code_of(call("account_sign_out", Json::object())), "");
+  EXPECT_FALSE(keys_->peek(kRefreshTokenEntry) || keys_->peek(kAccountEntry));
+  EXPECT_FALSE(token_cached());
+  EXPECT_TRUE(keys_->peek("database-key").has_value());
+
+  keys_->put(kRefreshTokenEntry, refresh);
+  auto token = get_access_token(*account_);
+  ASSERT_FALSE(token.has_value());
+  EXPECT_EQ(app_error_code(token.error()), "signed_out");
+}
+
+TEST_F(SignInRoad, ASecondAccountIsRefusedAndSignedOutAgain) {
+  const std::string pass = password("Owner pass 34");
+  confirmed_account("road.owner@example.com", "Owen", pass);
+  confirmed_account("road.other@example.com", "Olga", pass);
+  ASSERT_EQ(sign_in("road.owner@example.com", pass).kind, CommandReply::Kind::Resolved);
+  remember_stored_tokens();
+  const auto first_owner = owner();
+  ASSERT_TRUE(first_owner.has_value());
+
+  auto reply = sign_in("road.other@example.com", pass);
+  EXPECT_EQ(code_of(reply), "other_owner");
+  EXPECT_EQ(*read_json(reply.body),
+            Json({{"code", "other_owner"},
+                  {"message", "The Tallybrook data on this computer belongs to a different account. Sign in with that "
+                              "account."}}));
+  EXPECT_FALSE(keys_->peek(kRefreshTokenEntry) || keys_->peek(kAccountEntry));
+  EXPECT_FALSE(token_cached());
+  EXPECT_EQ(owner(), first_owner);
+}
+
+TEST_F(SignInRoad, TheOwnerSignsInWhileTheDataIsLocked) {
+  const std::string pass = password("Lock pass 56");
+  confirmed_account("road.lock@example.com", "Lee", pass);
+  ASSERT_EQ(sign_in("road.lock@example.com", pass).kind, CommandReply::Kind::Resolved);
+  remember_stored_tokens();
+  ASSERT_EQ(code_of(call("account_sign_out", Json::object())), "");
+
+  ASSERT_TRUE(set_passcode(*vault_, std::string("2468")).has_value());
+  lock_vault(*vault_);
+  ASSERT_FALSE(require_unlocked(*vault_).has_value());
+  auto reply = sign_in("road.lock@example.com", pass);
+  remember_stored_tokens();
+  EXPECT_EQ(reply.kind, CommandReply::Kind::Resolved) << reply.body;
+  EXPECT_TRUE(keys_->peek(kRefreshTokenEntry).has_value());
+}
+
+TEST_F(SignInRoad, WithoutAnOpenStoreTheSignInIsUndone) {
+  const std::string pass = password("Shut pass 78");
+  confirmed_account("road.shut@example.com", "Shay", pass);
+  {
+    std::lock_guard lock(vault_->store_mutex);
+    vault_->store.reset();
+  }
+  auto reply = sign_in("road.shut@example.com", pass);
+  EXPECT_EQ(code_of(reply), "locked");
+  EXPECT_FALSE(keys_->peek(kRefreshTokenEntry) || keys_->peek(kAccountEntry));
+  EXPECT_FALSE(token_cached());
+}
+
+TEST_F(SignInRoad, AnswersWithoutTokensOrWithoutASubjectStoreNothing) {
+  const std::string pass = password("Odd pass 90");
+  // {"email":"x@y.z"} and {"sub":"u-9"}: ID tokens of a service that leaves out a claim.
+  const std::string no_sub = "h.eyJlbWFpbCI6InhAeS56In0.s";
+  const std::string no_email = "h.eyJzdWIiOiJ1LTkifQ.s";
+  auto answer = [](const std::string& id_token) {
+    return to_json_text(Json{{"AuthenticationResult",
+                              {{"AccessToken", "fake-access"}, {"RefreshToken", "fake-refresh"}, {"IdToken", id_token}}}});
+  };
+  struct Case {
+    Json fault;
+    const char* code;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {{{"status", 200}, {"body", R"({"ChallengeName":"NEW_PASSWORD_REQUIRED","Session":"s"})"}}, "account_error",
+       "This account needs another sign-in step that Tallybrook doesn't support yet."},
+      {{{"status", 200}, {"body", R"({"AuthenticationResult":{"AccessToken":"a","RefreshToken":"r"}})"}},
+       "account_error", "This account needs another sign-in step that Tallybrook doesn't support yet."},
+      {{{"status", 200}, {"body", answer(no_sub)}}, "account_error", "Cognito didn't say who you are"},
+      {{{"status", 200}, {"body", answer("no-dot")}}, "account_error", "Cognito didn't say who you are"},
+  };
+  for (const auto& c : cases) {
+    Json fault = c.fault;
+    fault["operation"] = "InitiateAuth";
+    ASSERT_TRUE(emulator_->fault_next(fault));
+    auto reply = sign_in("road.odd@example.com", pass);
+    EXPECT_EQ(*read_json(reply.body), Json({{"code", c.code}, {"message", c.message}}));
+    EXPECT_FALSE(keys_->peek(kRefreshTokenEntry) || keys_->peek(kAccountEntry));
+    EXPECT_FALSE(owner().has_value());
+  }
+
+  // Without an email claim the address is the one typed, as typed.
+  Json fault = {{"operation", "InitiateAuth"}, {"status", 200}, {"body", answer(no_email)}};
+  ASSERT_TRUE(emulator_->fault_next(fault));
+  auto reply = sign_in(" Road.Odd@Example.com", pass);
+  EXPECT_EQ(reply.body, R"({"id":"u-9","email":" Road.Odd@Example.com","name":null})");
+  EXPECT_EQ(keys_->peek(kRefreshTokenEntry), "fake-refresh");
+  EXPECT_EQ(owner(), "u-9");
+}
+
+TEST_F(SignInRoad, AResetPasswordIsTheOneThatSignsIn) {
+  const std::string email = "road.reed@example.com";
+  const std::string old_pass = password("Reed pass 11");
+  const std::string new_pass = password("Reed pass 22");
+  confirmed_account(email, "Reed", old_pass);
+  ASSERT_EQ(code_of(call("account_forgot_password", {{"email", email}})), "");
+  ASSERT_EQ(code_of(call("account_reset_password",
+                         {{"email", email}, {"code", code_for(email)}, {"password", new_pass}})),
+            "");
+  EXPECT_EQ(code_of(sign_in(email, old_pass)), "wrong_password");
+  EXPECT_EQ(sign_in(email, new_pass).kind, CommandReply::Kind::Resolved);
+  remember_stored_tokens();
+}
+
+TEST_F(SignInRoad, KeyStoreFailuresEndTheSignInWhereTheyHappen) {
+  const std::string email = "road.kay@example.com";
+  const std::string pass = password("Kay pass 33");
+  confirmed_account(email, "Kay", pass);
+
+  keys_->fail_set(kRefreshTokenEntry);
+  EXPECT_EQ(code_of(sign_in(email, pass)), "keychain");
+  EXPECT_FALSE(keys_->peek(kRefreshTokenEntry) || keys_->peek(kAccountEntry));
+  EXPECT_FALSE(owner().has_value());
+}
+
+TEST_F(SignInRoad, AFailedAccountRecordKeepsTheNewRefreshToken) {
+  const std::string email = "road.kim@example.com";
+  const std::string pass = password("Kim pass 44");
+  confirmed_account(email, "Kim", pass);
+
+  keys_->fail_set(kAccountEntry);
+  EXPECT_EQ(code_of(sign_in(email, pass)), "keychain");
+  remember_stored_tokens();
+  EXPECT_TRUE(keys_->peek(kRefreshTokenEntry).has_value());
+  EXPECT_FALSE(keys_->peek(kAccountEntry).has_value());
+  EXPECT_FALSE(token_cached());
+  EXPECT_FALSE(owner().has_value());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "vault/commands.h"
 
 #include "account/account_commands.h"
+#include "account/sign_in.h"
 
 namespace tb {
 
@@ -29,6 +30,8 @@ CommandTable build_command_table() {
                    run_account_forgot_password});
   table.push_back({"account_reset_password", {Account}, {{"email", Text}, {"code", Text}, {"password", Text}},
                    CommandRuns::Task, run_account_reset_password});
+  table.push_back({"account_sign_in", {Vault, Account}, {{"email", Text}, {"password", Text}}, CommandRuns::Task,
+                   run_account_sign_in});
   table.push_back({"account_sign_out", {Account}, {}, CommandRuns::Task, run_account_sign_out});
   return table;
 }
