@@ -10,12 +10,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "keys/memory_keychain.h"
+#include "keys/secret_service_keychain.h"
 #include "lib/dispatcher.h"
+#include "lib/setup.h"
 #include "lib/task_runner.h"
 #include "platform/folders.h"
 #include "shell/app_config.h"
@@ -30,6 +34,8 @@ struct Options {
   std::filesystem::path data_dir;
   std::optional<std::filesystem::path> record_urls;
   bool probe_commands = false;
+  bool secret_service = false;                    // the desktop's keychain instead of one in memory
+  std::optional<std::filesystem::path> servers;   // server settings file instead of the built-in text
 };
 
 // Writes every address it is asked to open to a file, one per line, and opens nothing.
@@ -71,13 +77,25 @@ void add_probe_commands(tb::CommandTable& table) {
                    }});
 }
 
-// The set-up the window runs, over the data folder given on the command line.
-tb::Result<void> register_app_folder(tb::StateRegistry& states, const std::filesystem::path& folder) {
+// The set-up the window runs, over the data folder, keychain and server settings given on the
+// command line.
+tb::Result<void> run_setup(tb::StateRegistry& states, const Options& options) {
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  std::filesystem::create_directories(options.data_dir, error);
   if (error) return tb::fail(tb::io_error(error));
-  states.dir = std::make_shared<tb::DirState>(tb::DirState{folder});
-  return {};
+  tb::SetupOptions setup;
+  setup.data_folder = [folder = options.data_dir]() -> std::optional<std::filesystem::path> { return folder; };
+  if (options.secret_service) {
+    setup.keychain = std::make_shared<tb::SecretServiceKeychain>();
+  } else {
+    setup.keychain = std::make_shared<tb::MemoryKeychain>();
+  }
+  if (options.servers) {
+    std::ifstream in(*options.servers, std::ios::binary);
+    if (!in) return tb::fail(tb::AppError::io("Couldn't read the server settings file"));
+    setup.server_settings.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return tb::setup_app(states, setup);
 }
 
 class Host {
@@ -95,8 +113,8 @@ class Host {
   }
 
   int run() {
-    if (auto done = register_app_folder(states_, options_.data_dir); !done) {
-      std::fprintf(stderr, "test host: set-up failed: %s\n", done.error().text().c_str());
+    if (auto done = run_setup(states_, options_); !done) {
+      std::fprintf(stderr, "test host: set-up failed: %s\n", tb::app_error_message(done.error()).c_str());
       return 101;
     }
     SoupServer* server = soup_server_new("server-header", "tallybrook-test-host", nullptr);
@@ -208,7 +226,8 @@ class Host {
 
 int usage() {
   std::fputs(
-      "usage: tallybrook_test_host --data-dir DIR [--port N] [--record-urls FILE] [--probe-commands]\n", stderr);
+      "usage: tallybrook_test_host --data-dir DIR [--port N] [--record-urls FILE] [--probe-commands]\n"
+      "                            [--keychain memory|secret-service] [--servers FILE]\n", stderr);
   return 2;
 }
 
@@ -234,6 +253,14 @@ int main(int argc, char** argv) {
       options.record_urls = v;
     } else if (arg == "--probe-commands") {
       options.probe_commands = true;
+    } else if (arg == "--keychain") {
+      const char* v = value();
+      if (v == nullptr || (std::strcmp(v, "memory") != 0 && std::strcmp(v, "secret-service") != 0)) return usage();
+      options.secret_service = std::strcmp(v, "secret-service") == 0;
+    } else if (arg == "--servers") {
+      const char* v = value();
+      if (v == nullptr) return usage();
+      options.servers = v;
     } else {
       return usage();
     }
