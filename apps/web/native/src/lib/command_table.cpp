@@ -1,8 +1,10 @@
 #include "account/account_commands.h"
+#include "account/account_delete.h"
 #include "account/sign_in.h"
 #include "lib/dispatcher.h"
 #include "lib/summary_commands.h"
 #include "vault/commands.h"
+#include "vault/erase.h"
 #include "vault/export.h"
 
 namespace tb {
@@ -22,6 +24,7 @@ CommandTable build_command_table() {
       {"records_put", {Vault}, {{"resource", Text}, {"records", Array}}, CommandRuns::Main, records_put_command});
   table.push_back(
       {"records_delete", {Vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
+  table.push_back({"erase_all_data", {Vault, Bank, Account, Dir}, {}, CommandRuns::Task, erase_all_data_command});
   table.push_back(
       {"export_save", {Vault}, {{"name", Text}, {"content", Text}}, CommandRuns::Main, export_save_command});
   table.push_back({"account_sign_up", {Account}, {{"name", Text}, {"email", Text}, {"password", Text}},
@@ -36,6 +39,7 @@ CommandTable build_command_table() {
   table.push_back({"account_sign_in", {Vault, Account}, {{"email", Text}, {"password", Text}}, CommandRuns::Task,
                    run_account_sign_in});
   table.push_back({"account_sign_out", {Account}, {}, CommandRuns::Task, run_account_sign_out});
+  table.push_back({"account_delete", {Vault, Bank, Account, Dir}, {}, CommandRuns::Task, account_delete_command});
   table.push_back({"ai_share_status", {Dir}, {}, CommandRuns::Main, ai_share_status_command});
   table.push_back({"ai_share_set", {Vault, Dir}, {{"summary", Text}}, CommandRuns::Main, ai_share_set_command});
   table.push_back({"ai_share_clear", {Dir}, {}, CommandRuns::Main, ai_share_clear_command});
