@@ -1,0 +1,34 @@
+#include "bank/connection.h"
+#include "vault/records.h"
+
+namespace tb {
+
+Result<std::vector<Connection>> load_connections(StoreHandle& store) {
+  auto records = list_records(store, kConnectionsResource);
+  if (!records) return fail(std::move(records.error()));
+  std::vector<Connection> out;
+  out.reserve(records->size());
+  for (const Json& record : *records) {
+    auto connection = parse_connection(record);
+    if (!connection) return fail(std::move(connection.error()));
+    out.push_back(std::move(*connection));
+  }
+  return out;
+}
+
+Result<Connection> find_connection(StoreHandle& store, std::string_view id) {
+  auto all = load_connections(store);
+  if (!all) return fail(std::move(all.error()));
+  for (Connection& c : *all) {
+    if (c.id == id) return std::move(c);
+  }
+  return fail(AppError::invalid("That bank connection doesn't exist"));
+}
+
+Result<void> save_connection(StoreHandle& store, const Connection& connection) {
+  auto written = put_records(store, kConnectionsResource, Json::array({connection_record(connection)}));
+  if (!written) return fail(std::move(written.error()));
+  return {};
+}
+
+}  // namespace tb
