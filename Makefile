@@ -11,6 +11,8 @@ JOBS ?= $(shell nproc)
 deps:
 	@./scripts/install-deps
 
+# The native build also builds the web page (apps/web, `npm run build`) into the build folder
+# and compiles it in, so both commands below always run on a freshly built page.
 native-debug: deps
 	@cmake -S $(NATIVE) -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@ninja -C $(DEBUG_DIR) -j $(JOBS)

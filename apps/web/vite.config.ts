@@ -1,7 +1,8 @@
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 
-// One script module and one style sheet, with content fingerprints in their names.
+// One script module and one style sheet, with content fingerprints in their names: the native
+// build embeds exactly these and fails when the output holds anything else.
 export default defineConfig({
   plugins: [react()],
   base: "/",
@@ -12,6 +13,17 @@ export default defineConfig({
     cssCodeSplit: false,
     modulePreload: false,
     target: "es2022",
+    rolldownOptions: {
+      output: {
+        codeSplitting: false,
+        // The one style sheet is named after the page's entry, like the script.
+        assetFileNames: (asset) =>
+          asset.names.some((name) => name.endsWith(".css")) ? "assets/index-[hash][extname]" : "assets/[name]-[hash][extname]",
+      },
+    },
+    // The style sheet's colour tokens are light-dark() pairs resolved where they are used (a
+    // section can force the dark scheme); both page engines have it, so it must not be lowered.
+    cssTarget: ["chrome123", "safari17.5"],
   },
   test: {
     include: ["src/**/*.test.{ts,tsx}"],

@@ -1,15 +1,17 @@
 #include <cstdio>
 
 #include "lib/entry.h"
+#include "lib/setup.h"
+#include "shell/window_mode.h"
 
 int main(int argc, char** argv) {
   tb::EntryPoints entry;
   entry.handle_mcp_message = [](const std::filesystem::path&, std::string_view) -> std::optional<tb::Json> {
     return std::nullopt;
   };
-  entry.run_window = [](int, char**) {
-    std::fputs("error while running Tallybrook: this build has no window shell\n", stderr);
-    return 101;
+  entry.run_window = [](int window_argc, char** window_argv) {
+    return tb::run_window_mode(window_argc, window_argv,
+                               [](tb::StateRegistry& states) { return tb::setup_app(states, tb::default_setup_options()); });
   };
   return tb::run_app(argc, argv, entry);
 }

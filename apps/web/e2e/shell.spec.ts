@@ -1,0 +1,133 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+
+import type { BridgeRejection } from "../src/data/bridge";
+import { launchChromium, loadBridgeClient, startHost, type Host } from "./harness";
+
+declare global {
+  interface Window {
+    __tbBridge: { invoke(name: string, args?: Record<string, unknown>): Promise<unknown> };
+    __tbInlineRan?: boolean;
+  }
+}
+
+let host: Host;
+let browser: Browser;
+let page: Page;
+const pageErrors: string[] = [];
+
+beforeAll(async () => {
+  host = await startHost();
+  browser = await launchChromium();
+  page = await browser.newPage();
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+  await page.goto(host.url);
+  await loadBridgeClient(page);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+interface Outcome {
+  resolved?: unknown;
+  rejected?: BridgeRejection;
+}
+
+// Calls a command through the page's client; the outcome comes back as a plain value.
+function call(name: string, args?: Record<string, unknown>): Promise<Outcome> {
+  return page.evaluate(
+    ([n, a]) =>
+      window.__tbBridge.invoke(n as string, a as Record<string, unknown> | undefined).then(
+        (value): Outcome => ({ resolved: value }),
+        (reason: unknown): Outcome => ({ rejected: reason as BridgeRejection }),
+      ),
+    [name, args] as const,
+  );
+}
+
+// Runs `action` in the page and collects the policy violations it causes.
+function violations(action: string) {
+  return page.evaluate(async (code) => {
+    const seen: { directive: string; blocked: string }[] = [];
+    const listener = (e: SecurityPolicyViolationEvent) =>
+      seen.push({ directive: e.effectiveDirective, blocked: e.blockedURI });
+    document.addEventListener("securitypolicyviolation", listener);
+    let outcome = "done";
+    try {
+      await (0, eval)(code);
+    } catch (error) {
+      outcome = `threw: ${String(error)}`;
+    }
+    await new Promise((r) => setTimeout(r, 200));
+    document.removeEventListener("securitypolicyviolation", listener);
+    return { outcome, seen };
+  }, action);
+}
+
+describe("the page in the browser", () => {
+  it("loads with its title, its style sheet and the status the bridge answered", async () => {
+    expect(await page.title()).toBe("Tallybrook · See where your money goes");
+    // The app renders into the root once the script runs, and the style sheet's tokens apply.
+    await expect.poll(() => page.locator("#root").evaluate((el) => el.childElementCount)).toBeGreaterThan(0);
+    const accent = await page.evaluate(() =>
+      getComputedStyle(document.documentElement).getPropertyValue("--vrn-accent-500").trim(),
+    );
+    expect(accent).not.toBe("");
+    expect(pageErrors).toEqual([]);
+  });
+
+  it("answers an unknown path with the page", async () => {
+    const other = await browser.newPage();
+    const response = await other.goto(new URL("/settings/", host.url).href);
+    expect(response?.status()).toBe(200);
+    expect(await other.title()).toBe("Tallybrook · See where your money goes");
+    expect(response?.headers()["content-security-policy"]).toMatch(/script-src 'self' 'sha256-[A-Za-z0-9+/]+=*'/);
+    await other.close();
+  });
+});
+
+describe("commands through the bridge", () => {
+  it("resolves with the result, from the main thread and from a task", async () => {
+    expect(await call("probe_echo", { text: "naïve ✓" })).toEqual({ resolved: "naïve ✓" });
+    expect(await call("probe_task_echo", { text: "from a worker" })).toEqual({ resolved: "from a worker" });
+  });
+
+  it("tells a plain-text refusal from a command error object", async () => {
+    const unknown = await call("Probe_echo");
+    expect(unknown.rejected).toEqual({ kind: "refused", text: expect.stringContaining("not found") });
+
+    const missing = await call("probe_echo", {});
+    expect(missing.rejected?.kind).toBe("refused");
+
+    const failed = await call("probe_fail");
+    expect(failed.rejected).toEqual({
+      kind: "error",
+      error: { code: "invalid", message: "The probe command always fails." },
+    });
+  });
+
+  it("lets native code open https addresses through the URL opener", async () => {
+    expect(await call("probe_open_url", { url: "https://example.com/link?x=1" })).toEqual({ resolved: null });
+    expect(host.openedUrls()).toContain("https://example.com/link?x=1");
+  });
+});
+
+describe("the page's security policy", () => {
+  it("blocks an inline script", async () => {
+    const { seen } = await violations(`
+      const s = document.createElement("script");
+      s.textContent = "window.__tbInlineRan = true";
+      document.head.appendChild(s);
+    `);
+    expect(await page.evaluate(() => window.__tbInlineRan)).toBeUndefined();
+    expect(seen.map((v) => v.directive)).toContain("script-src-elem");
+  });
+
+  it("refuses a request to an outside address", async () => {
+    const { outcome, seen } = await violations(`fetch("http://203.0.113.7/collect", { method: "POST", body: "x" })`);
+    expect(outcome).toMatch(/^threw:/);
+    expect(seen).toContainEqual({ directive: "connect-src", blocked: "http://203.0.113.7/collect" });
+  });
+});

@@ -1,0 +1,85 @@
+#include "shell/bridge.h"
+
+#include <glib.h>
+
+#include <memory>
+#include <utility>
+
+namespace tb {
+
+namespace {
+
+CommandReply refusal(std::string text) { return {CommandReply::Kind::Refused, std::move(text)}; }
+
+// Delivers on the main loop and makes sure the reply reaches the page at most once.
+ReplyFn reply_on_main_loop(DeliverFn deliver) {
+  auto target = std::make_shared<DeliverFn>(std::move(deliver));
+  return [target](CommandReply reply) {
+    post_to_main_loop([target, text = tagged_reply(reply)]() mutable {
+      if (*target) {
+        DeliverFn once = std::move(*target);
+        *target = nullptr;
+        once(std::move(text));
+      }
+    });
+  };
+}
+
+}  // namespace
+
+std::string tagged_reply(const CommandReply& reply) {
+  char tag = 'T';
+  switch (reply.kind) {
+    case CommandReply::Kind::Resolved: tag = 'R'; break;
+    case CommandReply::Kind::Rejected: tag = 'E'; break;
+    case CommandReply::Kind::Refused: tag = 'T'; break;
+  }
+  std::string text(1, tag);
+  text.append(reply.body);
+  return text;
+}
+
+void post_to_main_loop(std::function<void()> work) {
+  using Work = std::function<void()>;
+  // Always queued, never run in place: a worker thread must not run it even while the main
+  // context happens to be free.
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
+      [](gpointer data) -> gboolean {
+        (*static_cast<Work*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new Work(std::move(work)), [](gpointer data) { delete static_cast<Work*>(data); });
+  g_source_attach(source, nullptr);
+  g_source_unref(source);
+}
+
+void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_view args_text, DeliverFn deliver) {
+  ReplyFn reply = reply_on_main_loop(std::move(deliver));
+  Json args = Json::object();
+  if (args_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+    auto parsed = read_json(args_text);
+    if (!parsed) {
+      reply(refusal("invalid args for command `" + name + "`: " + parsed.error().text()));
+      return;
+    }
+    args = std::move(*parsed);
+  }
+  dispatcher.handle_call(CommandCall{std::move(name), std::move(args), std::move(reply)});
+}
+
+void serve_bridge_message(Dispatcher& dispatcher, std::string_view message, DeliverFn deliver) {
+  auto parsed = read_json(message);
+  if (!parsed || !parsed->is_object() || !parsed->contains("name") || !(*parsed)["name"].is_string() ||
+      (parsed->contains("args") && !(*parsed)["args"].is_string())) {
+    reply_on_main_loop(std::move(deliver))(refusal("the bridge takes {\"name\": text, \"args\": JSON text}"));
+    return;
+  }
+  std::string name = (*parsed)["name"].get<std::string>();
+  std::string args = parsed->contains("args") ? (*parsed)["args"].get<std::string>() : std::string();
+  serve_bridge_call(dispatcher, std::move(name), args, std::move(deliver));
+}
+
+}  // namespace tb

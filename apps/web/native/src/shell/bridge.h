@@ -1,0 +1,31 @@
+#pragma once
+// The native side of the command bridge: page messages in, tagged replies out on the main loop.
+//
+// A reply is one text: "R" + the result JSON, "E" + the command error object as JSON, or "T" +
+// a plain-text refusal of the bridge itself. Replies are always delivered on the GLib default
+// main context, whichever thread the command answered from.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "lib/dispatcher.h"
+
+namespace tb {
+
+// Receives a tagged reply on the main loop.
+using DeliverFn = std::function<void(std::string tagged)>;
+
+// The tagged text of a reply.
+[[nodiscard]] std::string tagged_reply(const CommandReply& reply);
+
+// Runs `work` on the GLib default main context, from any thread.
+void post_to_main_loop(std::function<void()> work);
+
+// Serves one call given by name and its arguments as JSON text (empty text means no arguments).
+void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_view args_text, DeliverFn deliver);
+
+// Serves one message of the window's script handler: JSON text {"name": …, "args": "<JSON text>"}.
+void serve_bridge_message(Dispatcher& dispatcher, std::string_view message, DeliverFn deliver);
+
+}  // namespace tb

@@ -1,0 +1,368 @@
+#include "shell/shell.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "lib/task_runner.h"
+#include "platform/folders.h"
+#include "shell/bridge.h"
+#include "shell/navigation.h"
+
+namespace tb {
+
+namespace {
+
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
+
+constexpr const char* kBridgeHandler = "tallybrook";
+constexpr const char* kConsoleHandler = "tallybrookConsole";
+
+// In debug builds the page's errors reach standard error through a handler of their own, since
+// WebKit prints nothing of the page's console.
+constexpr const char* kConsoleScript = R"JS((() => {
+  const post = (text) => { try { window.webkit.messageHandlers.tallybrookConsole.postMessage(String(text)); } catch {} };
+  addEventListener("error", (e) => post("error: " + e.message + " at " + e.filename + ":" + e.lineno));
+  addEventListener("unhandledrejection", (e) => post("unhandled rejection: " + JSON.stringify(e.reason)));
+  const original = console.error.bind(console);
+  console.error = (...args) => { post("console.error: " + args.map(String).join(" ")); original(...args); };
+})();)JS";
+
+class GtkShell final : public ShellApp {
+ public:
+  GtkShell(AppContext context, std::shared_ptr<UrlOpener> opener, SetupHook setup, CommandTable table)
+      : context_(std::move(context)),
+        opener_(std::move(opener)),
+        setup_(std::move(setup)),
+        dispatcher_(std::move(table), states_, pool_),
+        trace_(kDebugBuild && std::getenv("TALLYBROOK_BRIDGE_TRACE") != nullptr) {
+    app_ = gtk_application_new(context_.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    g_signal_connect(app_, "startup", G_CALLBACK(+[](GApplication*, gpointer self) {
+                       static_cast<GtkShell*>(self)->startup();
+                     }),
+                     this);
+    g_signal_connect(app_, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
+                       static_cast<GtkShell*>(self)->activate();
+                     }),
+                     this);
+  }
+
+  ~GtkShell() override {
+    if (web_context_ != nullptr) g_object_unref(web_context_);
+    g_object_unref(app_);
+  }
+
+  int run(int argc, char** argv) override {
+    // Our arguments are not the toolkit's: only the program's own name is passed on.
+    char* own[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    int status = g_application_run(G_APPLICATION(app_), argc > 0 ? 1 : 0, own);
+    return status_ != 0 ? status_ : status;
+  }
+
+ private:
+  void startup() {
+    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
+    g_signal_connect(quit, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
+                       g_application_quit(G_APPLICATION(app));
+                     }),
+                     app_);
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(quit));
+    g_object_unref(quit);
+    const char* quit_keys[] = {"<Primary>q", nullptr};
+    gtk_application_set_accels_for_action(app_, "app.quit", quit_keys);
+
+    GMenu* app_menu = g_menu_new();
+    g_menu_append(app_menu, "Quit", "app.quit");
+    GMenu* menu_bar = g_menu_new();
+    g_menu_append_submenu(menu_bar, context_.product_name.c_str(), G_MENU_MODEL(app_menu));
+    gtk_application_set_menubar(app_, G_MENU_MODEL(menu_bar));
+    g_object_unref(app_menu);
+    g_object_unref(menu_bar);
+
+    // Ending the session (or a plain `kill`) quits like the menu does.
+    auto quit_on_signal = +[](gpointer app) -> gboolean {
+      g_application_quit(G_APPLICATION(app));
+      return G_SOURCE_CONTINUE;
+    };
+    g_unix_signal_add(SIGTERM, quit_on_signal, app_);
+    g_unix_signal_add(SIGINT, quit_on_signal, app_);
+  }
+
+  void activate() {
+    if (window_ != nullptr) {
+      gtk_window_present(GTK_WINDOW(window_));
+      return;
+    }
+    states_.app = AppHandle{opener_, []() -> Result<std::filesystem::path> {
+                              auto folder = downloads_folder();
+                              if (!folder) return fail(AppError::io("Couldn't find the Downloads folder."));
+                              return *folder;
+                            }};
+    if (setup_) {
+      if (auto done = setup_(states_); !done) return fatal("set-up", done.error().text());
+    }
+    auto data_folder = website_data_folder();
+    if (!data_folder) return fatal("set-up", data_folder.error().text());
+    open_window(*data_folder);
+  }
+
+  // The web view's own data (local storage and caches) in a private folder of the app's.
+  Result<std::filesystem::path> website_data_folder() const {
+    std::optional<std::filesystem::path> base;
+    if (states_.dir) base = states_.dir->path;
+    if (!base) base = app_data_folder();
+    if (!base) return fail(AppError::io("couldn't find the app data folder"));
+    std::filesystem::path folder = *base / "WebKit";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return fail(io_error(error));
+    ::chmod(folder.c_str(), 0700);
+    return folder;
+  }
+
+  void fatal(const char* where, const std::string& text) {
+    std::fprintf(stderr, "Tallybrook: fatal error during %s: %s\n", where, text.c_str());
+    status_ = 101;
+    g_application_quit(G_APPLICATION(app_));
+  }
+
+  void open_window(const std::filesystem::path& data_folder) {
+    std::string data = (data_folder / "data").string();
+    std::string cache = (data_folder / "cache").string();
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    web_context_ = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
+    webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+    std::string scheme(kAppScheme);
+    webkit_web_context_register_uri_scheme(
+        web_context_, scheme.c_str(),
+        +[](WebKitURISchemeRequest* request, gpointer self) { static_cast<GtkShell*>(self)->serve(request); }, this,
+        nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler, nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::tallybrook",
+                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer self) -> gboolean {
+                       static_cast<GtkShell*>(self)->on_bridge_message(value, reply);
+                       return TRUE;
+                     }),
+                     this);
+    if (kDebugBuild) {
+      webkit_user_content_manager_register_script_message_handler(content, kConsoleHandler);
+      g_signal_connect(content, "script-message-received::tallybrookConsole",
+                       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+                         char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+                         std::fprintf(stderr, "page: %s\n", text);
+                         g_free(text);
+                       }),
+                       nullptr);
+      WebKitUserScript* script =
+          webkit_user_script_new(kConsoleScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, kDebugBuild);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                              "user-content-manager", content, "settings", settings, nullptr));
+    g_object_unref(content);
+    g_object_unref(settings);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                                           WebKitPolicyDecisionType type, gpointer self) -> gboolean {
+                       return static_cast<GtkShell*>(self)->decide(decision, type);
+                     }),
+                     this);
+    g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+                       return nullptr;
+                     }),
+                     nullptr);
+    if (!kDebugBuild) {
+      g_signal_connect(view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                                           WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+                       nullptr);
+    }
+
+    const WindowConfig& config = context_.window;
+    window_ = gtk_application_window_new(app_);
+    gtk_widget_set_name(window_, config.label.c_str());
+    gtk_window_set_role(GTK_WINDOW(window_), config.label.c_str());
+    gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window_), config.width, config.height);
+    GdkGeometry limits{};
+    limits.min_width = config.min_width;
+    limits.min_height = config.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits, GDK_HINT_MIN_SIZE);
+    set_icon();
+    g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                       static_cast<GtkShell*>(self)->window_ = nullptr;
+                     }),
+                     this);
+    gtk_container_add(GTK_CONTAINER(window_), view);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), app_page_uri(context_).c_str());
+    gtk_widget_show_all(window_);
+    gtk_widget_grab_focus(view);
+  }
+
+  // The window icon, drawn from the page's own icon.
+  void set_icon() {
+    const EmbeddedAsset* asset = find_asset(*context_.assets, "/favicon.svg");
+    if (asset == nullptr || asset->key != "/favicon.svg") return;
+    auto svg = decompress_asset(*asset);
+    if (!svg) return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("svg", nullptr);
+    if (loader == nullptr) return;
+    gdk_pixbuf_loader_set_size(loader, 32, 32);
+    if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(svg->data()), svg->size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+      if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(GTK_WINDOW(window_), icon);
+    } else {
+      gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+  }
+
+  void serve(WebKitURISchemeRequest* request) {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    AssetAnswer answer = serve_asset(*context_.assets, path != nullptr ? path : "/", context_.security_policy);
+
+    GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+    webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
+    // WebKit drops a style sheet under nosniff unless the type is among the headers too.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
+    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    if (answer.content_security_policy) {
+      soup_message_headers_append(headers, "Content-Security-Policy", answer.content_security_policy->c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  gboolean decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string_view target = uri != nullptr ? uri : "";
+    NavigationKind kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationKind::NewWindow
+                                                                               : NavigationKind::SameWindow;
+    switch (judge_navigation(target, kind, webkit_navigation_action_is_user_gesture(action) != FALSE)) {
+      case NavigationVerdict::Allow:
+        webkit_policy_decision_use(decision);
+        return TRUE;
+      case NavigationVerdict::OpenInBrowser:
+        if (opener_) (void)opener_->open_url(std::string(target));
+        break;
+      case NavigationVerdict::Refuse:
+        break;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply) {
+    webkit_script_message_reply_ref(reply);
+    JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+    std::string message;
+    if (jsc_value_is_string(value)) {
+      char* text = jsc_value_to_string(value);
+      message = text;
+      g_free(text);
+    }
+    std::string name;
+    if (trace_) {
+      auto parsed = read_json(message);
+      if (parsed && parsed->is_object() && parsed->contains("name") && (*parsed)["name"].is_string()) {
+        name = (*parsed)["name"].get<std::string>();
+      }
+    }
+    serve_bridge_message(dispatcher_, message, [reply, js, name, trace = trace_](std::string tagged) {
+      if (trace) std::fprintf(stderr, "bridge: %s answered %c\n", name.c_str(), tagged.empty() ? '?' : tagged[0]);
+      GBytes* bytes = g_bytes_new(tagged.data(), tagged.size());
+      JSCValue* answer = jsc_value_new_string_from_bytes(js, bytes);
+      g_bytes_unref(bytes);
+      webkit_script_message_reply_return_value(reply, answer);
+      g_object_unref(answer);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(js);
+    });
+  }
+
+  AppContext context_;
+  std::shared_ptr<UrlOpener> opener_;
+  SetupHook setup_;
+  StateRegistry states_;
+  // The dispatcher's tasks hold it and the states: the pool, destroyed first, waits for them.
+  Dispatcher dispatcher_;
+  WorkerPool pool_;
+  bool trace_;
+  GtkApplication* app_ = nullptr;
+  WebKitWebContext* web_context_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  int status_ = 0;
+};
+
+}  // namespace
+
+ShellBuilder& ShellBuilder::url_opener(std::shared_ptr<UrlOpener> opener) {
+  opener_ = std::move(opener);
+  return *this;
+}
+
+ShellBuilder& ShellBuilder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+ShellBuilder& ShellBuilder::commands(CommandTable table) {
+  table_ = std::move(table);
+  return *this;
+}
+
+Result<std::unique_ptr<ShellApp>> ShellBuilder::build(AppContext context) {
+  if (context.assets == nullptr) return fail(AppError::data("the application context has no assets"));
+  if (!g_application_id_is_valid(context.identifier.c_str())) {
+    return fail(AppError::data("invalid application identifier " + context.identifier));
+  }
+  if (!gtk_init_check(nullptr, nullptr)) return fail(AppError::io("cannot open the display"));
+  return std::unique_ptr<ShellApp>(
+      new GtkShell(std::move(context), std::move(opener_), std::move(setup_), std::move(table_)));
+}
+
+}  // namespace tb

@@ -1,0 +1,64 @@
+#include "vault/commands.h"
+
+#include "vault/passcode.h"
+#include "vault/records.h"
+#include "vault/status.h"
+#include "vault/store.h"
+
+namespace tb {
+
+namespace {
+Result<JsonText> null_result(Result<void> done) {
+  if (!done) return fail(std::move(done.error()));
+  return json_result(Json(nullptr));
+}
+}  // namespace
+
+Result<JsonText> app_status_command(const CommandInput& input) {
+  return json_result(app_status(input.vault(), input.account()));
+}
+
+Result<JsonText> profile_save_command(const CommandInput& input) {
+  return null_result(profile_save(input.vault(), input.text("name")));
+}
+
+Result<JsonText> lock_command(const CommandInput& input) {
+  lock_vault(input.vault());
+  return json_result(Json(nullptr));
+}
+
+Result<JsonText> unlock_command(const CommandInput& input) {
+  return null_result(unlock_vault(input.vault(), input.text("passcode")));
+}
+
+Result<JsonText> passcode_set_command(const CommandInput& input) {
+  return null_result(set_passcode(input.vault(), input.optional_text("passcode")));
+}
+
+Result<JsonText> records_all_command(const CommandInput& input) {
+  auto handle = require_unlocked(input.vault());
+  if (!handle) return fail(std::move(handle.error()));
+  auto records = list_records(**handle, input.text("resource"));
+  if (!records) return fail(std::move(records.error()));
+  Json array = Json::array();
+  for (auto& record : *records) array.push_back(std::move(record));
+  return json_result(array);
+}
+
+Result<JsonText> records_put_command(const CommandInput& input) {
+  auto handle = require_unlocked(input.vault());
+  if (!handle) return fail(std::move(handle.error()));
+  auto written = put_records(**handle, input.text("resource"), input.array("records"));
+  if (!written) return fail(std::move(written.error()));
+  return json_result(Json(*written));
+}
+
+Result<JsonText> records_delete_command(const CommandInput& input) {
+  auto handle = require_unlocked(input.vault());
+  if (!handle) return fail(std::move(handle.error()));
+  auto deleted = delete_record(**handle, input.text("resource"), input.text("id"));
+  if (!deleted) return fail(std::move(deleted.error()));
+  return json_result(Json(*deleted));
+}
+
+}  // namespace tb

@@ -1,0 +1,17 @@
+#pragma once
+// The store's commands as the dispatcher runs them.
+
+#include "lib/dispatcher.h"
+
+namespace tb {
+
+[[nodiscard]] Result<JsonText> app_status_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> profile_save_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> lock_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> unlock_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> passcode_set_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> records_all_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> records_put_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> records_delete_command(const CommandInput& input);
+
+}  // namespace tb

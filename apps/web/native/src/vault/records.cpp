@@ -1,0 +1,162 @@
+#include "vault/records.h"
+
+#include <array>
+
+namespace tb {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kResources = {
+    "accounts", "transactions", "categories", "subscriptions", "insights",
+    "merchant_rules", "alert_rules", "notifications", "connections"};
+
+constexpr std::string_view kUpsertSql =
+    "INSERT INTO records (resource, id, data) VALUES (?1, ?2, ?3)\n"
+    "                 ON CONFLICT (resource, id) DO UPDATE SET data = excluded.data,\n"
+    "                   updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now')";
+constexpr std::string_view kListSql = "SELECT data FROM records WHERE resource = ?1 ORDER BY rowid";
+
+Result<void> bind_text(sqlite3* db, sqlite3_stmt* stmt, int index, std::string_view text) {
+  if (sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+    return fail(database_error(db));
+  }
+  return {};
+}
+
+// Runs a statement that returns no rows.
+Result<void> step_done(sqlite3* db, sqlite3_stmt* stmt) {
+  if (sqlite3_step(stmt) != SQLITE_DONE) return fail(database_error(db));
+  return {};
+}
+
+bool has_valid_id(const Json& value) {
+  if (!value.is_object()) return false;
+  auto id = value.find("id");
+  if (id == value.end() || !id->is_string()) return false;
+  const auto& text = id->get_ref<const std::string&>();
+  return !text.empty() && text.size() <= kMaxRecordIdBytes;
+}
+
+}  // namespace
+
+Result<void> check_resource(std::string_view name) {
+  for (auto resource : kResources) {
+    if (resource == name) return {};
+  }
+  return fail(AppError::invalid("Unknown resource: " + std::string(name)));
+}
+
+Result<std::optional<std::string>> meta_get(StoreHandle::Connection& c, std::string_view key) {
+  auto stmt = c.prepare_cached("SELECT value FROM meta WHERE key = ?1");
+  if (!stmt) return fail(std::move(stmt.error()));
+  if (auto bound = bind_text(c.db(), stmt->get(), 1, key); !bound) return fail(std::move(bound.error()));
+  int rc = sqlite3_step(stmt->get());
+  if (rc == SQLITE_DONE) return std::optional<std::string>();
+  if (rc != SQLITE_ROW) return fail(database_error(c.db()));
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
+  int size = sqlite3_column_bytes(stmt->get(), 0);
+  return std::optional<std::string>(std::string(text == nullptr ? "" : text, static_cast<std::size_t>(size)));
+}
+
+Result<void> meta_set(StoreHandle::Connection& c, std::string_view key, std::string_view value) {
+  auto stmt = c.prepare_cached(
+      "INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  if (!stmt) return fail(std::move(stmt.error()));
+  if (auto bound = bind_text(c.db(), stmt->get(), 1, key); !bound) return bound;
+  if (auto bound = bind_text(c.db(), stmt->get(), 2, value); !bound) return bound;
+  return step_done(c.db(), stmt->get());
+}
+
+Result<void> meta_delete(StoreHandle::Connection& c, std::string_view key) {
+  auto stmt = c.prepare_cached("DELETE FROM meta WHERE key = ?1");
+  if (!stmt) return fail(std::move(stmt.error()));
+  if (auto bound = bind_text(c.db(), stmt->get(), 1, key); !bound) return bound;
+  return step_done(c.db(), stmt->get());
+}
+
+Result<std::vector<Json>> list_records(StoreHandle::Connection& c, std::string_view resource) {
+  if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
+  auto stmt = c.prepare_cached(kListSql);
+  if (!stmt) return fail(std::move(stmt.error()));
+  if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
+  std::vector<Json> values;
+  for (;;) {
+    int rc = sqlite3_step(stmt->get());
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) return fail(database_error(c.db()));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
+    auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt->get(), 0));
+    // The text was written by put_records from a parsed value, so the plain parser serves; the
+    // checks of `read_json` are for text from outside.
+    std::string_view data(text == nullptr ? "" : text, size);
+    try {
+      values.push_back(Json::parse(data.begin(), data.end()));
+    } catch (const Json::exception& e) {
+      return fail(json_error(e));
+    }
+  }
+  return values;
+}
+
+Result<std::size_t> put_records(StoreHandle::Connection& c, std::string_view resource, const Json& values) {
+  if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
+  if (!values.is_array()) return fail(AppError::invalid("Every record needs an id"));
+  if (auto begun = c.exec("BEGIN DEFERRED"); !begun) return fail(std::move(begun.error()));
+  auto write_all = [&]() -> Result<void> {
+    auto stmt = c.prepare_cached(kUpsertSql);
+    if (!stmt) return fail(std::move(stmt.error()));
+    sqlite3_stmt* upsert = stmt->get();
+    if (auto bound = bind_text(c.db(), upsert, 1, resource); !bound) return bound;
+    for (const Json& value : values) {
+      if (!has_valid_id(value)) return fail(AppError::invalid("Every record needs an id"));
+      std::string text = to_json_text(value);
+      if (auto bound = bind_text(c.db(), upsert, 2, value["id"].get_ref<const std::string&>()); !bound) return bound;
+      if (auto bound = bind_text(c.db(), upsert, 3, text); !bound) return bound;
+      if (auto done = step_done(c.db(), upsert); !done) return done;
+      sqlite3_reset(upsert);
+    }
+    return {};
+  };
+  auto written = write_all();
+  if (written) written = c.exec("COMMIT");
+  if (!written) {
+    // A failed commit may already have ended the transaction; the rollback then has nothing to do.
+    if (sqlite3_get_autocommit(c.db()) == 0) sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return fail(std::move(written.error()));
+  }
+  return values.size();
+}
+
+Result<std::optional<std::string>> meta_get(StoreHandle& handle, std::string_view key) {
+  return handle.with_connection([&](StoreHandle::Connection& c) { return meta_get(c, key); });
+}
+
+Result<void> meta_set(StoreHandle& handle, std::string_view key, std::string_view value) {
+  return handle.with_connection([&](StoreHandle::Connection& c) { return meta_set(c, key, value); });
+}
+
+Result<void> meta_delete(StoreHandle& handle, std::string_view key) {
+  return handle.with_connection([&](StoreHandle::Connection& c) { return meta_delete(c, key); });
+}
+
+Result<std::vector<Json>> list_records(StoreHandle& handle, std::string_view resource) {
+  return handle.with_connection([&](StoreHandle::Connection& c) { return list_records(c, resource); });
+}
+
+Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, const Json& values) {
+  return handle.with_connection([&](StoreHandle::Connection& c) { return put_records(c, resource, values); });
+}
+
+Result<bool> delete_record(StoreHandle& handle, std::string_view resource, std::string_view id) {
+  if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
+  return handle.with_connection([&](StoreHandle::Connection& c) -> Result<bool> {
+    auto stmt = c.prepare_cached("DELETE FROM records WHERE resource = ?1 AND id = ?2");
+    if (!stmt) return fail(std::move(stmt.error()));
+    if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
+    if (auto bound = bind_text(c.db(), stmt->get(), 2, id); !bound) return fail(std::move(bound.error()));
+    if (auto done = step_done(c.db(), stmt->get()); !done) return fail(std::move(done.error()));
+    return sqlite3_changes(c.db()) > 0;
+  });
+}
+
+}  // namespace tb

@@ -1,0 +1,53 @@
+#pragma once
+// Records (opaque JSON objects grouped by resource) and settings (named texts) in the store.
+// Every operation runs under the handle's mutex from its first statement to its last.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/json.h"
+#include "lib/result.h"
+#include "vault/store.h"
+
+namespace tb {
+
+// Settings keys kept by the native side.
+inline constexpr const char* kProfileKey = "profile";
+inline constexpr const char* kPasscodeHashKey = "passcode_hash";
+inline constexpr const char* kAccountOwnerKey = "account_owner";
+inline constexpr const char* kRelayUrlOverrideKey = "relay_url_override";
+inline constexpr const char* kRelayUrlKey = "relay_url";
+
+// The longest record id, in bytes.
+inline constexpr std::size_t kMaxRecordIdBytes = 200;
+
+// Nothing when `name` is one of the nine resources (exact case); else Invalid "Unknown resource: <name>".
+[[nodiscard]] Result<void> check_resource(std::string_view name);
+
+// The setting's text, or none when the key is absent.
+[[nodiscard]] Result<std::optional<std::string>> meta_get(StoreHandle& handle, std::string_view key);
+// Adds or replaces the setting.
+[[nodiscard]] Result<void> meta_set(StoreHandle& handle, std::string_view key, std::string_view value);
+// Removes the setting; an absent key succeeds.
+[[nodiscard]] Result<void> meta_delete(StoreHandle& handle, std::string_view key);
+
+// The resource's records in the order their ids were first stored.
+[[nodiscard]] Result<std::vector<Json>> list_records(StoreHandle& handle, std::string_view resource);
+// Stores every record of the array `values` in one transaction (all or none); the count given.
+[[nodiscard]] Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, const Json& values);
+// Whether a record with that id was there and is now deleted.
+[[nodiscard]] Result<bool> delete_record(StoreHandle& handle, std::string_view resource, std::string_view id);
+
+// Same operations on a connection whose handle mutex the caller already holds (for callers that
+// combine several of them in one `with_connection`).
+[[nodiscard]] Result<std::optional<std::string>> meta_get(StoreHandle::Connection& connection, std::string_view key);
+[[nodiscard]] Result<void> meta_set(StoreHandle::Connection& connection, std::string_view key, std::string_view value);
+[[nodiscard]] Result<void> meta_delete(StoreHandle::Connection& connection, std::string_view key);
+[[nodiscard]] Result<std::vector<Json>> list_records(StoreHandle::Connection& connection, std::string_view resource);
+[[nodiscard]] Result<std::size_t> put_records(StoreHandle::Connection& connection, std::string_view resource,
+                                              const Json& values);
+
+}  // namespace tb

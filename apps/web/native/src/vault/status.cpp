@@ -1,0 +1,70 @@
+#include "vault/status.h"
+
+#include "account/account_info.h"
+#include "lib/text.h"
+#include "vault/records.h"
+#include "vault/store.h"
+
+namespace tb {
+
+std::optional<Profile> parse_profile(std::string_view text) {
+  auto value = read_json(text);
+  if (!value || !value->is_object()) return std::nullopt;
+  auto name = value->find("name");
+  if (name == value->end() || !name->is_string()) return std::nullopt;
+  return Profile{name->get<std::string>()};
+}
+
+Json write_profile(const Profile& profile) { return Json{{"name", profile.name}}; }
+
+VaultStatus read_vault_status(VaultState& vault) {
+  VaultStatus status;
+  auto handle = store_handle(vault);
+  if (!handle) {
+    std::lock_guard guard(vault.open_error_mutex);
+    status.problem = vault.open_error;
+    return status;
+  }
+  status.ready = true;
+  auto passcode = has_passcode(**handle);
+  status.has_passcode = !passcode || *passcode;  // an unreadable setting counts as a passcode
+  if (auto stored = meta_get(**handle, kProfileKey); stored && *stored) status.profile = parse_profile(**stored);
+  if (status.has_passcode) {
+    std::lock_guard guard(vault.lock_mutex);
+    status.locked = !vault.lock.unlocked;
+  } else {
+    status.locked = false;
+  }
+  return status;
+}
+
+OrderedJson app_status(VaultState& vault, AccountState& account) {
+  VaultStatus status = read_vault_status(vault);
+  OrderedJson out = OrderedJson::object();
+  out["ready"] = status.ready;
+  out["problem"] = status.problem ? OrderedJson(*status.problem) : OrderedJson(nullptr);
+  if (status.profile) {
+    OrderedJson profile = OrderedJson::object();
+    profile["name"] = status.profile->name;
+    out["profile"] = std::move(profile);
+  } else {
+    out["profile"] = nullptr;
+  }
+  out["hasPasscode"] = status.has_passcode;
+  out["locked"] = status.locked;
+  auto info = account.keys ? load_account_info(*account.keys) : std::nullopt;
+  out["account"] = info ? account_info_value(*info) : OrderedJson(nullptr);
+  out["server"] = account.server.has_value();
+  return out;
+}
+
+Result<void> profile_save(VaultState& vault, std::string_view name) {
+  std::string_view trimmed = trim_white_space(name);
+  std::size_t chars = count_chars(trimmed);
+  if (chars == 0 || chars > 80) return fail(AppError::invalid("Enter a name of up to 80 characters"));
+  auto handle = require_unlocked(vault);
+  if (!handle) return fail(std::move(handle.error()));
+  return meta_set(**handle, kProfileKey, to_json_text(write_profile(Profile{std::string(trimmed)})));
+}
+
+}  // namespace tb

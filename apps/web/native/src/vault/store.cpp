@@ -1,0 +1,256 @@
+#include "vault/store.h"
+
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "lib/text.h"
+#include "vault/records.h"
+
+namespace tb {
+
+namespace {
+
+constexpr std::size_t kStatementCacheSize = 16;
+constexpr std::size_t kKeyBytes = 32;
+
+constexpr std::string_view kSchemaScript =
+    "PRAGMA journal_mode = WAL;\n"
+    "             PRAGMA foreign_keys = ON;\n"
+    "             PRAGMA secure_delete = ON;\n"
+    "             CREATE TABLE IF NOT EXISTS records (\n"
+    "               resource   TEXT NOT NULL,\n"
+    "               id         TEXT NOT NULL,\n"
+    "               data       TEXT NOT NULL,\n"
+    "               created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),\n"
+    "               updated_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),\n"
+    "               PRIMARY KEY (resource, id)\n"
+    "             );\n"
+    "             CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+static_assert(kSchemaScript.size() == 604);
+
+constexpr const char* kKeyMissing =
+    "This device's key for your Tallybrook data is missing from the keychain, so the data can't be opened.";
+constexpr const char* kWrongKey = "The database can't be opened with this device's key.";
+
+std::string to_hex(const unsigned char* bytes, std::size_t size) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(size * 2);
+  for (std::size_t i = 0; i < size; ++i) {
+    out.push_back(kDigits[bytes[i] >> 4]);
+    out.push_back(kDigits[bytes[i] & 0x0f]);
+  }
+  return out;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The 32 key bytes from the stored entry: white space around it and either case are accepted.
+Result<std::array<unsigned char, kKeyBytes>> decode_key(std::string_view entry) {
+  std::string_view digits = is_valid_utf8(entry) ? trim_white_space(entry) : entry;
+  if (digits.size() % 2 != 0) return fail(AppError::keychain("The stored key is damaged"));
+  for (char c : digits) {
+    if (hex_value(c) < 0) return fail(AppError::keychain("The stored key is damaged"));
+  }
+  if (digits.size() != kKeyBytes * 2) return fail(AppError::keychain("The stored key has the wrong length"));
+  std::array<unsigned char, kKeyBytes> key{};
+  for (std::size_t i = 0; i < kKeyBytes; ++i) {
+    key[i] = static_cast<unsigned char>(hex_value(digits[2 * i]) * 16 + hex_value(digits[2 * i + 1]));
+  }
+  return key;
+}
+
+// Closes a connection that never became a handle.
+struct PendingConnection {
+  sqlite3* db = nullptr;
+  ~PendingConnection() {
+    if (db != nullptr) sqlite3_close_v2(db);
+  }
+  sqlite3* release() { return std::exchange(db, nullptr); }
+};
+
+Result<std::int64_t> read_integer(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return fail(database_error(db));
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW) {
+    AppError error = rc == SQLITE_DONE ? AppError::database(rc, "the statement returned no row") : database_error(db);
+    sqlite3_finalize(stmt);
+    return fail(std::move(error));
+  }
+  std::int64_t value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return value;
+}
+
+}  // namespace
+
+std::string_view store_schema_script() { return kSchemaScript; }
+
+AppError database_error(sqlite3* db) {
+  return AppError::database(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+}
+
+StoreHandle::Statement::~Statement() {
+  if (stmt_ != nullptr) owner_->give_back(std::move(sql_), stmt_);
+}
+
+StoreHandle::Connection::~Connection() {
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  sqlite3_close_v2(db_);
+}
+
+Result<void> StoreHandle::Connection::exec(const char* sql) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(database_error(db_));
+  return {};
+}
+
+Result<StoreHandle::Statement> StoreHandle::Connection::prepare_cached(std::string_view sql) {
+  for (auto at = cache_.begin(); at != cache_.end(); ++at) {
+    if (at->first == sql) {
+      Statement statement(this, at->second, std::move(at->first));
+      cache_.erase(at);
+      return statement;
+    }
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    return fail(database_error(db_));
+  }
+  return Statement(this, stmt, std::string(sql));
+}
+
+void StoreHandle::Connection::give_back(std::string sql, sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  cache_.emplace_front(std::move(sql), stmt);
+  while (cache_.size() > kStatementCacheSize) {
+    sqlite3_finalize(cache_.back().second);
+    cache_.pop_back();
+  }
+}
+
+Result<void> open_store(VaultState& vault) {
+  // 1-3: the key from the key store, made on the first start.
+  auto entry = vault.keys->get_secret(kDatabaseKeyEntry);
+  if (!entry) return fail(std::move(entry.error()));
+  std::array<unsigned char, kKeyBytes> key{};
+  if (!*entry) {
+    std::error_code ignored;
+    // Anything at the path (even a dangling link) means data exists that the lost key opened.
+    if (std::filesystem::symlink_status(vault.path, ignored).type() != std::filesystem::file_type::not_found &&
+        !ignored) {
+      return fail(AppError::locked(kKeyMissing));
+    }
+    if (sodium_init() < 0) return fail(AppError::keychain("The random source is not available"));
+    randombytes_buf(key.data(), key.size());
+    if (auto stored = vault.keys->set_secret(kDatabaseKeyEntry, to_hex(key.data(), key.size())); !stored) {
+      sodium_memzero(key.data(), key.size());
+      return fail(std::move(stored.error()));
+    }
+  } else {
+    auto decoded = decode_key(**entry);
+    sodium_memzero(entry->value().data(), entry->value().size());
+    if (!decoded) return fail(std::move(decoded.error()));
+    key = *decoded;
+  }
+
+  // 4: the folder, private to the user.
+  std::filesystem::path folder = vault.path.parent_path();
+  if (!folder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      sodium_memzero(key.data(), key.size());
+      return fail(io_error(error));
+    }
+    ::chmod(folder.c_str(), 0700);
+  }
+
+  // 5: the connection; the handle's mutex replaces the engine's.
+  PendingConnection pending;
+  int rc = sqlite3_open_v2(vault.path.c_str(), &pending.db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    sodium_memzero(key.data(), key.size());
+    if (pending.db == nullptr) return fail(AppError::database(rc, sqlite3_errstr(rc)));
+    int code = sqlite3_extended_errcode(pending.db);
+    std::string message = sqlite3_errmsg(pending.db);
+    if ((code & 0xff) == SQLITE_CANTOPEN && !message.empty()) message += ": " + vault.path.string();
+    return fail(AppError::database(code, std::move(message)));
+  }
+  sqlite3_extended_result_codes(pending.db, 1);
+  sqlite3_busy_timeout(pending.db, 5000);
+  // The native side keeps no log; the engine's own messages would only reach stderr.
+  sqlite3_exec(pending.db, "PRAGMA cipher_log_level = NONE", nullptr, nullptr, nullptr);
+
+  // 6: the raw key, no key derivation.
+  std::string key_sql = "PRAGMA key = \"x'" + to_hex(key.data(), key.size()) + "'\";";
+  sodium_memzero(key.data(), key.size());
+  rc = sqlite3_exec(pending.db, key_sql.c_str(), nullptr, nullptr, nullptr);
+  sodium_memzero(key_sql.data(), key_sql.size());
+  if (rc != SQLITE_OK) return fail(database_error(pending.db));
+
+  // 7: a wrong key, or a file that is not such a database, shows on the first read.
+  if (!read_integer(pending.db, "SELECT count(*) FROM sqlite_master")) return fail(AppError::locked(kWrongKey));
+
+  // 8-9: the schema and its version.
+  std::string script(kSchemaScript);
+  if (sqlite3_exec(pending.db, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return fail(database_error(pending.db));
+  }
+  auto version = read_integer(pending.db, "PRAGMA user_version");
+  if (!version) return fail(std::move(version.error()));
+  if (*version <= 0 && sqlite3_exec(pending.db, "PRAGMA user_version = 1;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return fail(database_error(pending.db));
+  }
+
+  // 10-11.
+  ::chmod(vault.path.c_str(), 0600);
+  auto handle = std::make_shared<StoreHandle>(pending.release());
+  std::shared_ptr<StoreHandle> previous;
+  {
+    std::lock_guard store_guard(vault.store_mutex);
+    previous = std::exchange(vault.store, std::move(handle));
+    std::lock_guard error_guard(vault.open_error_mutex);
+    vault.open_error.reset();
+  }
+  return {};
+}
+
+Result<std::shared_ptr<StoreHandle>> store_handle(VaultState& vault) {
+  std::lock_guard store_guard(vault.store_mutex);
+  if (vault.store) return vault.store;
+  std::lock_guard error_guard(vault.open_error_mutex);
+  if (vault.open_error) return fail(AppError::locked(*vault.open_error));
+  return fail(AppError::locked("The database isn't open"));
+}
+
+Result<std::shared_ptr<StoreHandle>> require_unlocked(VaultState& vault) {
+  auto handle = store_handle(vault);
+  if (!handle) return handle;
+  auto passcode = has_passcode(**handle);
+  if (!passcode) return fail(std::move(passcode.error()));
+  if (!*passcode) return handle;
+  std::lock_guard lock_guard(vault.lock_mutex);
+  if (vault.lock.unlocked) return handle;
+  return fail(AppError::locked("Tallybrook is locked"));
+}
+
+Result<bool> has_passcode(StoreHandle& handle) {
+  auto value = meta_get(handle, kPasscodeHashKey);
+  if (!value) return fail(std::move(value.error()));
+  return value->has_value();
+}
+
+}  // namespace tb

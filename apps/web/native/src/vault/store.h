@@ -1,0 +1,106 @@
+#pragma once
+// The encrypted store: the one database connection, how it is opened, and the two guards
+// through which every command reaches it.
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "lib/result.h"
+#include "lib/states.h"
+
+namespace tb {
+
+inline constexpr const char* kDatabaseFileName = "tallybrook.db";
+inline constexpr const char* kDatabaseKeyEntry = "database-key";
+
+// A Database error from the connection's last failure.
+[[nodiscard]] AppError database_error(sqlite3* db);
+
+// The open database connection, shared by reference count. Every statement runs while the
+// handle's mutex is held (`with_connection`); the engine's own connection mutex is off.
+class StoreHandle {
+ public:
+  class Connection;
+
+  // A prepared statement borrowed from the connection's cache; reset and returned on destruction.
+  class Statement {
+   public:
+    Statement(Statement&& other) noexcept
+        : owner_(std::exchange(other.owner_, nullptr)),
+          stmt_(std::exchange(other.stmt_, nullptr)),
+          sql_(std::move(other.sql_)) {}
+    Statement& operator=(Statement&&) = delete;
+    ~Statement();
+    [[nodiscard]] sqlite3_stmt* get() const { return stmt_; }
+
+   private:
+    friend class Connection;
+    Statement(Connection* owner, sqlite3_stmt* stmt, std::string sql)
+        : owner_(owner), stmt_(stmt), sql_(std::move(sql)) {}
+    Connection* owner_;
+    sqlite3_stmt* stmt_;
+    std::string sql_;
+  };
+
+  // The connection as seen while the handle's mutex is held.
+  class Connection {
+   public:
+    [[nodiscard]] sqlite3* db() const { return db_; }
+    // Runs one or more statements without parameters.
+    [[nodiscard]] Result<void> exec(const char* sql);
+    // A prepared statement for `sql`, reused from a cache of up to 16.
+    [[nodiscard]] Result<Statement> prepare_cached(std::string_view sql);
+
+   private:
+    friend class StoreHandle;
+    friend class Statement;
+    explicit Connection(sqlite3* db) : db_(db) {}
+    ~Connection();
+    void give_back(std::string sql, sqlite3_stmt* stmt);
+
+    sqlite3* db_;
+    std::list<std::pair<std::string, sqlite3_stmt*>> cache_;  // most recently used first
+  };
+
+  // Takes ownership of an open, keyed connection.
+  explicit StoreHandle(sqlite3* db) : connection_(db) {}
+  StoreHandle(const StoreHandle&) = delete;
+  StoreHandle& operator=(const StoreHandle&) = delete;
+
+  // Runs `work(Connection&)` with the handle's mutex held and returns its result.
+  template <class F>
+  decltype(auto) with_connection(F&& work) {
+    std::lock_guard guard(mutex_);
+    return std::forward<F>(work)(connection_);
+  }
+
+ private:
+  std::mutex mutex_;  // guards connection_
+  Connection connection_;
+};
+
+// The schema script run at every open (both tables; WAL journal, foreign keys, secure delete).
+[[nodiscard]] std::string_view store_schema_script();
+
+// Opens or creates the database at `vault.path` with the key from the key store and installs it
+// in `vault.store`, clearing `vault.open_error`. A failure leaves the store slot and the kept
+// error as they were and deletes nothing.
+[[nodiscard]] Result<void> open_store(VaultState& vault);
+
+// The open store, or Locked with the kept open failure (or "The database isn't open").
+[[nodiscard]] Result<std::shared_ptr<StoreHandle>> store_handle(VaultState& vault);
+
+// The open store when no passcode is set or the data is unlocked; else Locked "Tallybrook is locked".
+[[nodiscard]] Result<std::shared_ptr<StoreHandle>> require_unlocked(VaultState& vault);
+
+// Whether the setting `passcode_hash` holds any value (the empty text included).
+[[nodiscard]] Result<bool> has_passcode(StoreHandle& handle);
+
+}  // namespace tb

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "support/cases.h"
+
+#include "shell/navigation.h"
+
+namespace tb {
+namespace {
+
+struct NavigationCase {
+  std::string label;
+  std::string uri;
+  NavigationKind kind;
+  bool gesture;
+  NavigationVerdict verdict;
+};
+
+class Navigation : public ::testing::TestWithParam<NavigationCase> {};
+
+TEST_P(Navigation, OnlyTheAppSchemeLoadsAndOnlyFollowedHttpsLinksLeave) {
+  const auto& c = GetParam();
+  EXPECT_EQ(judge_navigation(c.uri, c.kind, c.gesture), c.verdict);
+}
+
+constexpr auto Same = NavigationKind::SameWindow;
+constexpr auto New = NavigationKind::NewWindow;
+constexpr auto Allow = NavigationVerdict::Allow;
+constexpr auto Refuse = NavigationVerdict::Refuse;
+constexpr auto Browser = NavigationVerdict::OpenInBrowser;
+
+INSTANTIATE_TEST_SUITE_P(
+    Uris, Navigation,
+    ::testing::Values(NavigationCase{"AppPage", "tallybrook://localhost/index.html", Same, false, Allow},
+                      NavigationCase{"AppSchemeInCapitals", "TallyBrook://localhost/#/settings", Same, false, Allow},
+                      NavigationCase{"AppPageInANewWindow", "tallybrook://localhost/index.html", New, true, Refuse},
+                      NavigationCase{"LookalikeScheme", "tallybrook-x://localhost/", Same, true, Refuse},
+                      NavigationCase{"SchemeWithoutColon", "tallybrook", Same, false, Refuse},
+                      NavigationCase{"FollowedHttpsLink", "https://example.com/help", Same, true, Browser},
+                      NavigationCase{"FollowedHttpsLinkToNewWindow", "https://example.com/", New, true, Browser},
+                      NavigationCase{"ScriptedHttpsNavigation", "https://example.com/", Same, false, Refuse},
+                      NavigationCase{"PlainHttpLink", "http://example.com/", Same, true, Refuse},
+                      NavigationCase{"FileLink", "file:///etc/passwd", Same, true, Refuse},
+                      NavigationCase{"DataLink", "data:text/html,<p>x", Same, true, Refuse},
+                      NavigationCase{"JavascriptLink", "javascript:alert(1)", Same, true, Refuse},
+                      NavigationCase{"Empty", "", Same, true, Refuse}),
+    test::LabelOf());
+
+}  // namespace
+}  // namespace tb

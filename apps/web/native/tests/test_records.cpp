@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "support/app.h"
+#include "support/cases.h"
+#include "vault/records.h"
+#include "vault/store.h"
+
+namespace tb {
+namespace {
+
+using test::TestApp;
+
+std::string put_args(const std::string& resource, const std::string& records) {
+  return R"({"resource":")" + resource + R"(","records":)" + records + "}";
+}
+
+// created_at and updated_at of one stored record.
+std::pair<std::string, std::string> times_of(VaultState& vault, const std::string& resource, const std::string& id) {
+  auto handle = store_handle(vault).value();
+  return handle->with_connection([&](StoreHandle::Connection& c) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(c.db(), "SELECT created_at, updated_at FROM records WHERE resource = ?1 AND id = ?2", -1,
+                       &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, resource.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+    std::pair<std::string, std::string> out;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+      out = {reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+             reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))};
+    }
+    sqlite3_finalize(stmt);
+    return out;
+  });
+}
+
+TEST(Records, AreListedCompactWithSortedKeysAtEveryDepthInFirstStoredOrder) {
+  TestApp app;
+  EXPECT_EQ(app.ok("records_put", put_args("transactions", R"([
+      {"id":"b","z":1,"a":{"y":2,"x":[{"d":1,"c":"é \"q\""}]}},
+      {"id":"a","amount":-1250}])")),
+            "2");
+  EXPECT_EQ(app.ok("records_all", R"({"resource":"transactions"})"),
+            R"([{"a":{"x":[{"c":"é \"q\"","d":1}],"y":2},"id":"b","z":1},{"amount":-1250,"id":"a"}])");
+  EXPECT_EQ(app.ok("records_all", R"({"resource":"accounts"})"), "[]");
+}
+
+TEST(Records, StoringAnIdAgainKeepsItsPlaceAndCreationTimeAndMovesItsUpdateTime) {
+  TestApp app;
+  app.ok("records_put", put_args("categories", R"([{"id":"c1","name":"Food"},{"id":"c2"}])"));
+  auto [created, updated] = times_of(app.vault(), "categories", "c1");
+  EXPECT_TRUE(created.ends_with("Z") && created.size() == 24) << created;
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  app.ok("records_put", put_args("categories", R"([{"id":"c1","name":"Groceries"}])"));
+  auto [created_again, updated_again] = times_of(app.vault(), "categories", "c1");
+  EXPECT_EQ(created_again, created);
+  EXPECT_GT(updated_again, updated);
+  EXPECT_EQ(app.ok("records_all", R"({"resource":"categories"})"), R"([{"id":"c1","name":"Groceries"},{"id":"c2"}])");
+}
+
+TEST(Records, TheSameIdTwiceInOneCallStoresTheLaterValueAndCountsBoth) {
+  TestApp app;
+  EXPECT_EQ(app.ok("records_put", put_args("insights", R"([{"id":"i","v":1},{"id":"i","v":2}])")), "2");
+  EXPECT_EQ(app.ok("records_all", R"({"resource":"insights"})"), R"([{"id":"i","v":2}])");
+  EXPECT_EQ(app.ok("records_put", put_args("insights", "[]")), "0");
+}
+
+struct BadRecordCase {
+  std::string label;
+  std::string record;
+};
+
+class BadRecordInTheMiddle : public ::testing::TestWithParam<BadRecordCase> {};
+
+TEST_P(BadRecordInTheMiddle, StoresNothingOfTheCall) {
+  TestApp app;
+  app.ok("records_put", put_args("accounts", R"([{"id":"keep","v":"old"}])"));
+  std::string records = R"([{"id":"keep","v":"new"},{"id":"n1"},)" + GetParam().record + R"(,{"id":"n2"}])";
+  Json error = app.error("records_put", put_args("accounts", records));
+  EXPECT_EQ(error, Json({{"code", "invalid"}, {"message", "Every record needs an id"}}));
+  EXPECT_EQ(app.ok("records_all", R"({"resource":"accounts"})"), R"([{"id":"keep","v":"old"}])");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadRecordInTheMiddle,
+                         ::testing::Values(BadRecordCase{"id_of_201_bytes", R"({"id":")" + std::string(201, 'x') + "\"}"},
+                                           BadRecordCase{"id_of_101_two_byte_chars",
+                                                         R"({"id":")" + [] {
+                                                           std::string s;
+                                                           for (int i = 0; i < 101; ++i) s += "é";
+                                                           return s;
+                                                         }() + "\"}"},
+                                           BadRecordCase{"id_as_number", R"({"id":7})"},
+                                           BadRecordCase{"empty_id", R"({"id":""})"},
+                                           BadRecordCase{"no_id", R"({"name":"x"})"},
+                                           BadRecordCase{"null_id", R"({"id":null})"},
+                                           BadRecordCase{"not_an_object", R"("id")"},
+                                           BadRecordCase{"array", R"([{"id":"x"}])"}),
+                         test::LabelOf());
+
+TEST(Records, AnIdOfExactly200BytesIsAccepted) {
+  TestApp app;
+  std::string id(200, 'x');
+  EXPECT_EQ(app.ok("records_put", put_args("notifications", R"([{"id":")" + id + "\"}]")), "1");
+  EXPECT_EQ(app.ok("records_delete", R"({"resource":"notifications","id":")" + id + "\"}"), "true");
+  EXPECT_EQ(app.ok("records_delete", R"({"resource":"notifications","id":")" + id + "\"}"), "false");
+}
+
+struct ResourceCase {
+  std::string label;
+  std::string command;
+  std::string args;
+};
+
+class UnknownResource : public ::testing::TestWithParam<ResourceCase> {};
+
+TEST_P(UnknownResource, IsRefusedByName) {
+  TestApp app;
+  Json error = app.error(GetParam().command, GetParam().args);
+  EXPECT_EQ(error, Json({{"code", "invalid"}, {"message", "Unknown resource: Accounts"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownResource,
+    ::testing::Values(ResourceCase{"all", "records_all", R"({"resource":"Accounts"})"},
+                      ResourceCase{"put", "records_put", R"({"resource":"Accounts","records":[{"id":"a"}]})"},
+                      ResourceCase{"put_empty", "records_put", R"({"resource":"Accounts","records":[]})"},
+                      ResourceCase{"delete", "records_delete", R"({"resource":"Accounts","id":"a"})"}),
+    test::LabelOf());
+
+TEST(Records, EveryResourceNameIsKnownAndKeptApart) {
+  TestApp app;
+  for (const char* resource : {"accounts", "transactions", "categories", "subscriptions", "insights",
+                               "merchant_rules", "alert_rules", "notifications", "connections"}) {
+    EXPECT_EQ(app.ok("records_put", put_args(resource, R"([{"id":"same"}])")), "1") << resource;
+  }
+  EXPECT_EQ(app.ok("records_delete", R"({"resource":"alert_rules","id":"same"})"), "true");
+  EXPECT_EQ(app.ok("records_all", R"({"resource":"merchant_rules"})"), R"([{"id":"same"}])");
+}
+
+TEST(Records, AStoredTextThatIsNotJsonFailsTheWholeListing) {
+  TestApp app;
+  app.ok("records_put", put_args("subscriptions", R"([{"id":"s1"},{"id":"s2"}])"));
+  auto handle = store_handle(app.vault()).value();
+  handle->with_connection([](StoreHandle::Connection& c) {
+    ASSERT_TRUE(c.exec("UPDATE records SET data = '{\"id\":' WHERE id = 's2'"));
+  });
+  Json error = app.error("records_all", R"({"resource":"subscriptions"})");
+  EXPECT_EQ(error["code"], "storage");
+  EXPECT_TRUE(error["message"].get<std::string>().starts_with("Data: ")) << error;
+}
+
+TEST(Records, CommandsAreGuardedBeforeTheResourceIsChecked) {
+  TestApp app;
+  app.ok("passcode_set", R"({"passcode":"2468"})");
+  app.ok("lock");
+  for (const auto& [command, args] : std::vector<std::pair<std::string, std::string>>{
+           {"records_all", R"({"resource":"nope"})"},
+           {"records_put", R"({"resource":"nope","records":[]})"},
+           {"records_delete", R"({"resource":"accounts","id":"x"})"}}) {
+    EXPECT_EQ(app.error(command, args), Json({{"code", "locked"}, {"message", "Tallybrook is locked"}})) << command;
+  }
+  EXPECT_EQ(app.call("records_put", R"({"resource":"accounts","records":{}})").kind, CommandReply::Kind::Refused);
+}
+
+TEST(Records, WritersOnSeveralThreadsShareTheOneConnection) {
+  TestApp app;
+  auto handle = store_handle(app.vault()).value();
+  std::vector<std::thread> writers;
+  std::atomic<int> failures = 0;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&, t] {
+      for (int round = 0; round < 25; ++round) {
+        Json records = Json::array();
+        for (int i = 0; i < 10; ++i) records.push_back({{"id", std::to_string(t) + "-" + std::to_string(round * 10 + i)}});
+        if (!put_records(*handle, "transactions", records)) ++failures;
+        if (!meta_set(*handle, "account_owner", std::to_string(t))) ++failures;
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(list_records(*handle, "transactions").value().size(), 1000u);
+}
+
+TEST(Settings, AreSetReplacedAndDeletedAndAnAbsentKeyDeletesFine) {
+  TestApp app;
+  auto handle = store_handle(app.vault()).value();
+  EXPECT_FALSE(meta_get(*handle, "account_owner").value());
+  ASSERT_TRUE(meta_set(*handle, "account_owner", "u1"));
+  ASSERT_TRUE(meta_set(*handle, "account_owner", "u2"));
+  EXPECT_EQ(meta_get(*handle, "account_owner").value(), "u2");
+  ASSERT_TRUE(meta_delete(*handle, "account_owner"));
+  EXPECT_FALSE(meta_get(*handle, "account_owner").value());
+  EXPECT_TRUE(meta_delete(*handle, "relay_url"));
+}
+
+}  // namespace
+}  // namespace tb

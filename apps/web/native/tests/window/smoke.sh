@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Window smoke test: the real executable on a virtual display with a private session bus. It
+# waits until the page has called `app_status` through the bridge and had its answer, checks the
+# window's title and sizes, takes a screenshot and checks that it is not blank, then quits the
+# app and makes sure nothing it started is left running.
+#
+#   smoke.sh <tallybrook executable (a debug build)> [screenshot path]
+set -euo pipefail
+
+exe=$(realpath "${1:?usage: smoke.sh <tallybrook executable> [screenshot]}")
+work=$(mktemp -d /tmp/tallybrook-smoke.XXXXXX)
+shot=${2:-$work/window.png}
+xvfb_pid=""
+
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window smoke: $*" >&2
+  for log in session.log app.err; do
+    [ -f "$work/$log" ] && sed "s/^/  $log: /" "$work/$log" >&2
+  done
+  exit 1
+}
+
+# A private home: the app's data, WebKit's and the toolkit's files all land inside it.
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME DBUS_SESSION_BUS_ADDRESS
+export WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1 GTK_A11Y=none
+export TALLYBROOK_BRIDGE_TRACE=1
+# The toolkit keeps its caches for the whole process; only the sanitizers' other checks count.
+export ASAN_OPTIONS=detect_leaks=0
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+# Everything inside runs in its own session, so leftovers can be found by session id.
+setsid dbus-run-session -- bash -s "$exe" "$work" "$shot" >"$work/session.log" 2>&1 <<'SESSION' &
+set -euo pipefail
+exe=$1 work=$2 shot=$3
+"$exe" >"$work/app.out" 2>"$work/app.err" &
+app=$!
+answered=""
+for _ in $(seq 600); do
+  if grep -q '^bridge: app_status answered [RET]' "$work/app.err"; then answered=yes; break; fi
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$answered" ]; then echo "the page's app_status call was not answered" >&2; kill "$app" 2>/dev/null; exit 1; fi
+sleep 1  # let the answer paint
+
+xwininfo -root -tree >"$work/tree"
+grep -E '"Tallybrook": \("[^"]*" "[^"]*"\)' "$work/tree" >"$work/window" || { echo "no window titled Tallybrook" >&2; exit 1; }
+id=$(awk 'NR==1{print $1}' "$work/window")
+xwininfo -id "$id" >"$work/info"
+grep -q 'Width: 1280' "$work/info" && grep -q 'Height: 840' "$work/info" || { echo "window is not 1280 x 840:" >&2; cat "$work/info" >&2; exit 1; }
+xprop -id "$id" WM_NORMAL_HINTS | grep -q 'minimum size: 960 by 640' || { echo "no 960 x 640 minimum" >&2; exit 1; }
+import -window root "$shot"
+
+kill -TERM "$app"
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || { echo "the app ended with status $status after SIGTERM" >&2; exit 1; }
+SESSION
+session=$!
+wait "$session" || fail "the session failed"
+
+# The screenshot must show something: a blank or single-colour screen has no spread of values.
+spread=$(convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]' info:)
+colours=$(convert "$shot" -format '%k' info:)
+awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the screenshot is blank (spread $spread)"
+[ "$colours" -gt 50 ] || fail "the screenshot has only $colours colours"
+
+mode=$(stat -c %a "$HOME/.local/share/com.vornhelm.tallybrook/WebKit")
+[ "$mode" = 700 ] || fail "the web view's data folder has mode $mode"
+
+# Give the web processes and the bus's helpers a moment to follow the app out, then look for
+# anything still in the session.
+for _ in $(seq 50); do
+  left=$(ps -o pid=,args= --sid "$session" || true)
+  [ -z "$left" ] && break
+  sleep 0.1
+done
+[ -z "$left" ] || fail "processes left running: $left"
+echo "window smoke: ok (page answered app_status, 1280x840 window, $colours colours)"

@@ -1,0 +1,45 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+const invoke = vi.fn();
+vi.mock("./bridge", () => ({ invoke: (...args: unknown[]) => invoke(...args) }));
+
+const { callCommand, CommandError } = await import("./command");
+const { sessionEvents } = await import("./events");
+
+afterEach(() => invoke.mockReset());
+
+describe("callCommand", () => {
+  it("passes the name and an empty argument object when none is given, and returns the result", async () => {
+    invoke.mockResolvedValueOnce({ ready: true });
+    await expect(callCommand("app_status")).resolves.toEqual({ ready: true });
+    expect(invoke).toHaveBeenCalledWith("app_status", {});
+  });
+
+  it.each([
+    ["a bridge refusal becomes code error with its text", { kind: "refused", text: "unknown command: nope" },
+      { message: "unknown command: nope", code: "error", retryInSeconds: undefined }],
+    ["a native error keeps its message and code", { kind: "error", error: { code: "locked", message: "Tallybrook is locked" } },
+      { message: "Tallybrook is locked", code: "locked", retryInSeconds: undefined }],
+    ["wrong_passcode carries the seconds to wait", { kind: "error", error: { code: "wrong_passcode", message: "Wrong passcode", retryInSeconds: 30 } },
+      { message: "Wrong passcode", code: "wrong_passcode", retryInSeconds: 30 }],
+    ["an error object without message or code gets the defaults", { kind: "error", error: {} },
+      { message: "Something went wrong.", code: "error", retryInSeconds: undefined }],
+    ["a bare text rejection is a refusal too", "missing argument: name",
+      { message: "missing argument: name", code: "error", retryInSeconds: undefined }],
+  ])("%s", async (_label, rejection, expected) => {
+    invoke.mockRejectedValueOnce(rejection);
+    const error = await callCommand("x").catch((e: unknown) => e);
+    expect(error).toBeInstanceOf(CommandError);
+    expect({ message: (error as InstanceType<typeof CommandError>).message, code: (error as InstanceType<typeof CommandError>).code, retryInSeconds: (error as InstanceType<typeof CommandError>).retryInSeconds }).toEqual(expected);
+  });
+
+  it("fires signed-out exactly once, before the error reaches the caller", async () => {
+    const order: string[] = [];
+    const listener = () => order.push("signed-out");
+    sessionEvents.addEventListener("signed-out", listener);
+    invoke.mockRejectedValueOnce({ kind: "error", error: { code: "signed_out", message: "Sign in again." } });
+    await callCommand("bank_sync").catch((e: InstanceType<typeof CommandError>) => order.push(`${e.code}: ${e.message}`));
+    sessionEvents.removeEventListener("signed-out", listener);
+    expect(order).toEqual(["signed-out", "signed_out: Sign in again."]);
+  });
+});

@@ -1,0 +1,56 @@
+// The raw record store: one native command per operation, money in cents.
+import { callCommand } from "./command";
+import { recordEvents } from "./events";
+import type { StoredRecord } from "./schema";
+import type { AppStatus } from "./status";
+
+export interface RecordStore {
+  status(): Promise<AppStatus>;
+  saveProfile(name: string): Promise<void>;
+  unlock(passcode: string): Promise<void>;
+  lock(): Promise<void>;
+  setPasscode(passcode: string): Promise<void>;
+  eraseAllData(): Promise<void>;
+  all(resource: string): Promise<StoredRecord[]>;
+  put(resource: string, records: StoredRecord[]): Promise<void>;
+  remove(resource: string, id: string): Promise<void>;
+}
+
+type Call = <T>(command: string, args?: Record<string, unknown>) => Promise<T>;
+
+/** A record store over the given command call (the command client by default). */
+export function createRecordStore(call: Call = callCommand): RecordStore {
+  const done = async (command: string, args?: Record<string, unknown>) => {
+    await call<unknown>(command, args);
+  };
+  return {
+    status: () => call<AppStatus>("app_status"),
+    saveProfile: (name) => done("profile_save", { name }),
+    unlock: (passcode) => done("unlock", { passcode }),
+    lock: () => done("lock"),
+    setPasscode: (passcode) => done("passcode_set", { passcode }),
+    eraseAllData: () => done("erase_all_data"),
+    all: async (resource) => (await call<StoredRecord[] | null>("records_all", { resource })) ?? [],
+    put: (resource, records) => done("records_put", { resource, records }),
+    remove: (resource, id) => done("records_delete", { resource, id }),
+  };
+}
+
+/** Wraps a store so that every successful write fires `changed` with the resource name. */
+export function withChangeEvents(store: RecordStore, events: EventTarget = recordEvents): RecordStore {
+  const changed = (resource: string) => events.dispatchEvent(new CustomEvent("changed", { detail: resource }));
+  return {
+    ...store,
+    put: async (resource, records) => {
+      await store.put(resource, records);
+      changed(resource);
+    },
+    remove: async (resource, id) => {
+      await store.remove(resource, id);
+      changed(resource);
+    },
+  };
+}
+
+/** The page's one command-backed store. */
+export const rawStore: RecordStore = withChangeEvents(createRecordStore());

@@ -1,0 +1,48 @@
+// Calendar helpers over `YYYY-MM-DD` and `YYYY-MM` texts, all in UTC.
+
+const DAY_MS = 86_400_000;
+
+function pad(value: number, width: number): string {
+  return String(value).padStart(width, "0");
+}
+
+/** The UTC timestamp of a date text at 12:00, reading its first ten characters. */
+export function noonOf(date: string): number {
+  const year = Number(date.slice(0, 4));
+  const month = Number(date.slice(5, 7));
+  const day = Number(date.slice(8, 10));
+  return Date.UTC(year, month - 1, day, 12);
+}
+
+/** A UTC timestamp as `YYYY-MM-DD`. */
+export function dateText(time: number): string {
+  const d = new Date(time);
+  return `${pad(d.getUTCFullYear(), 4)}-${pad(d.getUTCMonth() + 1, 2)}-${pad(d.getUTCDate(), 2)}`;
+}
+
+/** Whole days from `from` to `to` (negative when `to` is earlier). */
+export function daysBetween(from: string, to: string): number {
+  return Math.round((noonOf(to) - noonOf(from)) / DAY_MS);
+}
+
+/** The date `days` days after `date`. */
+export function addDays(date: string, days: number): string {
+  return dateText(noonOf(date) + days * DAY_MS);
+}
+
+/** The number of days in a month (`month` 1 to 12; other values roll over years). */
+export function daysInMonth(year: number, month: number): number {
+  return new Date(Date.UTC(year, month, 0, 12)).getUTCDate();
+}
+
+/** The month `count` months after a `YYYY-MM` month (negative counts go back). */
+export function addMonths(month: string, count: number): string {
+  const index = Number(month.slice(0, 4)) * 12 + Number(month.slice(5, 7)) - 1 + count;
+  return `${pad(Math.floor(index / 12), 4)}-${pad((index % 12 + 12) % 12 + 1, 2)}`;
+}
+
+/** The first and last day of a `YYYY-MM` month. */
+export function monthBounds(month: string): { start: string; end: string } {
+  const last = daysInMonth(Number(month.slice(0, 4)), Number(month.slice(5, 7)));
+  return { start: `${month}-01`, end: `${month}-${pad(last, 2)}` };
+}

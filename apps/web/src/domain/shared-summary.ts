@@ -1,0 +1,378 @@
+import { addMonths } from "./dates";
+import { nonSpendingCategories, UNCATEGORIZED } from "./default-categories";
+import { forecastSpending, type ScheduledCharge } from "./forecast";
+import type { PrivacyKind } from "./privacy-patterns";
+import { createScrubber } from "./privacy-scrubber";
+import type { Account, Category, Frequency, Subscription, Transaction } from "./records";
+import { detectRecurring, monthlyCostOf, type RecurringCharge } from "./recurring-charges";
+import { amountOf, roundCents, wholeDollars } from "./rounding";
+import { scrubSummary } from "./scrub-summary";
+import { defaultShareOptions, type ShareOptions } from "./share-options";
+
+/** The summary made for someone else to read: personal details removed, money in dollars. */
+export interface SharedSummary {
+  kind: "tallybrook-summary";
+  version: 1;
+  generatedAt: string;
+  period: { from: string; to: string; months: number };
+  options: ShareOptions;
+  overview: SummaryOverview;
+  categories: SummaryCategory[];
+  subscriptions: SummarySubscription[];
+  bills: SummaryBill[];
+  forecast: SummaryForecastMonth[];
+  accounts?: SummaryAccount[];
+  merchants?: SummaryMerchant[];
+  transactions?: SummaryTransaction[];
+  uncategorized: { count: number; total: number };
+  removed: Partial<Record<PrivacyKind, number>>;
+}
+
+export interface SummaryOverview {
+  averageMonthlySpending: number;
+  averageMonthlyIncome?: number;
+  savingsRate?: number;
+  months: Array<{ month: string; spending: number; income?: number }>;
+  thisMonth: { month: string; spentSoFar: number; expected: number };
+}
+
+export interface SummaryCategory {
+  category: string;
+  group: string;
+  monthlyAverage: number;
+  total: number;
+  share: number;
+  budget?: number;
+  trend: "up" | "down" | "steady";
+}
+
+export interface SummarySubscription {
+  name: string;
+  category: string;
+  amount: number;
+  frequency: string;
+  monthlyCost: number;
+  yearlyCost: number;
+  nextCharge?: string;
+  priceIncrease?: number;
+  source: "tracked" | "found";
+}
+
+export interface SummaryBill {
+  name: string;
+  category: string;
+  amount: number;
+  frequency: Frequency;
+  varies: boolean;
+}
+
+export interface SummaryForecastMonth {
+  month: string;
+  spending: number;
+  low: number;
+  high: number;
+  scheduled: number;
+  income?: number;
+}
+
+export interface SummaryAccount {
+  label: string;
+  type: string;
+  institution?: string;
+  balance: number;
+  creditLimit?: number;
+  utilization?: number;
+}
+
+export interface SummaryMerchant {
+  name: string;
+  category: string;
+  total: number;
+  count: number;
+}
+
+export interface SummaryTransaction {
+  date: string;
+  merchant: string;
+  category: string;
+  amount: number;
+  account?: string;
+}
+
+/** The records a summary is built from, in the record service's dollar view and default order. */
+export interface SummaryData {
+  transactions: readonly Transaction[];
+  accounts: readonly Account[];
+  subscriptions: readonly Subscription[];
+  categories: readonly Category[];
+  profileName?: string | undefined;
+}
+
+/** Generic labels of the account types; any other type is an "Account". */
+export const accountTypeLabels: ReadonlyMap<string, string> = new Map([
+  ["checking", "Checking"],
+  ["savings", "Savings"],
+  ["credit", "Credit card"],
+  ["loan", "Loan"],
+  ["investment", "Investment"],
+]);
+
+/** Categories whose regular charges count as bills in the summary. */
+export const summaryBillCategories: ReadonlySet<string> = new Set([
+  "Housing",
+  "Utilities",
+  "Phone & internet",
+  "Insurance",
+  "Loan payments",
+  "Childcare & education",
+]);
+
+const MOST_MERCHANTS = 30;
+
+function trendOf(slots: readonly number[]): SummaryCategory["trend"] {
+  const half = Math.floor(slots.length / 2);
+  const sum = (values: readonly number[]) => values.reduce((total, value) => total + value, 0);
+  const earlier = sum(slots.slice(0, half)) / Math.max(1, half);
+  const later = sum(slots.slice(half)) / Math.max(1, slots.length - half);
+  if (later > 1.15 * earlier + 5) return "up";
+  if (later < 0.85 * earlier - 5) return "down";
+  return "steady";
+}
+
+const byDateNewestFirst = (a: { date: string }, b: { date: string }) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0);
+
+/**
+ * Builds the shared summary for the full months before `today`'s month. `today` is the UTC
+ * date (`YYYY-MM-DD`) and `generatedAt` the ISO time of building.
+ */
+export function buildSummary(
+  data: SummaryData,
+  options: ShareOptions = defaultShareOptions,
+  today: string,
+  generatedAt: string,
+): SharedSummary {
+  const scrubber = createScrubber({ names: data.profileName ? [data.profileName] : [] });
+  const chosen = { ...defaultShareOptions, ...options };
+  const requested = Number.isFinite(chosen.months) ? Math.trunc(chosen.months) : defaultShareOptions.months;
+  const n = Math.min(24, Math.max(1, requested));
+  const currentMonth = today.slice(0, 7);
+  const covered = Array.from({ length: n }, (_, index) => addMonths(currentMonth, index - n));
+  const slotOf = new Map(covered.map((month, index) => [month, index]));
+
+  const usable = data.transactions.filter((transaction) => !transaction.excluded && !transaction.pending);
+  const period = usable.filter((transaction) => slotOf.has(String(transaction.date ?? "").slice(0, 7)));
+  const isSpending = (t: Transaction) => amountOf(t.amount) < 0 && !nonSpendingCategories.has(String(t.category ?? ""));
+  const isIncome = (t: Transaction) => amountOf(t.amount) > 0 && t.category === "Income";
+  const spending = period.filter(isSpending);
+
+  // Months.
+  const monthSpending = covered.map(() => 0);
+  const monthIncome = covered.map(() => 0);
+  for (const transaction of period) {
+    const slot = slotOf.get(transaction.date.slice(0, 7))!;
+    if (isSpending(transaction)) monthSpending[slot]! -= transaction.amount;
+    else if (isIncome(transaction)) monthIncome[slot]! += transaction.amount;
+  }
+  const monthRows = covered.map((month, slot) => ({
+    month,
+    spending: wholeDollars(monthSpending[slot]!),
+    income: wholeDollars(monthIncome[slot]!),
+  }));
+  const active = monthRows.filter((row) => row.spending > 0 || row.income > 0);
+  const mean = (values: readonly number[]) => (values.length === 0 ? 0 : values.reduce((a, b) => a + b, 0) / values.length);
+  const meanSpending = mean(active.map((row) => row.spending));
+  const meanIncome = mean(active.map((row) => row.income));
+
+  // Categories.
+  const slots = new Map<string, number[]>();
+  for (const transaction of spending) {
+    const category = String(transaction.category ?? "");
+    let row = slots.get(category);
+    if (!row) {
+      row = covered.map(() => 0);
+      slots.set(category, row);
+    }
+    row[slotOf.get(transaction.date.slice(0, 7))!]! -= transaction.amount;
+  }
+  let periodTotal = 0;
+  for (const row of slots.values()) periodTotal += row.reduce((a, b) => a + b, 0);
+  if (periodTotal === 0) periodTotal = 1;
+  const records = new Map<string, Category>();
+  for (const category of data.categories) if (!records.has(category.name)) records.set(category.name, category);
+  const categories: SummaryCategory[] = [...slots]
+    .map(([category, row]) => {
+      const total = row.reduce((a, b) => a + b, 0);
+      const record = records.get(category);
+      const budget = record?.budget;
+      return {
+        category,
+        group: record?.group || "Other",
+        monthlyAverage: wholeDollars(total / Math.max(1, active.length)),
+        total: wholeDollars(total),
+        share: roundCents(total / periodTotal),
+        ...(typeof budget === "number" && budget !== 0 ? { budget: wholeDollars(budget) } : {}),
+        trend: trendOf(row),
+      };
+    })
+    .sort((a, b) => b.total - a.total);
+
+  // Recurring charges. The account name reaches a detection only as its `account`, so blanking
+  // that field is the same as detecting over transactions without account names.
+  const detections = detectRecurring(usable, { today }).map((charge) => ({ ...charge, account: "" }));
+  const isBill = (charge: RecurringCharge) => charge.kind === "bill" || summaryBillCategories.has(charge.category);
+  const storedMerchants = new Set(data.subscriptions.map((subscription) => String(subscription.merchant ?? "").toLowerCase()));
+  const untracked = detections.filter((charge) => !storedMerchants.has(charge.merchant.toLowerCase()));
+  const activeSubscriptions = data.subscriptions.filter((subscription) => subscription.status === "active");
+
+  const subscriptions: SummarySubscription[] = [
+    ...activeSubscriptions.map((subscription): SummarySubscription => {
+      const monthly = monthlyCostOf(subscription);
+      const amount = amountOf(subscription.amount);
+      const previous = subscription.previousAmount;
+      return {
+        name: scrubber.merchant(subscription.merchant, subscription.category),
+        category: String(subscription.category ?? ""),
+        amount: roundCents(amount),
+        frequency: String(subscription.frequency ?? ""),
+        monthlyCost: roundCents(monthly),
+        yearlyCost: wholeDollars(monthly * 12),
+        ...(subscription.nextCharge ? { nextCharge: subscription.nextCharge } : {}),
+        ...(typeof previous === "number" && previous !== 0 && amount > previous
+          ? { priceIncrease: roundCents(amount - previous) }
+          : {}),
+        source: "tracked",
+      };
+    }),
+    ...untracked
+      .filter((charge) => !isBill(charge))
+      .map((charge): SummarySubscription => {
+        const monthly = monthlyCostOf(charge);
+        return {
+          name: scrubber.merchant(charge.merchant, charge.category),
+          category: charge.category,
+          amount: charge.amount,
+          frequency: charge.frequency,
+          monthlyCost: roundCents(monthly),
+          yearlyCost: wholeDollars(monthly * 12),
+          nextCharge: charge.nextCharge,
+          ...(charge.amount > charge.previousAmount ? { priceIncrease: roundCents(charge.amount - charge.previousAmount) } : {}),
+          source: "found",
+        };
+      }),
+  ].sort((a, b) => b.monthlyCost - a.monthlyCost);
+
+  const bills: SummaryBill[] = detections.filter(isBill).map((charge) => ({
+    name: scrubber.merchant(charge.merchant, charge.category),
+    category: charge.category,
+    amount: charge.amount,
+    frequency: charge.frequency,
+    varies: charge.kind === "bill",
+  }));
+
+  // Forecast over the tracked subscriptions and the charges nobody tracks.
+  const scheduled: ScheduledCharge[] = [
+    ...activeSubscriptions.map((subscription) => ({ ...subscription, nextCharge: subscription.nextCharge || today })),
+    ...untracked,
+  ];
+  const forecast = forecastSpending(usable, scheduled, { today, history: options.months, months: 3 });
+
+  // Accounts under generic labels.
+  const counters = new Map<string, number>();
+  const labels = new Map<string, string>();
+  const accounts: SummaryAccount[] = [];
+  for (const account of data.accounts) {
+    const base = accountTypeLabels.get(account.type) ?? "Account";
+    const number = (counters.get(base) ?? 0) + 1;
+    counters.set(base, number);
+    const label = `${base} ${number}`;
+    if (!labels.has(account.id)) labels.set(account.id, label);
+    if (!chosen.includeAccounts || account.status === "disconnected") continue;
+    const balance = amountOf(account.balance);
+    const limit = amountOf(account.creditLimit);
+    accounts.push({
+      label,
+      type: account.type,
+      ...(chosen.includeBankNames && account.institution ? { institution: scrubber.text(account.institution) } : {}),
+      balance: wholeDollars(balance),
+      ...(account.type === "credit" && limit !== 0
+        ? { creditLimit: wholeDollars(limit), utilization: roundCents(Math.abs(balance) / limit) }
+        : {}),
+    });
+  }
+
+  // Merchants: cleaned for every detail, so what they would show counts as removed.
+  const merchantTotals = new Map<string, SummaryMerchant>();
+  for (const transaction of spending) {
+    const name = scrubber.merchant(transaction.merchant, transaction.category);
+    let entry = merchantTotals.get(name);
+    if (!entry) {
+      entry = { name, category: String(transaction.category ?? ""), total: 0, count: 0 };
+      merchantTotals.set(name, entry);
+    }
+    entry.total -= transaction.amount;
+    entry.count += 1;
+  }
+
+  let transactions: SummaryTransaction[] | undefined;
+  if (chosen.detail === "transactions") {
+    transactions = period
+      .filter((t) => amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0))
+      .sort(byDateNewestFirst)
+      .map((transaction) => {
+        const label = chosen.includeAccounts && transaction.accountId ? labels.get(transaction.accountId) : undefined;
+        return {
+          date: transaction.date,
+          merchant: isIncome(transaction) ? "Paycheck" : scrubber.merchant(transaction.merchant, transaction.category),
+          category: String(transaction.category ?? ""),
+          amount: roundCents(transaction.amount),
+          ...(label !== undefined ? { account: label } : {}),
+        };
+      });
+  }
+
+  const uncategorized = spending.filter((transaction) => transaction.category === UNCATEGORIZED);
+
+  const summary: SharedSummary = {
+    kind: "tallybrook-summary",
+    version: 1,
+    generatedAt,
+    period: { from: `${covered[0]}-01`, to: today, months: n },
+    options,
+    overview: {
+      averageMonthlySpending: wholeDollars(meanSpending),
+      ...(chosen.includeIncome ? { averageMonthlyIncome: wholeDollars(meanIncome) } : {}),
+      ...(chosen.includeIncome && meanIncome > 0 ? { savingsRate: roundCents((meanIncome - meanSpending) / meanIncome) } : {}),
+      months: monthRows.map((row) =>
+        chosen.includeIncome ? row : { month: row.month, spending: row.spending },
+      ),
+      thisMonth: { month: forecast.thisMonth.month, spentSoFar: forecast.thisMonth.spent, expected: forecast.thisMonth.expected },
+    },
+    categories,
+    subscriptions,
+    bills,
+    forecast: forecast.months.map((month) => ({
+      month: month.month,
+      spending: month.spending,
+      low: month.low,
+      high: month.high,
+      scheduled: month.recurring,
+      ...(chosen.includeIncome ? { income: month.income } : {}),
+    })),
+    ...(chosen.includeAccounts ? { accounts } : {}),
+    ...(chosen.detail !== "totals"
+      ? {
+          merchants: [...merchantTotals.values()]
+            .map((entry) => ({ ...entry, total: wholeDollars(entry.total) }))
+            .sort((a, b) => b.total - a.total)
+            .slice(0, MOST_MERCHANTS),
+        }
+      : {}),
+    ...(transactions ? { transactions } : {}),
+    uncategorized: {
+      count: uncategorized.length,
+      total: wholeDollars(uncategorized.reduce((sum, transaction) => sum - transaction.amount, 0)),
+    },
+    removed: scrubber.counts(),
+  };
+  return scrubSummary(summary, scrubber);
+}

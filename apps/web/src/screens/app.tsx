@@ -1,0 +1,22 @@
+// The whole page: theme provider (with tooltips and toasts), the session around the gate, and the
+// page-wide confirm dialog.
+import "../kit/kit.css";
+import "./screens.css";
+import { ConfirmHost, ThemeProvider } from "../kit";
+import { SessionProvider } from "../data/session";
+import { ScreenGate } from "./gate";
+import type { WorkspaceModules } from "./workspace/modules";
+
+/** The working screens and background jobs; each later module adds its own here. */
+export const workspaceModules: WorkspaceModules = { screens: {} };
+
+export function App({ modules = workspaceModules }: { modules?: WorkspaceModules }) {
+  return (
+    <ThemeProvider theme="lagoon">
+      <SessionProvider>
+        <ScreenGate modules={modules} />
+      </SessionProvider>
+      <ConfirmHost />
+    </ThemeProvider>
+  );
+}

@@ -1,0 +1,31 @@
+// What the workspace hosts but does not own: the working screens and the background jobs that run
+// while the main screen is open. Each is filled by the module that provides it; until then its
+// route shows nothing and its job does not run.
+import type { ComponentType } from "react";
+import type { ChartPalette } from "../../kit/palette";
+
+/** The chart colours for the current theme and resolved mode, with a key that changes with them. */
+export interface ChartTheme {
+  key: string;
+  palette: ChartPalette;
+}
+
+export interface WorkspaceScreens {
+  overview?: ComponentType<{ chartTheme: ChartTheme }>;
+  /** `search` prefills the search; `openId` opens that transaction. */
+  transactions?: ComponentType<{ search: string; openId?: string }>;
+  budgets?: ComponentType<{ chartTheme: ChartTheme }>;
+  subscriptions?: ComponentType;
+  accounts?: ComponentType;
+  savings?: ComponentType;
+  share?: ComponentType;
+  settings?: ComponentType;
+}
+
+export interface WorkspaceModules {
+  screens: WorkspaceScreens;
+  /** Starts the automatic bank sync; `onNews` runs after a sync run that changed data. Returns its stop. */
+  startAutoSync?: (onNews: () => void) => () => void;
+  /** Starts re-sharing the summary after changes. Returns its stop. */
+  startSummaryReshare?: () => () => void;
+}
