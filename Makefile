@@ -35,3 +35,13 @@ bench: deps
 
 clean:
 	rm -rf $(NATIVE)/build apps/web/dist
+
+# Local services for `make run`: the account-service emulator on 127.0.0.1:9229, and the server
+# settings file pointing at it (and at the relay sandbox on 127.0.0.1:8787), for
+# -DTALLYBROOK_SERVER_SETTINGS=$(DEV_SETTINGS). `dev-services-stop` stops the emulator.
+DEV_SETTINGS := $(abspath $(NATIVE)/build/dev-services/servers.json)
+.PHONY: dev-services dev-services-stop
+dev-services: deps
+	@./scripts/dev-services start $(DEV_SETTINGS)
+dev-services-stop:
+	@./scripts/dev-services stop

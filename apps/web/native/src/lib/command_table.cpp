@@ -1,4 +1,7 @@
+#include "account/account_commands.h"
+#include "account/sign_in.h"
 #include "lib/dispatcher.h"
+#include "lib/summary_commands.h"
 #include "vault/commands.h"
 
 namespace tb {
@@ -18,6 +21,21 @@ CommandTable build_command_table() {
       {"records_put", {Vault}, {{"resource", Text}, {"records", Array}}, CommandRuns::Main, records_put_command});
   table.push_back(
       {"records_delete", {Vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
+  table.push_back({"account_sign_up", {Account}, {{"name", Text}, {"email", Text}, {"password", Text}},
+                   CommandRuns::Task, run_account_sign_up});
+  table.push_back({"account_confirm", {Account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task,
+                   run_account_confirm});
+  table.push_back({"account_resend_code", {Account}, {{"email", Text}}, CommandRuns::Task, run_account_resend_code});
+  table.push_back({"account_forgot_password", {Account}, {{"email", Text}}, CommandRuns::Task,
+                   run_account_forgot_password});
+  table.push_back({"account_reset_password", {Account}, {{"email", Text}, {"code", Text}, {"password", Text}},
+                   CommandRuns::Task, run_account_reset_password});
+  table.push_back({"account_sign_in", {Vault, Account}, {{"email", Text}, {"password", Text}}, CommandRuns::Task,
+                   run_account_sign_in});
+  table.push_back({"account_sign_out", {Account}, {}, CommandRuns::Task, run_account_sign_out});
+  table.push_back({"ai_share_status", {StateParam::Dir}, {}, CommandRuns::Main, ai_share_status_command});
+  table.push_back({"ai_share_set", {Vault, Dir}, {{"summary", Text}}, CommandRuns::Main, ai_share_set_command});
+  table.push_back({"ai_share_clear", {StateParam::Dir}, {}, CommandRuns::Main, ai_share_clear_command});
   return table;
 }
 

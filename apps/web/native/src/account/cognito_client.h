@@ -1,0 +1,28 @@
+#pragma once
+// The one road to the account service: its JSON API over the account state's HTTP client.
+
+#include <string>
+#include <string_view>
+
+#include "lib/json.h"
+#include "lib/result.h"
+#include "lib/states.h"
+
+namespace tb {
+
+// The endpoint that `cognito_call` posts to: `cognitoUrl` as stored, else the region's public one.
+[[nodiscard]] std::string cognito_endpoint(const Server& server);
+
+// Sends one operation (such as "InitiateAuth") with `body` and returns the service's answer
+// (JSON null when the answer is empty or not JSON), or the coded error its failure maps to.
+// Sends exactly one request and never retries.
+[[nodiscard]] Result<Json> cognito_call(AccountState& state, std::string_view operation, Json body);
+
+// The address every account command sends: trimmed of White_Space, fully lower-cased, at most
+// 254 bytes, with an `@` and no white space inside. Refusals are Invalid "Enter your email address".
+[[nodiscard]] Result<std::string> normalize_email(std::string_view text);
+
+// The Service error of every account command that finds no server settings.
+[[nodiscard]] AppError no_server_error();
+
+}  // namespace tb

@@ -1,0 +1,32 @@
+#include "mcp/prompt.h"
+
+#include <string_view>
+
+namespace tb {
+
+namespace {
+
+constexpr std::string_view kName = "reduce_expenses";
+constexpr std::string_view kTitle = "Find ways to spend less";
+constexpr std::string_view kDescription = "Review the Tallybrook summary and suggest a plan to lower monthly spending.";
+constexpr std::string_view kMessage =
+    "Review my Tallybrook spending summary (use the tallybrook tools) and suggest a plan to lower my monthly spending: "
+    "subscriptions or bills I could cancel, downgrade or negotiate, categories where I spend more than is typical, and "
+    "cheaper alternatives or better deals. Estimate how much each change would save per month, and ask me questions "
+    "where you need more context.";
+
+}  // namespace
+
+Json prompt_list() {
+  return Json{{"prompts", Json::array({Json{{"name", kName}, {"title", kTitle}, {"description", kDescription}}})}};
+}
+
+std::optional<Json> get_prompt(const Json& params) {
+  if (!params.is_object()) return std::nullopt;
+  auto name = params.find("name");
+  if (name == params.end() || !name->is_string() || name->get_ref<const std::string&>() != kName) return std::nullopt;
+  Json message{{"role", "user"}, {"content", Json{{"type", "text"}, {"text", kMessage}}}};
+  return Json{{"description", kTitle}, {"messages", Json::array({std::move(message)})}};
+}
+
+}  // namespace tb

@@ -1,0 +1,46 @@
+#pragma once
+// The local account-service emulator (tools/cognito-local) as a child process of the tests.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lib/http_client.h"
+#include "lib/json.h"
+
+namespace tb::test {
+
+class CognitoEmulator {
+ public:
+  // Starts the launcher with node on a free loopback port and a fresh state folder under
+  // `dir`; waits until it serves. On failure returns nothing and says why in `problem`.
+  static std::unique_ptr<CognitoEmulator> start(const std::filesystem::path& dir, std::string& problem);
+  ~CognitoEmulator();
+  CognitoEmulator(const CognitoEmulator&) = delete;
+  CognitoEmulator& operator=(const CognitoEmulator&) = delete;
+
+  [[nodiscard]] const std::string& url() const { return url_; }
+  [[nodiscard]] const std::string& client_id() const { return client_id_; }
+
+  // The latest code the emulator emailed to `email`, or none.
+  [[nodiscard]] std::optional<std::string> code_for(const std::string& email) const;
+  // Queues a fault for the next call of `fault["operation"]` (status, type, message, body, delayMs).
+  // Whether the launcher took it.
+  [[nodiscard]] bool fault_next(const Json& fault) const;
+  // Everything the launcher wrote to its standard output and error so far.
+  [[nodiscard]] std::string output() const;
+
+ private:
+  CognitoEmulator() = default;
+  [[nodiscard]] std::optional<Json> control(const std::string& call, const Json& body) const;
+
+  int pid_ = -1;
+  int stdin_fd_ = -1;  // closing it also ends the launcher
+  std::filesystem::path log_;
+  std::string url_;
+  std::string client_id_;
+  std::shared_ptr<HttpClient> http_;
+};
+
+}  // namespace tb::test
