@@ -1,6 +1,7 @@
 #include "account/account_commands.h"
 #include "account/account_delete.h"
 #include "account/sign_in.h"
+#include "bank/bank_commands.h"
 #include "lib/dispatcher.h"
 #include "lib/summary_commands.h"
 #include "vault/commands.h"
@@ -40,6 +41,17 @@ CommandTable build_command_table() {
                    run_account_sign_in});
   table.push_back({"account_sign_out", {Account}, {}, CommandRuns::Task, run_account_sign_out});
   table.push_back({"account_delete", {Vault, Bank, Account, Dir}, {}, CommandRuns::Task, account_delete_command});
+  table.push_back({"bank_config", {Vault, Bank}, {}, CommandRuns::Main, bank_config});
+  table.push_back({"bank_config_set", {Vault, Bank}, {{"relayUrl", Text}}, CommandRuns::Main, bank_config_set});
+  table.push_back({"bank_connections", {Vault, Bank}, {}, CommandRuns::Main, bank_connections});
+  table.push_back(
+      {"bank_link_start", {Vault, Bank}, {{"connectionId", OptionalText}}, CommandRuns::Task, bank_link_start});
+  table.push_back({"bank_link_poll", {Vault, Bank}, {{"linkToken", Text}, {"connectionId", OptionalText}},
+                   CommandRuns::Task, bank_link_poll});
+  table.push_back({"bank_sync", {Vault, Bank}, {{"connectionId", Text}}, CommandRuns::Task, bank_sync});
+  table.push_back({"bank_commit", {Vault, Bank}, {{"connectionId", Text}, {"cursor", OptionalText}},
+                   CommandRuns::Main, bank_commit});
+  table.push_back({"bank_disconnect", {Vault, Bank}, {{"connectionId", Text}}, CommandRuns::Task, bank_disconnect});
   table.push_back({"ai_share_status", {Dir}, {}, CommandRuns::Main, ai_share_status_command});
   table.push_back({"ai_share_set", {Vault, Dir}, {{"summary", Text}}, CommandRuns::Main, ai_share_set_command});
   table.push_back({"ai_share_clear", {Dir}, {}, CommandRuns::Main, ai_share_clear_command});

@@ -1,0 +1,112 @@
+// Linking a bank: the Link page in the browser, then the exchange of what Link produced.
+
+#include "bank/bank_commands.h"
+#include "vault/records.h"
+
+namespace tb {
+
+namespace {
+
+std::optional<std::string> text_at(const Json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+// Exchanges one finished Link item for its item token and saves the new connection.
+Result<std::optional<Connection>> exchange_item(BankState& bank, StoreHandle& store, const Json& item) {
+  auto public_token = text_at(item, "publicToken");
+  if (!public_token) return std::optional<Connection>();
+  static const Json kNone;
+  auto found = item.find("institution");
+  const Json& institution = found != item.end() ? *found : kNone;
+  std::string name = text_at(institution, "name").value_or("Bank");
+
+  auto answer = relay_call(bank, store, "/item/exchange", {{"institution", name}, {"publicToken", *public_token}});
+  if (!answer) return fail(std::move(answer.error()));
+  auto token = text_at(*answer, "token");
+  auto item_id = text_at(*answer, "itemId");
+  if (!token || !item_id) return fail(AppError::relay("relay_error", "The relay didn't return a token"));
+
+  if (auto stored = bank.keys->set_secret(item_token_name(*item_id), *token); !stored) {
+    return fail(std::move(stored.error()));
+  }
+  Connection connection{*item_id, name, text_at(institution, "id"), "active", std::nullopt,
+                        utc_now_text(*bank.clock), std::nullopt, std::nullopt};
+  if (auto saved = save_connection(store, connection); !saved) return fail(std::move(saved.error()));
+  return std::optional<Connection>(std::move(connection));
+}
+
+}  // namespace
+
+Result<JsonText> bank_link_start(const CommandInput& input) {
+  auto store = require_unlocked(input.vault());
+  if (!store) return fail(std::move(store.error()));
+  BankState& bank = input.bank();
+
+  Json body = Json::object();
+  if (const auto& id = input.optional_text("connectionId")) {
+    auto connection = find_connection(**store, *id);
+    if (!connection) return fail(std::move(connection.error()));
+    auto token = item_token(*bank.keys, connection->id);
+    if (!token) return fail(std::move(token.error()));
+    body["token"] = std::move(*token);
+  }
+
+  auto answer = relay_call(bank, **store, "/link/token", body);
+  if (!answer) return fail(std::move(answer.error()));
+  auto url = text_at(*answer, "url");
+  if (!url || !url->starts_with("https://")) {
+    return fail(AppError::relay("relay_error", "The relay returned an unexpected Link address"));
+  }
+  std::string link_token = text_at(*answer, "linkToken").value_or("");
+
+  const auto& opener = input.app().url_opener;
+  if (!opener) return fail(AppError::invalid("Couldn't open your browser: no browser is available"));
+  if (auto opened = opener->open_url(*url); !opened) {
+    return fail(AppError::invalid("Couldn't open your browser: " + opened.error().text()));
+  }
+
+  OrderedJson session = OrderedJson::object();
+  session["linkToken"] = link_token;
+  session["url"] = *url;
+  return json_result(session);
+}
+
+Result<JsonText> bank_link_poll(const CommandInput& input) {
+  auto store = require_unlocked(input.vault());
+  if (!store) return fail(std::move(store.error()));
+  BankState& bank = input.bank();
+
+  auto answer = relay_call(bank, **store, "/link/result", {{"linkToken", input.text("linkToken")}});
+  if (!answer) return fail(std::move(answer.error()));
+  std::string status = text_at(*answer, "status").value_or("pending");
+
+  std::vector<Connection> saved;
+  if (status == "done") {
+    if (const auto& id = input.optional_text("connectionId")) {
+      auto connection = find_connection(**store, *id);
+      if (!connection) return fail(std::move(connection.error()));
+      connection->status = "active";
+      connection->error.reset();
+      if (auto ok = save_connection(**store, *connection); !ok) return fail(std::move(ok.error()));
+      saved.push_back(std::move(*connection));
+    }
+    auto items = answer->is_object() ? answer->find("items") : answer->end();
+    if (answer->is_object() && items != answer->end() && items->is_array()) {
+      for (const Json& item : *items) {
+        auto connection = exchange_item(bank, **store, item);
+        if (!connection) return fail(std::move(connection.error()));
+        if (*connection) saved.push_back(std::move(**connection));
+      }
+    }
+  }
+
+  OrderedJson result = OrderedJson::object();
+  result["status"] = status;
+  result["connections"] = write_connection_list(saved);
+  return json_result(result);
+}
+
+}  // namespace tb

@@ -1,0 +1,108 @@
+// Transaction sync in cursor pages, and the cursor commit that follows the front end's writes.
+
+#include <array>
+
+#include "bank/bank_commands.h"
+#include "vault/records.h"
+
+namespace tb {
+
+namespace {
+
+constexpr int kMaxSyncRequests = 50;
+
+// Plaid's item error codes: the bank needs the user before the item syncs again.
+constexpr std::array<std::string_view, 4> kItemErrorCodes = {"ITEM_LOGIN_REQUIRED", "PENDING_EXPIRATION",
+                                                             "ACCESS_NOT_GRANTED", "NO_ACCOUNTS"};
+
+bool needs_attention(const AppError& error) {
+  if (error.kind() != ErrorKind::Relay) return false;
+  for (auto code : kItemErrorCodes) {
+    if (error.carried_code() == code) return true;
+  }
+  return false;
+}
+
+// Marks the connection for attention before its item error is answered; a failing save wins.
+AppError mark_attention(StoreHandle& store, Connection connection, AppError error) {
+  if (!needs_attention(error)) return error;
+  connection.status = "attention";
+  connection.error = error.text();
+  if (auto saved = save_connection(store, connection); !saved) return std::move(saved.error());
+  return error;
+}
+
+void append_array(Json& into, const Json& page, const char* key) {
+  auto it = page.find(key);
+  if (it == page.end() || !it->is_array()) return;
+  for (const Json& element : *it) into.push_back(element);
+}
+
+}  // namespace
+
+Result<JsonText> bank_sync(const CommandInput& input) {
+  auto store = require_unlocked(input.vault());
+  if (!store) return fail(std::move(store.error()));
+  BankState& bank = input.bank();
+  const std::string& id = input.text("connectionId");
+
+  auto connection = find_connection(**store, id);
+  if (!connection) return fail(std::move(connection.error()));
+  auto token = item_token(*bank.keys, connection->id);
+  if (!token) return fail(mark_attention(**store, std::move(*connection), std::move(token.error())));
+
+  std::optional<std::string> cursor = connection->cursor;
+  Json added = Json::array(), modified = Json::array(), removed = Json::array(), accounts = Json::array();
+  for (int requests = 0; requests < kMaxSyncRequests;) {
+    ++requests;
+    Json body = {{"cursor", cursor ? Json(*cursor) : Json(nullptr)}, {"token", *token}};
+    auto page = relay_call(bank, **store, "/transactions/sync", body);
+    if (!page) return fail(mark_attention(**store, std::move(*connection), std::move(page.error())));
+    if (!page->is_object()) {
+      cursor.reset();
+      break;
+    }
+    append_array(added, *page, "added");
+    append_array(modified, *page, "modified");
+    append_array(removed, *page, "removed");
+    if (auto it = page->find("accounts"); it != page->end() && it->is_array()) accounts = *it;
+    auto next = page->find("nextCursor");
+    cursor = next != page->end() && next->is_string() ? std::optional<std::string>(next->get<std::string>())
+                                                      : std::nullopt;
+    auto more = page->find("hasMore");
+    if (more == page->end() || !more->is_boolean() || !more->get<bool>()) break;
+  }
+
+  OrderedJson result = OrderedJson::object();
+  result["connectionId"] = id;
+  result["institution"] = connection->institution;
+  result["added"] = std::move(added);
+  result["modified"] = std::move(modified);
+  result["removed"] = std::move(removed);
+  result["accounts"] = std::move(accounts);
+  result["nextCursor"] = cursor ? OrderedJson(*cursor) : OrderedJson(nullptr);
+  return json_result(result);
+}
+
+Result<Connection> commit_cursor(VaultState& vault, BankState& bank, std::string_view id,
+                                 const std::optional<std::string>& cursor) {
+  auto store = require_unlocked(vault);
+  if (!store) return fail(std::move(store.error()));
+  auto connection = find_connection(**store, id);
+  if (!connection) return fail(std::move(connection.error()));
+  if (cursor) connection->cursor = *cursor;
+  connection->synced_at = utc_now_text(*bank.clock);
+  connection->status = "active";
+  connection->error.reset();
+  if (auto saved = save_connection(**store, *connection); !saved) return fail(std::move(saved.error()));
+  return connection;
+}
+
+Result<JsonText> bank_commit(const CommandInput& input) {
+  auto connection = commit_cursor(input.vault(), input.bank(), input.text("connectionId"),
+                                  input.optional_text("cursor"));
+  if (!connection) return fail(std::move(connection.error()));
+  return json_result(write_connection(*connection));
+}
+
+}  // namespace tb

@@ -1,0 +1,153 @@
+#include "bank/connection.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace tb {
+
+namespace {
+
+constexpr std::string_view kItemTokenPrefix = "plaid-item:";
+
+Json optional_json(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+
+OrderedJson optional_ordered(const std::optional<std::string>& value) {
+  return value ? OrderedJson(*value) : OrderedJson(nullptr);
+}
+
+Result<std::string> required_text(const Json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end()) return fail(AppError::data(std::string("missing field `") + key + "`"));
+  if (!it->is_string()) {
+    return fail(AppError::data("invalid type: " + json_type_phrase(*it) + ", expected a string for `" + key + "`"));
+  }
+  return it->get<std::string>();
+}
+
+Result<std::optional<std::string>> optional_text(const Json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return std::optional<std::string>();
+  if (!it->is_string()) {
+    return fail(AppError::data("invalid type: " + json_type_phrase(*it) + ", expected a string for `" + key + "`"));
+  }
+  return std::optional<std::string>(it->get<std::string>());
+}
+
+}  // namespace
+
+Json connection_record(const Connection& c) {
+  Json out = Json::object();
+  out["id"] = c.id;
+  out["institution"] = c.institution;
+  out["institutionId"] = optional_json(c.institution_id);
+  out["status"] = c.status;
+  out["cursor"] = optional_json(c.cursor);
+  out["createdAt"] = c.created_at;
+  out["syncedAt"] = optional_json(c.synced_at);
+  out["error"] = optional_json(c.error);
+  return out;
+}
+
+Result<Connection> parse_connection(const Json& value) {
+  if (!value.is_object()) {
+    return fail(AppError::data("invalid type: " + json_type_phrase(value) + ", expected a connection object"));
+  }
+  Connection c;
+  auto id = required_text(value, "id");
+  if (!id) return fail(id.error());
+  auto institution = required_text(value, "institution");
+  if (!institution) return fail(institution.error());
+  auto institution_id = optional_text(value, "institutionId");
+  if (!institution_id) return fail(institution_id.error());
+  auto status = required_text(value, "status");
+  if (!status) return fail(status.error());
+  auto cursor = optional_text(value, "cursor");
+  if (!cursor) return fail(cursor.error());
+  auto created_at = required_text(value, "createdAt");
+  if (!created_at) return fail(created_at.error());
+  auto synced_at = optional_text(value, "syncedAt");
+  if (!synced_at) return fail(synced_at.error());
+  auto error = optional_text(value, "error");
+  if (!error) return fail(error.error());
+  c.id = std::move(*id);
+  c.institution = std::move(*institution);
+  c.institution_id = std::move(*institution_id);
+  c.status = std::move(*status);
+  c.cursor = std::move(*cursor);
+  c.created_at = std::move(*created_at);
+  c.synced_at = std::move(*synced_at);
+  c.error = std::move(*error);
+  return c;
+}
+
+OrderedJson write_connection(const Connection& c) {
+  OrderedJson out = OrderedJson::object();
+  out["id"] = c.id;
+  out["institution"] = c.institution;
+  out["institutionId"] = optional_ordered(c.institution_id);
+  out["status"] = c.status;
+  out["cursor"] = optional_ordered(c.cursor);
+  out["createdAt"] = c.created_at;
+  out["syncedAt"] = optional_ordered(c.synced_at);
+  out["error"] = optional_ordered(c.error);
+  return out;
+}
+
+OrderedJson write_connection_list(const std::vector<Connection>& connections) {
+  OrderedJson out = OrderedJson::array();
+  for (const auto& c : connections) out.push_back(write_connection(c));
+  return out;
+}
+
+std::string utc_time_text(std::chrono::system_clock::time_point when) {
+  using namespace std::chrono;
+  std::int64_t seconds = duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
+  // Whole seconds only: an instant just before a second counts toward the earlier one.
+  if (when.time_since_epoch() < duration_cast<system_clock::duration>(std::chrono::seconds(seconds))) --seconds;
+  if (seconds < 0) seconds = 0;
+  std::int64_t days = seconds / 86400;
+  std::int64_t of_day = seconds % 86400;
+
+  // Days to a proleptic Gregorian date, counting from 0000-03-01 in eras of 400 years.
+  std::int64_t z = days + 719468;
+  std::int64_t era = z / 146097;
+  std::int64_t doe = z - era * 146097;                                   // [0, 146096]
+  std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
+  std::int64_t year = yoe + era * 400;
+  std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // [0, 365]
+  std::int64_t mp = (5 * doy + 2) / 153;                                 // [0, 11]
+  std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  if (month <= 2) ++year;
+
+  char text[64];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.000Z", static_cast<long long>(year),
+                static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(of_day / 3600),
+                static_cast<long long>(of_day % 3600 / 60), static_cast<long long>(of_day % 60));
+  return text;
+}
+
+std::string utc_now_text(const Clock& clock) { return utc_time_text(clock.wall_now()); }
+
+std::string item_token_name(std::string_view connection_id) {
+  std::string name(kItemTokenPrefix);
+  name.append(connection_id);
+  return name;
+}
+
+Result<std::string> item_token(SecretStore& keys, std::string_view connection_id) {
+  auto secret = keys.get_secret(item_token_name(connection_id));
+  if (!secret) return fail(std::move(secret.error()));
+  if (!*secret) {
+    return fail(AppError::relay("ITEM_LOGIN_REQUIRED", "This connection's access is missing. Connect the bank again."));
+  }
+  return std::move(**secret);
+}
+
+std::optional<std::string> item_token_if_any(SecretStore& keys, std::string_view connection_id) {
+  auto token = item_token(keys, connection_id);
+  if (!token) return std::nullopt;
+  return std::move(*token);
+}
+
+}  // namespace tb

@@ -1,0 +1,68 @@
+#include "bank/relay_client.h"
+
+namespace tb {
+
+namespace {
+
+AppError unreachable() {
+  return AppError::relay("relay_unreachable", "Couldn't reach the bank relay. Check your internet connection.");
+}
+
+// A token that could not travel as a header value never leaves this machine.
+bool is_header_value(std::string_view value) {
+  for (char ch : value) {
+    auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+  }
+  return true;
+}
+
+AppError failure_from(const Json& body) {
+  std::string code = "relay_error";
+  std::string message = "The bank relay returned an error";
+  if (body.is_object()) {
+    if (auto it = body.find("code"); it != body.end() && it->is_string()) code = it->get<std::string>();
+    if (auto it = body.find("message"); it != body.end() && it->is_string()) message = it->get<std::string>();
+  }
+  return AppError::relay(std::move(code), std::move(message));
+}
+
+}  // namespace
+
+Result<Json> relay_post(HttpClient& http, const std::optional<std::string>& address, const AccessTokenSource& token,
+                        std::string_view path, const Json& body) {
+  if (!address) {
+    return fail(AppError::relay("no_server", "This copy of Tallybrook isn't connected to a Tallybrook server yet."));
+  }
+  Result<std::string> access = token();
+  if (!access) return fail(std::move(access.error()));
+  Result<std::string> base = normalize_relay_url(*address);
+  if (!base) return fail(std::move(base.error()));
+  if (!is_header_value(*access)) return fail(unreachable());
+
+  std::string url = *base;
+  url.append(path);
+  HttpHeaders headers{{"Authorization", "Bearer " + *access}, {"Content-Type", "application/json"}};
+  auto answer = http.post(url, headers, to_json_text(body));
+  if (!answer) return fail(unreachable());
+
+  // An answer body that is empty or not JSON counts as null; repeated keys keep the last value.
+  Json value = nullptr;
+  if (auto parsed = read_json(answer->body, JsonReadOptions{.reject_duplicate_keys = false}); parsed) {
+    value = std::move(*parsed);
+  }
+  if (answer->status == 401) {
+    return fail(AppError::service("signed_out", "Sign in to Tallybrook again to keep your banks syncing."));
+  }
+  if (answer->status >= 200 && answer->status <= 299) return value;
+  return fail(failure_from(value));
+}
+
+OrderedJson write_bank_config(const RelayConfig& config) {
+  OrderedJson out = OrderedJson::object();
+  out["relayUrl"] = config.address ? OrderedJson(*config.address) : OrderedJson(nullptr);
+  out["overridden"] = config.overridden;
+  return out;
+}
+
+}  // namespace tb
