@@ -21,7 +21,13 @@ native-release: deps
 	@cmake -S $(NATIVE) -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYBROOK_TESTS=OFF >/dev/null
 	@ninja -C $(RELEASE_DIR) -j $(JOBS)
 
-run: native-release
+# The app runs against local stand-ins of the account service and the bank relay: the settings
+# file that points at them is compiled in.
+run: deps
+	@./scripts/dev-services start $(DEV_SETTINGS)
+	@cmake -S $(NATIVE) -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYBROOK_TESTS=OFF \
+	  -DTALLYBROOK_SERVER_SETTINGS=$(DEV_SETTINGS) >/dev/null
+	@ninja -C $(RELEASE_DIR) -j $(JOBS)
 	@./scripts/run-app $(RELEASE_DIR)/tallybrook
 
 # Every suite runs even when an earlier one fails; one summary line ends the output.

@@ -1,9 +1,12 @@
 #include "account/account_commands.h"
+#include "account/account_delete.h"
 #include "account/sign_in.h"
 #include "bank/bank_commands.h"
 #include "lib/dispatcher.h"
 #include "lib/summary_commands.h"
 #include "vault/commands.h"
+#include "vault/erase.h"
+#include "vault/export.h"
 
 namespace tb {
 
@@ -22,6 +25,9 @@ CommandTable build_command_table() {
       {"records_put", {Vault}, {{"resource", Text}, {"records", Array}}, CommandRuns::Main, records_put_command});
   table.push_back(
       {"records_delete", {Vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
+  table.push_back({"erase_all_data", {Vault, Bank, Account, Dir}, {}, CommandRuns::Task, erase_all_data_command});
+  table.push_back(
+      {"export_save", {Vault}, {{"name", Text}, {"content", Text}}, CommandRuns::Main, export_save_command});
   table.push_back({"account_sign_up", {Account}, {{"name", Text}, {"email", Text}, {"password", Text}},
                    CommandRuns::Task, run_account_sign_up});
   table.push_back({"account_confirm", {Account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task,
@@ -34,6 +40,7 @@ CommandTable build_command_table() {
   table.push_back({"account_sign_in", {Vault, Account}, {{"email", Text}, {"password", Text}}, CommandRuns::Task,
                    run_account_sign_in});
   table.push_back({"account_sign_out", {Account}, {}, CommandRuns::Task, run_account_sign_out});
+  table.push_back({"account_delete", {Vault, Bank, Account, Dir}, {}, CommandRuns::Task, account_delete_command});
   table.push_back({"bank_config", {Vault, Bank}, {}, CommandRuns::Main, bank_config});
   table.push_back({"bank_config_set", {Vault, Bank}, {{"relayUrl", Text}}, CommandRuns::Main, bank_config_set});
   table.push_back({"bank_connections", {Vault, Bank}, {}, CommandRuns::Main, bank_connections});
@@ -45,9 +52,9 @@ CommandTable build_command_table() {
   table.push_back({"bank_commit", {Vault, Bank}, {{"connectionId", Text}, {"cursor", OptionalText}},
                    CommandRuns::Main, bank_commit});
   table.push_back({"bank_disconnect", {Vault, Bank}, {{"connectionId", Text}}, CommandRuns::Task, bank_disconnect});
-  table.push_back({"ai_share_status", {StateParam::Dir}, {}, CommandRuns::Main, ai_share_status_command});
+  table.push_back({"ai_share_status", {Dir}, {}, CommandRuns::Main, ai_share_status_command});
   table.push_back({"ai_share_set", {Vault, Dir}, {{"summary", Text}}, CommandRuns::Main, ai_share_set_command});
-  table.push_back({"ai_share_clear", {StateParam::Dir}, {}, CommandRuns::Main, ai_share_clear_command});
+  table.push_back({"ai_share_clear", {Dir}, {}, CommandRuns::Main, ai_share_clear_command});
   return table;
 }
 

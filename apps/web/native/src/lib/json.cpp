@@ -1,50 +1,99 @@
 #include "lib/json.h"
 
-#include <set>
 #include <vector>
 
 namespace tb {
 
-Result<Json> read_json(std::string_view text, JsonReadOptions options) {
-  bool duplicate = false;
-  bool too_deep = false;
-  std::string duplicate_key;
-  std::vector<std::set<std::string>> open;
-  auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) -> bool {
-    if (depth >= 0 && static_cast<std::size_t>(depth) > options.max_depth) {
-      too_deep = true;
+namespace {
+
+// Builds the value from the parser's events, refusing a key given twice in one object and
+// nesting past the limit as it goes. The parser itself keeps no recursion, so neither the
+// reading nor the refusal of a deep text can exhaust the stack.
+class StrictBuilder {
+ public:
+  StrictBuilder(Json& root, const JsonReadOptions& options) : root_(root), options_(options) {}
+
+  bool null() { return place(nullptr) != nullptr; }
+  bool boolean(bool value) { return place(value) != nullptr; }
+  bool number_integer(Json::number_integer_t value) { return place(value) != nullptr; }
+  bool number_unsigned(Json::number_unsigned_t value) { return place(value) != nullptr; }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return place(value) != nullptr; }
+  bool string(Json::string_t& value) { return place(std::move(value)) != nullptr; }
+  bool binary(Json::binary_t& value) { return place(std::move(value)) != nullptr; }
+
+  bool start_object(std::size_t) { return open(Json::value_t::object); }
+  bool start_array(std::size_t) { return open(Json::value_t::array); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool key(Json::string_t& name) {
+    auto& object = open_.back()->get_ref<Json::object_t&>();
+    auto [slot, inserted] = object.try_emplace(std::move(name));  // `name` stays intact when present
+    if (!inserted && options_.reject_duplicate_keys) {
+      error_ = AppError::data("duplicate key `" + name + "`");
       return false;
     }
-    if (!options.reject_duplicate_keys) return true;
-    switch (event) {
-      case Json::parse_event_t::object_start: open.emplace_back(); break;
-      case Json::parse_event_t::object_end:
-        if (!open.empty()) open.pop_back();
-        break;
-      case Json::parse_event_t::key:
-        if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second) {
-          duplicate = true;
-          duplicate_key = parsed.get<std::string>();
-          return false;
-        }
-        break;
-      default: break;
-    }
+    pending_ = &slot->second;
     return true;
-  };
-  try {
-    Json value = Json::parse(text.begin(), text.end(), callback, /*allow_exceptions=*/true,
-                             /*ignore_comments=*/false);
-    // A callback that refused an element leaves a discarded value behind.
-    if (duplicate) return fail(AppError::data("duplicate key `" + duplicate_key + "`"));
-    if (too_deep) return fail(AppError::data("nesting deeper than " + std::to_string(options.max_depth) + " levels"));
-    if (value.is_discarded()) return fail(AppError::data("the value could not be read"));
-    return value;
-  } catch (const Json::exception& e) {
-    if (duplicate) return fail(AppError::data("duplicate key `" + duplicate_key + "`"));
-    if (too_deep) return fail(AppError::data("nesting deeper than " + std::to_string(options.max_depth) + " levels"));
-    return fail(json_error(e));
   }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+    if (!error_) error_ = json_error(error);
+    return false;
+  }
+
+  std::optional<AppError>& error() { return error_; }
+
+ private:
+  template <class V>
+  Json* place(V&& value) {
+    if (open_.empty()) {
+      root_ = Json(std::forward<V>(value));
+      return &root_;
+    }
+    Json& container = *open_.back();
+    if (container.is_array()) {
+      auto& array = container.get_ref<Json::array_t&>();
+      array.emplace_back(std::forward<V>(value));
+      return &array.back();
+    }
+    *pending_ = Json(std::forward<V>(value));
+    return pending_;
+  }
+
+  bool open(Json::value_t type) {
+    if (open_.size() >= options_.max_depth) {
+      error_ = AppError::data("nesting deeper than " + std::to_string(options_.max_depth) + " levels");
+      return false;
+    }
+    open_.push_back(place(type));
+    return true;
+  }
+
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  const JsonReadOptions& options_;
+  std::vector<Json*> open_;  // the containers being filled, innermost last
+  Json* pending_ = nullptr;  // the object member whose value comes next
+  std::optional<AppError> error_;
+};
+
+}  // namespace
+
+Result<Json> read_json(std::string_view text, JsonReadOptions options) {
+  Json value;
+  StrictBuilder builder(value, options);
+  bool read = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json,
+                              /*strict=*/true, /*ignore_comments=*/false);
+  if (!read || builder.error()) {
+    if (builder.error()) return fail(std::move(*builder.error()));
+    return fail(AppError::data("the value could not be read"));
+  }
+  return value;
 }
 
 std::string to_json_text(const Json& value) {

@@ -60,4 +60,10 @@ std::optional<std::filesystem::path> downloads_folder(const SystemLookup& lookup
   return *home / "Downloads";
 }
 
+Result<std::filesystem::path> find_downloads_folder() {
+  auto folder = downloads_folder();
+  if (!folder) return fail(AppError::io("unknown path"));
+  return *folder;
+}
+
 }  // namespace tb

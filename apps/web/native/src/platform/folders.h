@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "lib/result.h"
+
 namespace tb {
 
 inline constexpr const char* kAppIdentifier = "com.vornhelm.tallybrook";
@@ -28,5 +30,8 @@ struct SystemLookup {
 
 // The home folder's Downloads folder.
 [[nodiscard]] std::optional<std::filesystem::path> downloads_folder(const SystemLookup& lookup = process_lookup());
+
+// The Downloads folder for the commands: Io "unknown path" when there is no home folder.
+[[nodiscard]] Result<std::filesystem::path> find_downloads_folder();
 
 }  // namespace tb

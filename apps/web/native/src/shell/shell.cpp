@@ -109,11 +109,7 @@ class GtkShell final : public ShellApp {
       gtk_window_present(GTK_WINDOW(window_));
       return;
     }
-    states_.app = AppHandle{opener_, []() -> Result<std::filesystem::path> {
-                              auto folder = downloads_folder();
-                              if (!folder) return fail(AppError::io("Couldn't find the Downloads folder."));
-                              return *folder;
-                            }};
+    states_.app = AppHandle{opener_, find_downloads_folder};
     if (setup_) {
       if (auto done = setup_(states_); !done) return fatal("set-up", done.error().text());
     }

@@ -105,11 +105,7 @@ class Host {
         context_(*tb::build_context(tb::embedded_assets())),
         dispatcher_(std::move(table), states_, pool_) {
     states_.app.url_opener = std::make_shared<RecordingUrlOpener>(options.record_urls);
-    states_.app.downloads_folder = []() -> tb::Result<std::filesystem::path> {
-      auto folder = tb::downloads_folder();
-      if (!folder) return tb::fail(tb::AppError::io("Couldn't find the Downloads folder."));
-      return *folder;
-    };
+    states_.app.downloads_folder = tb::find_downloads_folder;
   }
 
   int run() {

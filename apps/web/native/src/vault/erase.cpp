@@ -1,0 +1,95 @@
+#include "vault/erase.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "account/account_info.h"
+#include "account/sign_in.h"
+#include "bank/bank_commands.h"
+#include "bank/connection.h"
+#include "lib/summary_commands.h"
+#include "vault/store.h"
+
+namespace tb {
+
+namespace {
+
+void reset_lock(VaultState& vault) {
+  std::lock_guard guard(vault.lock_mutex);
+  vault.lock = LockState{};
+}
+
+// Renames `from` to a free aside name in the same folder, never replacing an existing file.
+Result<void> set_aside(VaultState& vault) {
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(vault.clock->wall_now().time_since_epoch()).count();
+  if (seconds < 0) seconds = 0;
+  const std::filesystem::path folder = vault.path.parent_path();
+  for (int attempt = 1;; ++attempt) {
+    std::filesystem::path target = folder / aside_file_name(static_cast<long long>(seconds), attempt);
+    if (::renameat2(AT_FDCWD, vault.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EEXIST || attempt >= 1000) return fail(io_error_from_errno(errno));
+  }
+}
+
+}  // namespace
+
+std::string aside_file_name(long long unix_seconds, int attempt) {
+  std::string name = "tallybrook.unreadable-" + std::to_string(unix_seconds);
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name + ".db";
+}
+
+Result<void> erase_store(VaultState& vault) {
+  if (auto handle = store_handle(vault)) {
+    auto erased = (*handle)->with_connection(
+        [](StoreHandle::Connection& connection) { return connection.exec("DELETE FROM records; DELETE FROM meta; VACUUM;"); });
+    if (!erased) return fail(std::move(erased.error()));
+    reset_lock(vault);
+    return {};
+  }
+
+  struct stat info {};
+  if (::lstat(vault.path.c_str(), &info) == 0) {
+    if (auto moved = set_aside(vault); !moved) return fail(std::move(moved.error()));
+    std::error_code ignored;
+    std::filesystem::remove(vault.path.string() + "-wal", ignored);
+    std::filesystem::remove(vault.path.string() + "-shm", ignored);
+  }
+  if (auto deleted = vault.keys->delete_secret(kDatabaseKeyEntry); !deleted) return fail(std::move(deleted.error()));
+  if (auto opened = open_store(vault); !opened) return fail(std::move(opened.error()));
+  reset_lock(vault);
+  return {};
+}
+
+Result<void> erase_all_data(VaultState& vault, BankState& bank, AccountState& account, DirState& dir) {
+  if (auto removed = remove_summary_file(dir.path); !removed) return fail(std::move(removed.error()));
+
+  // Bank items are only removed while the data is unlocked; a locked or closed store skips them.
+  if (auto handle = require_unlocked(vault)) {
+    auto connections = load_connections(**handle);
+    if (!connections) return fail(std::move(connections.error()));
+    for (const Connection& connection : *connections) {
+      if (auto gone = remove_connection(bank, **handle, connection.id); !gone) return fail(std::move(gone.error()));
+    }
+  }
+
+  if (auto erased = erase_store(vault); !erased) return fail(std::move(erased.error()));
+
+  if (auto owner = load_account_info(*account.keys)) {
+    if (auto recorded = check_data_owner(vault, owner->id); !recorded) return fail(std::move(recorded.error()));
+  }
+  return {};
+}
+
+Result<JsonText> erase_all_data_command(const CommandInput& input) {
+  if (auto erased = erase_all_data(input.vault(), input.bank(), input.account(), input.dir()); !erased) {
+    return fail(std::move(erased.error()));
+  }
+  return json_result(Json(nullptr));
+}
+
+}  // namespace tb
