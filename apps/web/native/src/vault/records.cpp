@@ -74,21 +74,31 @@ Result<void> meta_delete(StoreHandle::Connection& c, std::string_view key) {
   return step_done(c.db(), stmt->get());
 }
 
-Result<std::vector<Json>> list_records(StoreHandle::Connection& c, std::string_view resource) {
+Result<std::vector<std::string>> list_record_texts(StoreHandle::Connection& c, std::string_view resource) {
   if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
   auto stmt = c.prepare_cached(kListSql);
   if (!stmt) return fail(std::move(stmt.error()));
   if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
-  std::vector<Json> values;
+  std::vector<std::string> texts;
   for (;;) {
     int rc = sqlite3_step(stmt->get());
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return fail(database_error(c.db()));
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
     auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt->get(), 0));
+    texts.emplace_back(text == nullptr ? "" : text, size);
+  }
+  return texts;
+}
+
+Result<std::vector<Json>> list_records(StoreHandle::Connection& c, std::string_view resource) {
+  auto texts = list_record_texts(c, resource);
+  if (!texts) return fail(std::move(texts.error()));
+  std::vector<Json> values;
+  values.reserve(texts->size());
+  for (const std::string& data : *texts) {
     // The text was written by put_records from a parsed value, so the plain parser serves; the
     // checks of `read_json` are for text from outside.
-    std::string_view data(text == nullptr ? "" : text, size);
     try {
       values.push_back(Json::parse(data.begin(), data.end()));
     } catch (const Json::exception& e) {
@@ -137,6 +147,10 @@ Result<void> meta_set(StoreHandle& handle, std::string_view key, std::string_vie
 
 Result<void> meta_delete(StoreHandle& handle, std::string_view key) {
   return handle.with_connection([&](StoreHandle::Connection& c) { return meta_delete(c, key); });
+}
+
+Result<std::vector<std::string>> list_record_texts(StoreHandle& handle, std::string_view resource) {
+  return handle.with_connection([&](StoreHandle::Connection& c) { return list_record_texts(c, resource); });
 }
 
 Result<std::vector<Json>> list_records(StoreHandle& handle, std::string_view resource) {

@@ -36,6 +36,9 @@ inline constexpr std::size_t kMaxRecordIdBytes = 200;
 
 // The resource's records in the order their ids were first stored.
 [[nodiscard]] Result<std::vector<Json>> list_records(StoreHandle& handle, std::string_view resource);
+// The stored JSON texts of a resource's records, in stored order, for callers that read them
+// more strictly than `list_records` does.
+[[nodiscard]] Result<std::vector<std::string>> list_record_texts(StoreHandle& handle, std::string_view resource);
 // Stores every record of the array `values` in one transaction (all or none); the count given.
 [[nodiscard]] Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, const Json& values);
 // Whether a record with that id was there and is now deleted.
@@ -47,6 +50,8 @@ inline constexpr std::size_t kMaxRecordIdBytes = 200;
 [[nodiscard]] Result<void> meta_set(StoreHandle::Connection& connection, std::string_view key, std::string_view value);
 [[nodiscard]] Result<void> meta_delete(StoreHandle::Connection& connection, std::string_view key);
 [[nodiscard]] Result<std::vector<Json>> list_records(StoreHandle::Connection& connection, std::string_view resource);
+[[nodiscard]] Result<std::vector<std::string>> list_record_texts(StoreHandle::Connection& connection,
+                                                               std::string_view resource);
 [[nodiscard]] Result<std::size_t> put_records(StoreHandle::Connection& connection, std::string_view resource,
                                               const Json& values);
 
