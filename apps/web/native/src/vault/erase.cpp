@@ -38,9 +38,15 @@ Result<void> set_aside(VaultState& vault) {
 }  // namespace
 
 std::string aside_file_name(long long unix_seconds, int attempt) {
-  std::string name = "tallybrook.unreadable-" + std::to_string(unix_seconds);
-  if (attempt > 1) name += "-" + std::to_string(attempt);
-  return name + ".db";
+  // Appended piece by piece: g++ 12 at -O3 warns falsely on `"literal" + std::to_string(...)`.
+  std::string name = "tallybrook.unreadable-";
+  name += std::to_string(unix_seconds);
+  if (attempt > 1) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
+  name += ".db";
+  return name;
 }
 
 Result<void> erase_store(VaultState& vault) {
