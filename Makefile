@@ -26,8 +26,8 @@ native-release: deps
 run: deps
 	@./scripts/dev-services start $(DEV_SETTINGS)
 	@cmake -S $(NATIVE) -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYBROOK_TESTS=OFF \
-	  -DTALLYBROOK_SERVER_SETTINGS=$(DEV_SETTINGS) >/dev/null
-	@ninja -C $(RELEASE_DIR) -j $(JOBS)
+	  -DTALLYBROOK_SERVER_SETTINGS=$(DEV_SETTINGS) >/dev/null && ninja -C $(RELEASE_DIR) -j $(JOBS) \
+	  || { ./scripts/dev-services stop; exit 1; }
 	@./scripts/run-app $(RELEASE_DIR)/tallybrook
 
 # Every suite runs even when an earlier one fails; one summary line ends the output.
