@@ -2,7 +2,7 @@
 // client loaded into a page for direct calls.
 
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
@@ -17,18 +17,37 @@ export interface Host {
   stop(): Promise<void>;
 }
 
-/** Starts the test host (path in TB_TEST_HOST) on a free loopback port with the probe commands. */
-export async function startHost(): Promise<Host> {
+export interface HostOptions {
+  /** The server settings (`prod` / `dev` entries) that the host reads instead of its built-in ones. */
+  servers?: unknown;
+  /** Adds the probe commands that exercise the bridge itself. */
+  probes?: boolean;
+}
+
+/**
+ * Starts the test host (path in TB_TEST_HOST) on a free loopback port, with its keychain in
+ * memory, so every run starts without a device key.
+ */
+export async function startHost({ servers, probes = true }: HostOptions = {}): Promise<Host> {
   const program = process.env.TB_TEST_HOST;
   if (!program) throw new Error("TB_TEST_HOST must name the test host program");
   const work = mkdtempSync(join(tmpdir(), "tallybrook-e2e-"));
   const dataDir = join(work, "data");
   const urlsFile = join(work, "opened-urls");
-  const child: ChildProcess = spawn(
-    program,
-    ["--data-dir", dataDir, "--record-urls", urlsFile, "--probe-commands"],
-    { stdio: ["ignore", "pipe", "inherit"], env: { ...process.env, HOME: work } },
-  );
+  const args = ["--data-dir", dataDir, "--record-urls", urlsFile, "--keychain", "memory"];
+  if (probes) args.push("--probe-commands");
+  if (servers !== undefined) {
+    const serversFile = join(work, "servers.json");
+    writeFileSync(serversFile, JSON.stringify(servers));
+    args.push("--servers", serversFile);
+  }
+  const child: ChildProcess = spawn(program, args, {
+    stdio: ["ignore", "pipe", "inherit"],
+    env: { ...process.env, HOME: work },
+  });
+  // Should the test process end without its clean-up, the host goes with it.
+  const killAtExit = () => child.kill("SIGKILL");
+  process.once("exit", killAtExit);
   const url = await new Promise<string>((resolveUrl, reject) => {
     const lines = createInterface({ input: child.stdout! });
     lines.once("line", (line) => resolveUrl(line.trim()));
@@ -46,14 +65,92 @@ export async function startHost(): Promise<Host> {
       }
     },
     stop: async () => {
-      if (child.exitCode === null) {
-        const ended = new Promise((done) => child.once("exit", done));
-        child.kill("SIGTERM");
-        await ended;
-      }
+      process.off("exit", killAtExit);
+      await stopChild(child);
       rmSync(work, { recursive: true, force: true });
     },
   };
+}
+
+// Ends a child with SIGTERM, and with SIGKILL when it is still there after ten seconds.
+async function stopChild(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((done) => child.once("exit", done));
+  child.kill("SIGTERM");
+  const timer = setTimeout(() => child.kill("SIGKILL"), 10_000);
+  await ended;
+  clearTimeout(timer);
+}
+
+export interface AccountEmulator {
+  /** The service address, ending in a slash. */
+  url: string;
+  clientId: string;
+  region: string;
+  /** The latest confirmation code sent to `email`. */
+  codeFor(email: string): Promise<string>;
+  /** The server settings that point the app's development entry at this emulator. */
+  servers(): unknown;
+  stop(): Promise<void>;
+}
+
+/** Starts the local account-service emulator on a free port with a fresh state folder. */
+export async function startAccountEmulator(): Promise<AccountEmulator> {
+  const launcher = resolve(import.meta.dirname, "../../../tools/cognito-local/launch.js");
+  const work = mkdtempSync(join(tmpdir(), "tallybrook-e2e-accounts-"));
+  const state = join(work, "state");
+  const log: string[] = [];
+  // With --exit-with-stdin the emulator also ends when this process dies and its pipe closes.
+  const child = spawn(process.execPath, [launcher, "--port", "0", "--state", state, "--exit-with-stdin"], {
+    stdio: ["pipe", "pipe", "pipe"],
+  });
+  child.stdout.on("data", (chunk: Buffer) => log.push(chunk.toString()));
+  child.stderr.on("data", (chunk: Buffer) => log.push(chunk.toString()));
+  const killAtExit = () => child.kill("SIGKILL");
+  process.once("exit", killAtExit);
+  const stop = async () => {
+    process.off("exit", killAtExit);
+    await stopChild(child);
+    rmSync(work, { recursive: true, force: true });
+  };
+
+  const readyFile = join(state, "launcher.json");
+  const until = Date.now() + 60_000;
+  while (!existsSync(readyFile)) {
+    if (child.exitCode !== null || Date.now() > until) {
+      await stop();
+      throw new Error(`the account emulator did not start:\n${log.join("")}`);
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const ready = JSON.parse(readFileSync(readyFile, "utf8")) as { url: string; clientId: string; region: string };
+  const url = ready.url.endsWith("/") ? ready.url : `${ready.url}/`;
+  return {
+    url,
+    clientId: ready.clientId,
+    region: ready.region,
+    codeFor: async (email) => {
+      const answer = await fetch(new URL("_launcher/code", url), {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ email }),
+      });
+      if (!answer.ok) throw new Error(`no code was sent to ${email} (status ${answer.status})`);
+      return ((await answer.json()) as { code: string }).code;
+    },
+    // No bank relay runs in these tests: its address is a closed port.
+    servers: () => ({ dev: { apiUrl: "http://127.0.0.1:9", region: ready.region, clientId: ready.clientId, cognitoUrl: url } }),
+    stop,
+  };
+}
+
+/** Where the screenshots of a run are kept: test-results/screenshots at the repository root. */
+export const screenshotFolder = resolve(import.meta.dirname, "../../../test-results/screenshots");
+
+/** Saves what the window shows as `<name>.png` in the screenshot folder. */
+export async function keepScreenshot(page: Page, name: string): Promise<void> {
+  mkdirSync(screenshotFolder, { recursive: true });
+  await page.screenshot({ path: join(screenshotFolder, `${name}.png`), animations: "disabled" });
 }
 
 /** Debian's Chromium, headless, with the background traffic that a closed network refuses off. */
