@@ -58,8 +58,8 @@ const check = async (name, body) => {
 };
 
 /** The summary builder run over 10,000 generated transactions; returns the JSON text it wrote. */
-function generateSummary() {
-  const out = join(home, 'generated-summary.json');
+function generateSummary(detail) {
+  const out = join(home, `generated-summary-${detail}.json`);
   const run = spawnSync('npx', ['vitest', 'run', 'src/domain/summary-fixture.test.ts'], {
     cwd: webDir,
     encoding: 'utf8',
@@ -68,7 +68,7 @@ function generateSummary() {
       TALLYBROOK_SUMMARY_OUT: out,
       TALLYBROOK_SUMMARY_TODAY: TODAY,
       TALLYBROOK_SUMMARY_COUNT: '10000',
-      TALLYBROOK_SUMMARY_DETAIL: 'transactions',
+      TALLYBROOK_SUMMARY_DETAIL: detail,
     },
     timeout: 60_000,
   });
@@ -108,7 +108,8 @@ const lower = (text) => text.toLowerCase();
 const roundCents = (value) => Math.round(value * 100) / 100;
 
 try {
-  const text = generateSummary();
+  const text = generateSummary('transactions');
+  const totalsText = generateSummary('totals');
   const summary = JSON.parse(text);
   const bytes = Buffer.byteLength(text);
   console.log(`     summary: ${bytes} bytes, ${summary.transactions?.length} transactions, ${summary.merchants?.length} merchants`);
@@ -160,9 +161,8 @@ try {
   }
   assert.equal(Buffer.byteLength(oversized), MAX_SUMMARY_BYTES + 1);
 
-  // The host is done; the assistant server reads the file it left.
-  stopHost();
-
+  // The assistant server runs beside the app, as it does for a user, and reads the file the
+  // app keeps up to date.
   const transport = new StdioClientTransport({
     command: join(build, 'tallybrook'),
     args: ['--mcp'],
@@ -288,6 +288,25 @@ try {
       assert.deepEqual(result.transactions, expected.slice(0, limit));
     });
   }
+
+  await check('a summary shared again with totals only is read by the next call', async () => {
+    const totals = JSON.parse(totalsText);
+    const { tag, body } = await bridge(base, 'ai_share_set', { summary: totalsText });
+    assert.equal(tag, 'R', JSON.stringify(body));
+    assert.equal(body.options.detail, 'totals');
+    const overview = await client.callTool({ name: 'get_overview', arguments: {} });
+    assert.deepEqual(overview.structuredContent.shared, totals.options);
+    const refused = [
+      ['top_merchants', 'merchant totals'],
+      ['search_transactions', 'individual transactions'],
+    ];
+    for (const [name, what] of refused) {
+      const result = await client.callTool({ name, arguments: {} });
+      assert.equal(result.isError, true);
+      assert.equal(result.content[0].text, `The user didn't share ${what}. They can include it in Tallybrook › Settings › AI assistants.`);
+    }
+    assert.deepEqual((await call('list_accounts')).accounts, totals.accounts);
+  });
 } catch (error) {
   failed = true;
   console.log(`FAIL session: ${error?.stack ?? error}`);
