@@ -107,6 +107,14 @@ Result<bool> default_collection_locked(SecretService* service, const Deadline& d
   return secret_collection_get_locked(collection.ptr) != FALSE;
 }
 
+// Fails with the locked-keychain error when the default collection is locked.
+Result<void> refuse_if_locked(SecretService* service, const Deadline& deadline) {
+  auto locked = default_collection_locked(service, deadline);
+  if (!locked) return fail(std::move(locked.error()));
+  if (*locked) return fail(AppError::keychain(kLockedText));
+  return {};
+}
+
 // The items with our attributes, locked ones included.
 struct ItemList {
   GList* items = nullptr;
@@ -189,9 +197,7 @@ Result<std::optional<std::string>> SecretServiceKeychain::read_item(std::string_
       return fail(std::move(searched.error()));
     if (found.items == nullptr) {
       // A locked collection hides its items: report it rather than a missing item.
-      auto locked = default_collection_locked(*service, call.deadline);
-      if (!locked) return fail(std::move(locked.error()));
-      if (*locked) return fail(AppError::keychain(kLockedText));
+      if (auto open = refuse_if_locked(*service, call.deadline); !open) return fail(std::move(open.error()));
       return std::optional<std::string>();
     }
     SecretItem* item = SECRET_ITEM(found.items->data);
@@ -216,9 +222,7 @@ Result<void> SecretServiceKeychain::write_item(std::string_view account, std::st
     auto service = call.service();
     if (!service) return fail(std::move(service.error()));
     // Storing into a locked collection would wait for an unlock prompt that nobody answers.
-    auto locked = default_collection_locked(*service, call.deadline);
-    if (!locked) return fail(std::move(locked.error()));
-    if (*locked) return fail(AppError::keychain(kLockedText));
+    if (auto open = refuse_if_locked(*service, call.deadline); !open) return fail(std::move(open.error()));
     Attributes attributes(account);
     SecretValue* value = secret_value_new(password.data(), static_cast<gssize>(password.size()), "text/plain");
     ErrorSlot slot;
@@ -241,12 +245,7 @@ Result<void> SecretServiceKeychain::delete_item(std::string_view account) {
     ItemList found;
     if (auto searched = search(*service, attributes, call.deadline, found); !searched)
       return fail(std::move(searched.error()));
-    if (found.items == nullptr) {
-      auto locked = default_collection_locked(*service, call.deadline);
-      if (!locked) return fail(std::move(locked.error()));
-      if (*locked) return fail(AppError::keychain(kLockedText));
-      return {};
-    }
+    if (found.items == nullptr) return refuse_if_locked(*service, call.deadline);
     ErrorSlot slot;
     // Nothing left to clear is not an error: it returns false without one.
     secret_service_clear_sync(*service, item_schema(), attributes.table, call.deadline.cancellable(), &slot.error);
