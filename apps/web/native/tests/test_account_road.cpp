@@ -23,33 +23,22 @@ namespace {
 using namespace std::chrono_literals;
 
 // The account commands through the dispatcher against the local account-service emulator.
-class AccountRoad : public ::testing::Test {
+class AccountRoad : public test::EmulatorTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new test::TempDir();
-    std::string problem;
-    emulator_ = test::CognitoEmulator::start(dir_->path(), problem).release();
-    if (emulator_ == nullptr) problem_ = new std::string(problem);
-  }
-
   static void TearDownTestSuite() {
-    if (emulator_ != nullptr) {
+    std::string problem;
+    if (const test::CognitoEmulator* emulator = test::shared_emulator(problem)) {
       // Nothing secret may reach the launcher's own output either.
-      std::string output = emulator_->output();
+      std::string output = emulator->output();
       for (const auto& secret : secrets_) {
         EXPECT_EQ(output.find(secret), std::string::npos) << "a secret reached the emulator's output";
       }
     }
-    delete emulator_;
-    delete dir_;
-    delete problem_;
-    emulator_ = nullptr;
-    dir_ = nullptr;
-    problem_ = nullptr;
   }
 
   void SetUp() override {
-    ASSERT_NE(emulator_, nullptr) << *problem_;
+    test::EmulatorTest::SetUp();
+    if (HasFatalFailure()) return;
     auto http = make_http_client("Tallybrook", 20s);
     ASSERT_TRUE(http.has_value());
     account_ = std::make_shared<AccountState>();
@@ -104,9 +93,6 @@ class AccountRoad : public ::testing::Test {
     ASSERT_EQ(code_of(call("account_confirm", {{"email", email}, {"code", code_for(email)}})), "");
   }
 
-  static test::TempDir* dir_;
-  static test::CognitoEmulator* emulator_;
-  static std::string* problem_;
   static std::set<std::string> secrets_;
 
   std::shared_ptr<test::MemorySecrets> keys_ = std::make_shared<test::MemorySecrets>();
@@ -117,9 +103,6 @@ class AccountRoad : public ::testing::Test {
   std::unique_ptr<Dispatcher> dispatcher_;
 };
 
-test::TempDir* AccountRoad::dir_ = nullptr;
-test::CognitoEmulator* AccountRoad::emulator_ = nullptr;
-std::string* AccountRoad::problem_ = nullptr;
 std::set<std::string> AccountRoad::secrets_;
 
 TEST_F(AccountRoad, SignUpConfirmAndResend) {

@@ -25,24 +25,16 @@ using namespace std::chrono_literals;
 constexpr const char* kSummary = R"({"kind":"tallybrook-summary","version":1})";
 constexpr const char* kPassword = "Erase pass 1";
 
-class EraseAndDelete : public ::testing::Test {
+class EraseAndDelete : public test::EmulatorTest {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new test::TempDir();
-    std::string problem;
-    emulator_ = test::CognitoEmulator::start(dir_->path(), problem).release();
-    if (emulator_ == nullptr) problem_ = new std::string(problem);
     sandbox_ = new test::RelaySandbox();  // any non-empty bearer token is accepted
   }
-  static void TearDownTestSuite() {
-    delete sandbox_;
-    delete emulator_;
-    delete dir_;
-    delete problem_;
-  }
+  static void TearDownTestSuite() { delete sandbox_; }
 
   void SetUp() override {
-    ASSERT_NE(emulator_, nullptr) << *problem_;
+    test::EmulatorTest::SetUp();
+    if (HasFatalFailure()) return;
     sandbox_->load({{"items", Json::array()}});
     restart();
   }
@@ -115,10 +107,7 @@ class EraseAndDelete : public ::testing::Test {
   }
   std::size_t records(const char* resource) { return list_records(**store_handle(*states_.vault), resource)->size(); }
 
-  static test::TempDir* dir_;
-  static test::CognitoEmulator* emulator_;
   static test::RelaySandbox* sandbox_;
-  static std::string* problem_;
 
   test::TempDir data_;
   std::shared_ptr<MemoryKeychain> keychain_ = std::make_shared<MemoryKeychain>();
@@ -127,10 +116,7 @@ class EraseAndDelete : public ::testing::Test {
   std::unique_ptr<Dispatcher> dispatcher_;
 };
 
-test::TempDir* EraseAndDelete::dir_ = nullptr;
-test::CognitoEmulator* EraseAndDelete::emulator_ = nullptr;
 test::RelaySandbox* EraseAndDelete::sandbox_ = nullptr;
-std::string* EraseAndDelete::problem_ = nullptr;
 
 TEST_F(EraseAndDelete, EraseWhileUnlockedRemovesBanksAtTheRelayAndKeepsTheOwner) {
   std::string id = signed_in("erase.unlocked@example.com");

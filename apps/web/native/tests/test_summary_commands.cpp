@@ -52,9 +52,19 @@ std::string expected_status(std::string_view enabled_and_time, std::string_view 
          Json(fs::read_symlink("/proc/self/exe").string()).dump() + "}";
 }
 
+// A case's summary text: as written, or of an exact size, built only when its test runs.
+struct SummaryText {
+  SummaryText(const char* text) : written(text) {}
+  explicit SummaryText(std::size_t bytes) : size(bytes) {}
+  [[nodiscard]] std::string build() const { return size == 0 ? std::string(written) : summary_of_size(size); }
+
+  const char* written = "";
+  std::size_t size = 0;
+};
+
 struct StoreCase {
   const char* label;
-  std::string text;
+  SummaryText text;
   std::string code;     // empty when the summary is stored
   std::string message;  // the error message, or its beginning for parser texts
   std::string options;  // the status's options after a successful store
@@ -64,15 +74,16 @@ class StoreSummary : public ::testing::TestWithParam<StoreCase> {};
 
 TEST_P(StoreSummary, StoresValidSummariesExactlyAndKeepsThePreviousOneOtherwise) {
   const StoreCase& c = GetParam();
+  const std::string text = c.text.build();
   test::TempDir temp;
   DirState dir{temp.path() / "app"};
   fs::create_directories(dir.path);
   write_text(dir.path / "ai-summary.json", kPrevious);
 
-  auto stored = store_shared_summary(dir, c.text);
+  auto stored = store_shared_summary(dir, text);
   if (c.code.empty()) {
     ASSERT_TRUE(stored.has_value()) << app_error_message(stored.error());
-    EXPECT_EQ(read_text(dir.path / "ai-summary.json"), c.text);
+    EXPECT_EQ(read_text(dir.path / "ai-summary.json"), text);
     EXPECT_EQ(mode_of(dir.path / "ai-summary.json"), 0600u);
     EXPECT_FALSE(fs::exists(dir.path / "ai-summary.json.tmp"));
     EXPECT_EQ((*stored)["enabled"], true);
@@ -88,8 +99,8 @@ TEST_P(StoreSummary, StoresValidSummariesExactlyAndKeepsThePreviousOneOtherwise)
 INSTANTIATE_TEST_SUITE_P(
     Texts, StoreSummary,
     ::testing::Values(
-        StoreCase{"exactly_8_mib", summary_of_size(8388608), "", "", "null"},
-        StoreCase{"one_byte_over_8_mib", summary_of_size(8388609), "invalid", "The summary is too large to share.", ""},
+        StoreCase{"exactly_8_mib", SummaryText(std::size_t{8388608}), "", "", "null"},
+        StoreCase{"one_byte_over_8_mib", SummaryText(std::size_t{8388609}), "invalid", "The summary is too large to share.", ""},
         StoreCase{"capital_kind", R"({"kind":"Tallybrook-summary"})", "invalid", "That isn't a Tallybrook summary.", ""},
         StoreCase{"empty_array", "[]", "invalid", "That isn't a Tallybrook summary.", ""},
         StoreCase{"kind_not_a_string", R"({"kind":1})", "invalid", "That isn't a Tallybrook summary.", ""},

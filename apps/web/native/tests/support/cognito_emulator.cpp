@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace tb::test {
 
 namespace {
@@ -135,5 +137,20 @@ std::optional<std::string> CognitoEmulator::code_for(const std::string& email) c
 bool CognitoEmulator::fault_next(const Json& fault) const { return control("fault", fault).has_value(); }
 
 std::string CognitoEmulator::output() const { return read_file(log_); }
+
+const CognitoEmulator* shared_emulator(std::string& problem) {
+  struct Shared {
+    TempDir dir;  // declared first, so it outlives the emulator
+    std::unique_ptr<CognitoEmulator> emulator;
+    std::string problem;
+  };
+  static const std::unique_ptr<Shared> shared = [] {
+    auto started = std::make_unique<Shared>();
+    started->emulator = CognitoEmulator::start(started->dir.path(), started->problem);
+    return started;
+  }();
+  problem = shared->problem;
+  return shared->emulator.get();
+}
 
 }  // namespace tb::test

@@ -1,6 +1,8 @@
 #pragma once
 // The local account-service emulator (tools/cognito-local) as a child process of the tests.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -41,6 +43,24 @@ class CognitoEmulator {
   std::string url_;
   std::string client_id_;
   std::shared_ptr<HttpClient> http_;
+};
+
+// The emulator that every suite of this test process shares: started at the first call and
+// stopped when the process ends. Its accounts live as long as the process, so each suite signs
+// up emails of its own. Nothing when it could not start; `problem` then says why.
+[[nodiscard]] const CognitoEmulator* shared_emulator(std::string& problem);
+
+// Base of the suites that talk to the shared emulator; a test fails at its set-up when the
+// emulator did not start.
+class EmulatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string problem;
+    emulator_ = shared_emulator(problem);
+    ASSERT_NE(emulator_, nullptr) << problem;
+  }
+
+  const CognitoEmulator* emulator_ = nullptr;
 };
 
 }  // namespace tb::test
