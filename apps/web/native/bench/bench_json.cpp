@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "lib/json.h"
+#include "lib/core/json.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "support/cases.h"
 
-#include "lib/app_error.h"
-#include "lib/json.h"
+#include "lib/core/app_error.h"
+#include "lib/core/json.h"
 
 namespace tb {
 namespace {

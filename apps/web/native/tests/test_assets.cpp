@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/json.h"
+#include "lib/core/json.h"
 #include "shell/app_config.h"
 #include "shell/assets.h"
 

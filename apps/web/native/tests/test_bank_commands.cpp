@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/command_table.h"
+#include "platform/url_opener.h"
 #include "support/cases.h"
 #include "support/relay_sandbox.h"
 #include "support/temp_dir.h"
@@ -13,7 +15,7 @@
 #include "account/session.h"
 #include "bank/bank_commands.h"
 #include "keys/memory_keychain.h"
-#include "lib/dispatcher.h"
+#include "lib/core/dispatcher.h"
 #include "lib/setup.h"
 #include "vault/records.h"
 

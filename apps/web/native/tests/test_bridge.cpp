@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "lib/dispatcher.h"
-#include "lib/task_runner.h"
+#include "lib/core/dispatcher.h"
+#include "lib/core/task_runner.h"
 #include "shell/bridge.h"
 
 namespace tb {

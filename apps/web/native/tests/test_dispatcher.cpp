@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "lib/dispatcher.h"
+#include "lib/core/dispatcher.h"
 
 namespace tb {
 namespace {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "lib/entry.h"
-#include "lib/json.h"
+#include "lib/core/json.h"
 #include "support/process.h"
 
 namespace tb {

@@ -2,7 +2,7 @@
 
 #include "support/cases.h"
 
-#include "lib/json.h"
+#include "lib/core/json.h"
 
 namespace tb {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "keys/key_store.h"
 #include "keys/memory_keychain.h"
-#include "keys/secret_service_keychain.h"
+#include "platform/secret_service_keychain.h"
 #include "support/cases.h"
 #include "support/counting_keychain.h"
 #include "support/keyring.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lib/command_table.h"
 #include "support/cases.h"
 
 #include <fcntl.h>
@@ -9,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/dispatcher.h"
-#include "lib/summary_commands.h"
+#include "lib/core/dispatcher.h"
+#include "summary/summary_commands.h"
 #include "support/temp_dir.h"
 
 namespace tb {

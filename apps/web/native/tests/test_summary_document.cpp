@@ -2,7 +2,7 @@
 
 #include "support/cases.h"
 
-#include "lib/summary_document.h"
+#include "summary/summary_document.h"
 
 namespace tb {
 namespace {

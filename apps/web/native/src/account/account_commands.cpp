@@ -5,7 +5,8 @@
 #include "account/account_info.h"
 #include "account/cognito_client.h"
 #include "account/session.h"
-#include "lib/text.h"
+#include "account/sign_in.h"
+#include "lib/core/text.h"
 
 namespace tb {
 
@@ -126,6 +127,23 @@ Result<JsonText> run_account_reset_password(const CommandInput& input) {
 
 Result<JsonText> run_account_sign_out(const CommandInput& input) {
   return null_answer(account_sign_out(input.account()));
+}
+
+void add_account_commands(CommandTable& table) {
+  using enum StateParam;
+  using enum ArgKind;
+  table.push_back({"account_sign_up", {Account}, {{"name", Text}, {"email", Text}, {"password", Text}},
+                   CommandRuns::Task, run_account_sign_up});
+  table.push_back({"account_confirm", {Account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task,
+                   run_account_confirm});
+  table.push_back({"account_resend_code", {Account}, {{"email", Text}}, CommandRuns::Task, run_account_resend_code});
+  table.push_back({"account_forgot_password", {Account}, {{"email", Text}}, CommandRuns::Task,
+                   run_account_forgot_password});
+  table.push_back({"account_reset_password", {Account}, {{"email", Text}, {"code", Text}, {"password", Text}},
+                   CommandRuns::Task, run_account_reset_password});
+  table.push_back({"account_sign_in", {Vault, Account}, {{"email", Text}, {"password", Text}}, CommandRuns::Task,
+                   run_account_sign_in});
+  table.push_back({"account_sign_out", {Account}, {}, CommandRuns::Task, run_account_sign_out});
 }
 
 }  // namespace tb

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "lib/dispatcher.h"
-#include "lib/result.h"
-#include "lib/states.h"
+#include "lib/core/dispatcher.h"
+#include "lib/core/result.h"
+#include "account/account_state.h"
 
 namespace tb {
 
@@ -26,6 +26,9 @@ namespace tb {
 [[nodiscard]] Result<void> sign_out(AccountState& state);
 // `sign_out`, answering null.
 [[nodiscard]] Result<void> account_sign_out(AccountState& state);
+
+// Adds this subsystem's rows to the command table.
+void add_account_commands(CommandTable& table);
 
 // Command-table handlers of the commands above (each answers JSON null).
 [[nodiscard]] Result<JsonText> run_account_sign_up(const CommandInput& input);

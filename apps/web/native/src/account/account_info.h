@@ -5,7 +5,7 @@
 #include <string>
 
 #include "keys/secret_store.h"
-#include "lib/json.h"
+#include "lib/core/json.h"
 
 namespace tb {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "lib/text.h"
+#include "lib/core/text.h"
 
 namespace tb {
 

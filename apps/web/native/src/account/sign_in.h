@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "account/account_info.h"
-#include "lib/dispatcher.h"
-#include "lib/result.h"
-#include "lib/states.h"
+#include "lib/core/dispatcher.h"
+#include "lib/core/result.h"
+#include "account/account_state.h"
+#include "vault/vault_state.h"
 
 namespace tb {
 

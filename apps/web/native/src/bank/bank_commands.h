@@ -7,7 +7,7 @@
 
 #include "bank/connection.h"
 #include "bank/relay_client.h"
-#include "lib/dispatcher.h"
+#include "lib/core/dispatcher.h"
 
 namespace tb {
 
@@ -23,6 +23,9 @@ namespace tb {
 // active again; answers the connection as saved.
 [[nodiscard]] Result<Connection> commit_cursor(VaultState& vault, BankState& bank, std::string_view id,
                                                const std::optional<std::string>& cursor);
+
+// Adds this subsystem's rows to the command table.
+void add_bank_commands(CommandTable& table);
 
 // Command handlers (rows in the command table).
 [[nodiscard]] Result<JsonText> bank_config(const CommandInput& input);

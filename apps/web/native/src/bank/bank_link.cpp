@@ -1,6 +1,7 @@
 // Linking a bank: the Link page in the browser, then the exchange of what Link produced.
 
 #include "bank/bank_commands.h"
+#include "platform/url_opener.h"
 #include "vault/records.h"
 
 namespace tb {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "keys/secret_store.h"
-#include "lib/json.h"
-#include "lib/result.h"
+#include "lib/core/json.h"
+#include "lib/core/result.h"
 #include "platform/clock.h"
 
 namespace tb {

@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "lib/http_client.h"
-#include "lib/json.h"
-#include "lib/result.h"
-#include "lib/states.h"
+#include "platform/http_client.h"
+#include "lib/core/json.h"
+#include "lib/core/result.h"
+#include "bank/bank_state.h"
+#include "vault/vault_state.h"
 
 namespace tb {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "keys/keychain.h"
+#include "platform/keychain.h"
 #include "keys/secret_store.h"
 
 namespace tb {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "keys/keychain.h"
+#include "platform/keychain.h"
 
 namespace tb {
 

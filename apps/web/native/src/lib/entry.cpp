@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/text.h"
+#include "lib/core/text.h"
 
 namespace tb {
 

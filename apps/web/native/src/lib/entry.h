@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/json.h"
+#include "lib/core/json.h"
 #include "platform/folders.h"
 
 namespace tb {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "keys/key_store.h"
-#include "keys/secret_service_keychain.h"
+#include "platform/secret_service_keychain.h"
 #include "lib/builtin_server_settings.h"
-#include "lib/json.h"
+#include "lib/core/json.h"
 #include "platform/folders.h"
 #include "vault/store.h"
 

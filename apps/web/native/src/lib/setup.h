@@ -9,10 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "keys/keychain.h"
-#include "lib/http_client.h"
-#include "lib/result.h"
-#include "lib/states.h"
+#include "lib/core/state_registry.h"
+#include "platform/keychain.h"
+#include "platform/http_client.h"
+#include "lib/core/result.h"
+#include "account/account_state.h"
+#include "bank/bank_state.h"
+#include "vault/vault_state.h"
 #include "platform/clock.h"
 
 namespace tb {

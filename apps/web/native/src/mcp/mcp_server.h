@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/json.h"
+#include "lib/core/json.h"
 
 namespace tb {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/summary_document.h"
+#include "summary/summary_document.h"
 #include "mcp/lower_case.h"
 
 namespace tb {

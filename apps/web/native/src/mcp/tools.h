@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "lib/json.h"
+#include "lib/core/json.h"
 
 namespace tb {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/result.h"
+#include "lib/core/result.h"
 
 namespace tb {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dispatcher.h"
+#include "lib/core/dispatcher.h"
 
 namespace tb {
 

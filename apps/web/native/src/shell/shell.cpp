@@ -16,8 +16,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "lib/task_runner.h"
+#include "lib/core/task_runner.h"
 #include "platform/folders.h"
+#include "platform/url_opener.h"
 #include "shell/bridge.h"
 #include "shell/navigation.h"
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "shell/url_opener.h"
+#include "lib/command_table.h"
+#include "platform/url_opener.h"
 
 namespace tb {
 

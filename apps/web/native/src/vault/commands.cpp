@@ -1,5 +1,6 @@
 #include "vault/commands.h"
 
+#include "vault/export.h"
 #include "vault/passcode.h"
 #include "vault/records.h"
 #include "vault/status.h"
@@ -13,10 +14,6 @@ Result<JsonText> null_result(Result<void> done) {
   return json_result(Json(nullptr));
 }
 }  // namespace
-
-Result<JsonText> app_status_command(const CommandInput& input) {
-  return json_result(app_status(input.vault(), input.account()));
-}
 
 Result<JsonText> profile_save_command(const CommandInput& input) {
   return null_result(profile_save(input.vault(), input.text("name")));
@@ -59,6 +56,22 @@ Result<JsonText> records_delete_command(const CommandInput& input) {
   auto deleted = delete_record(**handle, input.text("resource"), input.text("id"));
   if (!deleted) return fail(std::move(deleted.error()));
   return json_result(Json(*deleted));
+}
+
+void add_vault_commands(CommandTable& table) {
+  using enum StateParam;
+  using enum ArgKind;
+  table.push_back({"profile_save", {Vault}, {{"name", Text}}, CommandRuns::Main, profile_save_command});
+  table.push_back({"lock", {Vault}, {}, CommandRuns::Main, lock_command});
+  table.push_back({"unlock", {Vault}, {{"passcode", Text}}, CommandRuns::Main, unlock_command});
+  table.push_back({"passcode_set", {Vault}, {{"passcode", OptionalText}}, CommandRuns::Main, passcode_set_command});
+  table.push_back({"records_all", {Vault}, {{"resource", Text}}, CommandRuns::Main, records_all_command});
+  table.push_back(
+      {"records_put", {Vault}, {{"resource", Text}, {"records", Array}}, CommandRuns::Main, records_put_command});
+  table.push_back(
+      {"records_delete", {Vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
+  table.push_back(
+      {"export_save", {Vault}, {{"name", Text}, {"content", Text}}, CommandRuns::Main, export_save_command});
 }
 
 }  // namespace tb

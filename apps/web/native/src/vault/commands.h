@@ -1,11 +1,13 @@
 #pragma once
 // The store's commands as the dispatcher runs them.
 
-#include "lib/dispatcher.h"
+#include "lib/core/dispatcher.h"
 
 namespace tb {
 
-[[nodiscard]] Result<JsonText> app_status_command(const CommandInput& input);
+// Adds this subsystem's rows to the command table.
+void add_vault_commands(CommandTable& table);
+
 [[nodiscard]] Result<JsonText> profile_save_command(const CommandInput& input);
 [[nodiscard]] Result<JsonText> lock_command(const CommandInput& input);
 [[nodiscard]] Result<JsonText> unlock_command(const CommandInput& input);

@@ -1,9 +1,10 @@
 #pragma once
 // Emptying the store in whatever state it is in.
 
-#include "lib/dispatcher.h"
-#include "lib/result.h"
-#include "lib/states.h"
+#include <string>
+
+#include "lib/core/result.h"
+#include "vault/vault_state.h"
 
 namespace tb {
 
@@ -15,11 +16,5 @@ namespace tb {
 // The file name a store that cannot be read is set aside under; `attempt` 1 is the plain name and
 // later attempts add "-<attempt>", so an earlier aside file of the same second is never replaced.
 [[nodiscard]] std::string aside_file_name(long long unix_seconds, int attempt);
-
-// The `erase_all_data` command: removes the shared summary, every bank connection (at the relay
-// too) when the data is unlocked, erases the store, then records the signed-in account as the
-// owner of the empty store.
-[[nodiscard]] Result<void> erase_all_data(VaultState& vault, BankState& bank, AccountState& account, DirState& dir);
-[[nodiscard]] Result<JsonText> erase_all_data_command(const CommandInput& input);
 
 }  // namespace tb

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dispatcher.h"
-#include "lib/result.h"
-#include "lib/states.h"
+#include "lib/core/dispatcher.h"
+#include "lib/core/result.h"
+#include "vault/vault_state.h"
 
 namespace tb {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "lib/text.h"
+#include "lib/core/text.h"
 #include "vault/records.h"
 #include "vault/store.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/result.h"
-#include "lib/states.h"
+#include "lib/core/result.h"
+#include "vault/vault_state.h"
 
 namespace tb {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/json.h"
-#include "lib/result.h"
+#include "lib/core/json.h"
+#include "lib/core/result.h"
 #include "vault/store.h"
 
 namespace tb {

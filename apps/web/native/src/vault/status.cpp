@@ -1,7 +1,6 @@
 #include "vault/status.h"
 
-#include "account/account_info.h"
-#include "lib/text.h"
+#include "lib/core/text.h"
 #include "vault/records.h"
 #include "vault/store.h"
 
@@ -36,26 +35,6 @@ VaultStatus read_vault_status(VaultState& vault) {
     status.locked = false;
   }
   return status;
-}
-
-OrderedJson app_status(VaultState& vault, AccountState& account) {
-  VaultStatus status = read_vault_status(vault);
-  OrderedJson out = OrderedJson::object();
-  out["ready"] = status.ready;
-  out["problem"] = status.problem ? OrderedJson(*status.problem) : OrderedJson(nullptr);
-  if (status.profile) {
-    OrderedJson profile = OrderedJson::object();
-    profile["name"] = status.profile->name;
-    out["profile"] = std::move(profile);
-  } else {
-    out["profile"] = nullptr;
-  }
-  out["hasPasscode"] = status.has_passcode;
-  out["locked"] = status.locked;
-  auto info = account.keys ? load_account_info(*account.keys) : std::nullopt;
-  out["account"] = info ? account_info_value(*info) : OrderedJson(nullptr);
-  out["server"] = account.server.has_value();
-  return out;
 }
 
 Result<void> profile_save(VaultState& vault, std::string_view name) {

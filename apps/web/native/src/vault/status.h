@@ -1,13 +1,13 @@
 #pragma once
-// The store's part of the status, the profile, and the whole status answer.
+// The store's part of the status and the profile.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "lib/json.h"
-#include "lib/result.h"
-#include "lib/states.h"
+#include "lib/core/json.h"
+#include "lib/core/result.h"
+#include "vault/vault_state.h"
 
 namespace tb {
 
@@ -30,10 +30,6 @@ struct VaultStatus {
 
 // The store's state as the status reports it; never fails.
 [[nodiscard]] VaultStatus read_vault_status(VaultState& vault);
-
-// The `AppStatus` answer in its declared key order: ready, problem, profile, hasPasscode,
-// locked, account, server.
-[[nodiscard]] OrderedJson app_status(VaultState& vault, AccountState& account);
 
 // Stores the trimmed display name (1 to 80 characters); needs the unlocked store.
 [[nodiscard]] Result<void> profile_save(VaultState& vault, std::string_view name);

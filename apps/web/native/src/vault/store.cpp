@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "lib/text.h"
+#include "lib/core/text.h"
 #include "vault/records.h"
 
 namespace tb {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/result.h"
-#include "lib/states.h"
+#include "lib/core/result.h"
+#include "vault/vault_state.h"
 
 namespace tb {
 

@@ -17,11 +17,13 @@
 #include <string>
 
 #include "keys/memory_keychain.h"
-#include "keys/secret_service_keychain.h"
-#include "lib/dispatcher.h"
+#include "lib/command_table.h"
+#include "platform/secret_service_keychain.h"
+#include "lib/core/dispatcher.h"
 #include "lib/setup.h"
-#include "lib/task_runner.h"
+#include "lib/core/task_runner.h"
 #include "platform/folders.h"
+#include "platform/url_opener.h"
 #include "shell/app_config.h"
 #include "shell/bridge.h"
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "lib/command_table.h"
+
 namespace tb::test {
 
 TestApp::TestApp(std::string server_settings) : server_settings_(std::move(server_settings)) { restart(); }

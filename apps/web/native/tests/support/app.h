@@ -8,8 +8,8 @@
 #include <string>
 
 #include "keys/memory_keychain.h"
-#include "lib/dispatcher.h"
-#include "lib/json.h"
+#include "lib/core/dispatcher.h"
+#include "lib/core/json.h"
 #include "lib/setup.h"
 #include "platform/clock.h"
 #include "support/temp_dir.h"

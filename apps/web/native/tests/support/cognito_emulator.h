@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "lib/http_client.h"
-#include "lib/json.h"
+#include "platform/http_client.h"
+#include "lib/core/json.h"
 
 namespace tb::test {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "keys/keychain.h"
+#include "platform/keychain.h"
 
 namespace tb::test {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "lib/http_client.h"
-#include "lib/json.h"
+#include "platform/http_client.h"
+#include "lib/core/json.h"
 
 namespace tb::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/http_client.h"
+#include "platform/http_client.h"
 
 namespace tb::test {
 

@@ -1,4 +1,4 @@
-#include "lib/summary_commands.h"
+#include "summary/summary_commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "lib/summary_document.h"
+#include "summary/summary_document.h"
 #include "vault/store.h"
 
 namespace tb {
@@ -154,6 +154,14 @@ Result<JsonText> ai_share_set_command(const CommandInput& input) {
 Result<JsonText> ai_share_clear_command(const CommandInput& input) {
   if (auto removed = remove_summary_file(input.dir().path); !removed) return fail(std::move(removed.error()));
   return json_result(to_ordered_json(share_status(input.dir().path)));
+}
+
+void add_summary_commands(CommandTable& table) {
+  using enum StateParam;
+  using enum ArgKind;
+  table.push_back({"ai_share_status", {Dir}, {}, CommandRuns::Main, ai_share_status_command});
+  table.push_back({"ai_share_set", {Vault, Dir}, {{"summary", Text}}, CommandRuns::Main, ai_share_set_command});
+  table.push_back({"ai_share_clear", {Dir}, {}, CommandRuns::Main, ai_share_clear_command});
 }
 
 }  // namespace tb

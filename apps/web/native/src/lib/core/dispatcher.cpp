@@ -1,4 +1,4 @@
-#include "lib/dispatcher.h"
+#include "lib/core/dispatcher.h"
 
 #include <exception>
 #include <utility>

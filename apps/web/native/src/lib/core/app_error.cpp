@@ -1,4 +1,4 @@
-#include "lib/app_error.h"
+#include "lib/core/app_error.h"
 
 #include <cstring>
 

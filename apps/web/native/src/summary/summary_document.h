@@ -16,8 +16,8 @@
 
 #include <simdjson.h>
 
-#include "lib/json.h"
-#include "lib/result.h"
+#include "lib/core/json.h"
+#include "lib/core/result.h"
 
 namespace tb {
 

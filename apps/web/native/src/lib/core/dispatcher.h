@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/json.h"
-#include "lib/result.h"
-#include "lib/states.h"
-#include "lib/task_runner.h"
+#include "lib/core/json.h"
+#include "lib/core/result.h"
+#include "lib/core/state_registry.h"
+#include "lib/core/task_runner.h"
 
 namespace tb {
 
@@ -94,9 +94,6 @@ struct CommandSpec {
 };
 
 using CommandTable = std::vector<CommandSpec>;
-
-// The application's command table.
-[[nodiscard]] CommandTable build_command_table();
 
 class Dispatcher {
  public:

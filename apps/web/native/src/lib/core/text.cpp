@@ -1,4 +1,4 @@
-#include "lib/text.h"
+#include "lib/core/text.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

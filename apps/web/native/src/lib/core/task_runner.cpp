@@ -1,4 +1,4 @@
-#include "lib/task_runner.h"
+#include "lib/core/task_runner.h"
 
 #include <algorithm>
 #include <thread>

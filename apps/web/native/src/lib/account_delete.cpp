@@ -1,10 +1,10 @@
-#include "account/account_delete.h"
+#include "lib/account_delete.h"
 
 #include "account/cognito_client.h"
 #include "account/session.h"
 #include "bank/connection.h"
 #include "bank/relay_client.h"
-#include "lib/summary_commands.h"
+#include "summary/summary_commands.h"
 #include "vault/erase.h"
 #include "vault/records.h"
 #include "vault/store.h"

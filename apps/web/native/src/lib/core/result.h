@@ -3,7 +3,7 @@
 
 #include <expected>
 
-#include "lib/app_error.h"
+#include "lib/core/app_error.h"
 
 namespace tb {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dispatcher.h"
-#include "lib/json.h"
-#include "lib/result.h"
-#include "lib/states.h"
+#include "lib/core/dispatcher.h"
+#include "lib/core/json.h"
+#include "lib/core/result.h"
+#include "lib/core/state_registry.h"
 
 namespace tb {
 
@@ -45,6 +45,9 @@ struct AiShareStatus {
 
 // The running executable's path as text (invalid UTF-8 replaced by U+FFFD), or "tallybrook".
 [[nodiscard]] std::string running_executable_text();
+
+// Adds this subsystem's rows to the command table.
+void add_summary_commands(CommandTable& table);
 
 // Command handlers of `ai_share_status`, `ai_share_set` and `ai_share_clear`.
 [[nodiscard]] Result<JsonText> ai_share_status_command(const CommandInput& input);

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/result.h"
+#include "lib/core/result.h"
 
 namespace tb {
 

@@ -4,9 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "lib/states.h"
+#include "lib/core/result.h"
 
 namespace tb {
+
+// Opens an address in the user's default browser.
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  // Hands `url` to the desktop's default handler.
+  [[nodiscard]] virtual Result<void> open_url(const std::string& url) = 0;
+};
 
 // The desktop's default handler through GIO; when that fails, `xdg-open` started with the
 // address as its one argument (no shell in between).

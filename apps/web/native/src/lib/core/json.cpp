@@ -1,4 +1,4 @@
-#include "lib/json.h"
+#include "lib/core/json.h"
 
 #include <vector>
 

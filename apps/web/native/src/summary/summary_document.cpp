@@ -1,4 +1,4 @@
-#include "lib/summary_document.h"
+#include "summary/summary_document.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
-#include "keys/secret_service_keychain.h"
+#include "platform/secret_service_keychain.h"
 
 #include <libsecret/secret.h>
 
 #include <condition_variable>
 #include <thread>
 
-#include "lib/text.h"
+#include "lib/core/text.h"
 
 namespace tb {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/result.h"
+#include "lib/core/result.h"
 
 namespace tb {
 

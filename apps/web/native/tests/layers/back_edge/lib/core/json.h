@@ -1,0 +1,3 @@
+#pragma once
+// A ground header that reaches up into the store: the include check must reject this tree.
+#include "vault/store.h"
