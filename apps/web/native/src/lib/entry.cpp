@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lib/core/text.h"
+#include "platform/files.h"
 
 namespace tb {
 
@@ -64,17 +65,6 @@ class LineReader {
   std::size_t start_ = 0;
   bool done_ = false;
 };
-
-// Writes all of `text`; a failure is reported to the caller, who ignores it.
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 }  // namespace
 

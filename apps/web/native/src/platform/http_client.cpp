@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <mutex>
 
 namespace tb {
@@ -27,6 +28,30 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
   return n;
 }
 
+// One request's easy handle, cleaned up however the request ends.
+struct EasyCleanup {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+
+// A request's header list, freed with the request.
+class HeaderList {
+ public:
+  HeaderList() = default;
+  HeaderList(const HeaderList&) = delete;
+  HeaderList& operator=(const HeaderList&) = delete;
+  ~HeaderList() { curl_slist_free_all(list_); }
+
+  // A header that curl cannot take (out of memory) is left out, as curl itself would.
+  void append(const std::string& header) {
+    if (curl_slist* longer = curl_slist_append(list_, header.c_str())) list_ = longer;
+  }
+  [[nodiscard]] curl_slist* get() const { return list_; }
+
+ private:
+  curl_slist* list_ = nullptr;
+};
+
 class CurlClient final : public HttpClient {
  public:
   CurlClient(std::string user_agent, std::chrono::milliseconds timeout)
@@ -34,12 +59,13 @@ class CurlClient final : public HttpClient {
 
   std::expected<HttpResponse, HttpFailure> post(const std::string& url, const HttpHeaders& headers,
                                                 const std::string& body) override {
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return std::unexpected(HttpFailure{"could not start an HTTP request", false});
-    curl_slist* list = nullptr;
-    for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+    EasyHandle handle(curl_easy_init());
+    if (!handle) return std::unexpected(HttpFailure{"could not start an HTTP request", false});
+    CURL* curl = handle.get();
+    HeaderList list;
+    for (const auto& [name, value] : headers) list.append(name + ": " + value);
     // curl adds "Expect: 100-continue" to larger bodies; the services answer at once anyway.
-    list = curl_slist_append(list, "Expect:");
+    list.append("Expect:");
 
     Sink sink;
     char error[CURL_ERROR_SIZE] = {0};
@@ -47,7 +73,7 @@ class CurlClient final : public HttpClient {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list.get());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent_.c_str());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -60,8 +86,6 @@ class CurlClient final : public HttpClient {
     CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(list);
-    curl_easy_cleanup(curl);
 
     if (rc != CURLE_OK) {
       std::string text = sink.too_large ? "the answer was too large" : (*error ? error : curl_easy_strerror(rc));

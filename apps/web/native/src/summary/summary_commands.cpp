@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files.h"
 #include "summary/summary_document.h"
 #include "vault/store.h"
 
@@ -40,41 +41,10 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-// Writes all of `text` to `fd`, retrying interrupted and partial writes; the errno on failure.
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-int flush_to_disk(int fd) {
-  while (::fsync(fd) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
 // Steps 6 to 10 of storing: the temporary file, written whole, flushed and renamed over the
 // summary. The previous summary stays untouched on any failure; the temporary file may stay.
 Result<void> replace_summary_file(const std::filesystem::path& folder, std::string_view text) {
-  std::filesystem::path temp = folder / kTempFileName;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(io_error_from_errno(errno));
-  // A temporary file left by someone else keeps its old mode through open(); the summary must
-  // not. Setting a mode is best effort.
-  (void)::fchmod(fd, 0600);
-  int err = write_all(fd, text);
-  if (err == 0) err = flush_to_disk(fd);
-  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-  if (err != 0) return fail(io_error_from_errno(err));
-  if (::rename(temp.c_str(), (folder / kSummaryFileName).c_str()) != 0) return fail(io_error_from_errno(errno));
-  return {};
+  return replace_file(folder / kTempFileName, folder / kSummaryFileName, text, 0600);
 }
 
 }  // namespace
@@ -89,16 +59,8 @@ OrderedJson to_ordered_json(const AiShareStatus& status) {
 }
 
 std::string running_executable_text() {
-  std::vector<char> buffer(4096);
-  while (true) {
-    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n < 0) return "tallybrook";
-    if (static_cast<std::size_t>(n) < buffer.size()) {
-      return utf8_lossy(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    }
-    if (buffer.size() >= (1u << 20)) return "tallybrook";
-    buffer.resize(buffer.size() * 2);
-  }
+  auto path = executable_path();
+  return path ? utf8_lossy(*path) : "tallybrook";
 }
 
 AiShareStatus share_status(const std::filesystem::path& app_dir) {

@@ -1,0 +1,30 @@
+#pragma once
+// Writing files: whole writes, the device flush and the atomic replace of a file.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/core/result.h"
+
+namespace tb {
+
+// Writes all of `text` to `fd`, retrying interrupted and partial writes. Io error on failure.
+[[nodiscard]] Result<void> write_all(int fd, std::string_view text);
+
+// Flushes `fd` to the device (`fsync`, retried when interrupted). Io error on failure.
+[[nodiscard]] Result<void> flush_to_device(int fd);
+
+// Replaces `target` with `text` so that a reader sees the old file or the new one whole: writes
+// `temp` (created or truncated, mode `mode` set on it, best effort), flushes it and renames it
+// over `target`. On failure `target` is untouched and `temp` may stay behind.
+[[nodiscard]] Result<void> replace_file(const std::filesystem::path& temp, const std::filesystem::path& target,
+                                        std::string_view text, mode_t mode);
+
+// The running executable's path as the kernel reports it (raw bytes), or none.
+[[nodiscard]] std::optional<std::string> executable_path();
+
+}  // namespace tb
