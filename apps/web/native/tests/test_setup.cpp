@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"mistyped_field", R"({"dev":{"apiUrl":"https://dev","region":5,"clientId":"c"}})", std::nullopt},
         ServerCase{"mistyped_cognito_url", R"({"dev":{"apiUrl":"https://dev","region":"r","clientId":"c","cognitoUrl":1}})",
                    std::nullopt},
+        ServerCase{"null_cognito_url", R"({"dev":{"apiUrl":"https://dev","region":"r","clientId":"c","cognitoUrl":null}})",
+                   std::nullopt},
         ServerCase{"empty_api_url", R"({"dev":{"apiUrl":"","region":"r","clientId":"c"}})", std::nullopt},
         ServerCase{"other_names_only", R"({"staging":{"apiUrl":"https://s","region":"r","clientId":"c"}})", std::nullopt},
         ServerCase{"not_an_object", R"([{"apiUrl":"https://s"}])", std::nullopt},

@@ -1,5 +1,7 @@
 #include "account/account_info.h"
 
+#include "lib/core/json_fields.h"
+
 namespace tb {
 
 OrderedJson account_info_value(const AccountInfo& info) {
@@ -15,18 +17,12 @@ std::string account_info_json(const AccountInfo& info) { return to_json_text(acc
 std::optional<AccountInfo> parse_account_info(std::string_view text) {
   auto value = read_json(text);
   if (!value || !value->is_object()) return std::nullopt;
-  auto id = value->find("id");
-  auto email = value->find("email");
-  if (id == value->end() || !id->is_string() || email == value->end() || !email->is_string()) return std::nullopt;
-  AccountInfo info{id->get<std::string>(), email->get<std::string>(), std::nullopt};
-  if (auto name = value->find("name"); name != value->end()) {
-    if (name->is_string()) {
-      info.name = name->get<std::string>();
-    } else if (!name->is_null()) {
-      return std::nullopt;
-    }
-  }
-  return info;
+  const JsonFields fields(*value);
+  auto id = fields.text("id");
+  auto email = fields.text("email");
+  auto name = fields.optional_text("name");
+  if (!id || !email || !name) return std::nullopt;
+  return AccountInfo{std::move(*id), std::move(*email), std::move(*name)};
 }
 
 std::optional<AccountInfo> load_account_info(SecretStore& keys) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "lib/core/text.h"
+#include "lib/core/json_fields.h"
 
 namespace tb {
 
@@ -40,9 +41,7 @@ constexpr std::array<ExceptionCode, 9> kExceptionCodes{{
 }};
 
 std::string string_field(const Json& answer, const char* key) {
-  if (!answer.is_object()) return {};
-  auto found = answer.find(key);
-  return found != answer.end() && found->is_string() ? found->get<std::string>() : std::string();
+  return JsonFields(answer).text_if_any(key).value_or(std::string());
 }
 
 // Maps a failure answer (any status outside 2xx) to the error the user sees.

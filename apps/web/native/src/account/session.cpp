@@ -5,8 +5,11 @@
 #include <mutex>
 #include <optional>
 
+#include <sodium.h>
+
 #include "account/account_info.h"
 #include "account/cognito_client.h"
+#include "lib/core/json_fields.h"
 
 namespace tb {
 
@@ -15,34 +18,15 @@ namespace {
 // No lifetime the service grants comes near this; it keeps the expiry instant representable.
 constexpr std::uint64_t kLongestLifetime = 100ull * 365 * 24 * 3600;
 
-// The value of one base64url character, or -1.
-int base64url_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '-') return 62;
-  if (c == '_') return 63;
-  return -1;
-}
-
 // Strict base64url without padding: the unused low bits of the last character must be zero.
 std::optional<std::string> decode_base64url(std::string_view text) {
-  if (text.size() % 4 == 1) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() * 3 / 4);
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (char c : text) {
-    int value = base64url_value(c);
-    if (value < 0) return std::nullopt;
-    bits = (bits << 6) | static_cast<std::uint32_t>(value);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out.push_back(static_cast<char>((bits >> count) & 0xFFu));
-    }
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  std::size_t length = 0;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
+                        &length, nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0) {
+    return std::nullopt;
   }
-  if ((bits & ((1u << count) - 1u)) != 0) return std::nullopt;
+  out.resize(length);
   return out;
 }
 
@@ -51,16 +35,7 @@ AppError expired_sign_in() { return coded_error("signed_out", "Your sign-in has 
 }  // namespace
 
 std::uint64_t token_lifetime(const Json& authentication_result) {
-  if (authentication_result.is_object()) {
-    auto found = authentication_result.find("ExpiresIn");
-    if (found != authentication_result.end()) {
-      if (found->is_number_unsigned()) return found->get<std::uint64_t>();
-      if (found->is_number_integer() && found->get<std::int64_t>() >= 0) {
-        return static_cast<std::uint64_t>(found->get<std::int64_t>());
-      }
-    }
-  }
-  return 3600;
+  return JsonFields(authentication_result).count_if_any("ExpiresIn").value_or(3600);
 }
 
 void cache_access_token(AccountState& state, std::string_view access_token, std::uint64_t expires_in) {

@@ -7,15 +7,15 @@
 #include "account/session.h"
 #include "vault/records.h"
 #include "vault/store.h"
+#include "lib/core/json_fields.h"
 
 namespace tb {
 
 namespace {
 
 const Json* text_field(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  auto found = object.find(key);
-  return found != object.end() && found->is_string() ? &*found : nullptr;
+  const Json* found = JsonFields(object).find(key);
+  return found != nullptr && found->is_string() ? found : nullptr;
 }
 
 }  // namespace
@@ -48,11 +48,7 @@ Result<AccountInfo> account_sign_in(VaultState& vault, AccountState& account, st
   auto answer = cognito_call(account, "InitiateAuth", std::move(body));
   if (!answer) return fail(answer.error());
 
-  const Json* result = nullptr;
-  if (answer->is_object()) {
-    auto found = answer->find("AuthenticationResult");
-    if (found != answer->end()) result = &*found;
-  }
+  const Json* result = JsonFields(*answer).find("AuthenticationResult");
   const Json* access = result ? text_field(*result, "AccessToken") : nullptr;
   const Json* refresh = result ? text_field(*result, "RefreshToken") : nullptr;
   const Json* id_token = result ? text_field(*result, "IdToken") : nullptr;

@@ -1,6 +1,7 @@
 // Linking a bank: the Link page in the browser, then the exchange of what Link produced.
 
 #include "bank/bank_commands.h"
+#include "lib/core/json_fields.h"
 #include "platform/url_opener.h"
 #include "vault/records.h"
 
@@ -8,20 +9,15 @@ namespace tb {
 
 namespace {
 
-std::optional<std::string> text_at(const Json& object, const char* key) {
-  if (!object.is_object()) return std::nullopt;
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
+std::optional<std::string> text_at(const Json& object, const char* key) { return JsonFields(object).text_if_any(key); }
 
 // Exchanges one finished Link item for its item token and saves the new connection.
 Result<std::optional<Connection>> exchange_item(BankState& bank, StoreHandle& store, const Json& item) {
   auto public_token = text_at(item, "publicToken");
   if (!public_token) return std::optional<Connection>();
   static const Json kNone;
-  auto found = item.find("institution");
-  const Json& institution = found != item.end() ? *found : kNone;
+  const Json* found = JsonFields(item).find("institution");
+  const Json& institution = found != nullptr ? *found : kNone;
   std::string name = text_at(institution, "name").value_or("Bank");
 
   auto answer = relay_call(bank, store, "/item/exchange", {{"institution", name}, {"publicToken", *public_token}});
@@ -94,8 +90,7 @@ Result<JsonText> bank_link_poll(const CommandInput& input) {
       if (auto ok = save_connection(**store, *connection); !ok) return fail(std::move(ok.error()));
       saved.push_back(std::move(*connection));
     }
-    auto items = answer->is_object() ? answer->find("items") : answer->end();
-    if (answer->is_object() && items != answer->end() && items->is_array()) {
+    if (const Json* items = JsonFields(*answer).array_if_any("items")) {
       for (const Json& item : *items) {
         auto connection = exchange_item(bank, **store, item);
         if (!connection) return fail(std::move(connection.error()));

@@ -4,6 +4,7 @@
 
 #include "bank/bank_commands.h"
 #include "vault/records.h"
+#include "lib/core/json_fields.h"
 
 namespace tb {
 
@@ -32,10 +33,10 @@ AppError mark_attention(StoreHandle& store, Connection connection, AppError erro
   return error;
 }
 
-void append_array(Json& into, const Json& page, const char* key) {
-  auto it = page.find(key);
-  if (it == page.end() || !it->is_array()) return;
-  for (const Json& element : *it) into.push_back(element);
+void append_array(Json& into, const JsonFields& page, const char* key) {
+  if (const Json* elements = page.array_if_any(key)) {
+    for (const Json& element : *elements) into.push_back(element);
+  }
 }
 
 }  // namespace
@@ -62,15 +63,13 @@ Result<JsonText> bank_sync(const CommandInput& input) {
       cursor.reset();
       break;
     }
-    append_array(added, *page, "added");
-    append_array(modified, *page, "modified");
-    append_array(removed, *page, "removed");
-    if (auto it = page->find("accounts"); it != page->end() && it->is_array()) accounts = *it;
-    auto next = page->find("nextCursor");
-    cursor = next != page->end() && next->is_string() ? std::optional<std::string>(next->get<std::string>())
-                                                      : std::nullopt;
-    auto more = page->find("hasMore");
-    if (more == page->end() || !more->is_boolean() || !more->get<bool>()) break;
+    const JsonFields fields(*page);
+    append_array(added, fields, "added");
+    append_array(modified, fields, "modified");
+    append_array(removed, fields, "removed");
+    if (const Json* listed = fields.array_if_any("accounts")) accounts = *listed;
+    cursor = fields.text_if_any("nextCursor");
+    if (!fields.boolean_if_any("hasMore").value_or(false)) break;
   }
 
   OrderedJson result = OrderedJson::object();

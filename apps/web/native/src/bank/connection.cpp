@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "lib/core/json_fields.h"
+
 namespace tb {
 
 namespace {
@@ -13,24 +15,6 @@ Json optional_json(const std::optional<std::string>& value) { return value ? Jso
 
 OrderedJson optional_ordered(const std::optional<std::string>& value) {
   return value ? OrderedJson(*value) : OrderedJson(nullptr);
-}
-
-Result<std::string> required_text(const Json& object, const char* key) {
-  auto it = object.find(key);
-  if (it == object.end()) return fail(AppError::data(std::string("missing field `") + key + "`"));
-  if (!it->is_string()) {
-    return fail(AppError::data("invalid type: " + json_type_phrase(*it) + ", expected a string for `" + key + "`"));
-  }
-  return it->get<std::string>();
-}
-
-Result<std::optional<std::string>> optional_text(const Json& object, const char* key) {
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return std::optional<std::string>();
-  if (!it->is_string()) {
-    return fail(AppError::data("invalid type: " + json_type_phrase(*it) + ", expected a string for `" + key + "`"));
-  }
-  return std::optional<std::string>(it->get<std::string>());
 }
 
 }  // namespace
@@ -53,22 +37,23 @@ Result<Connection> parse_connection(const Json& value) {
     return fail(AppError::data("invalid type: " + json_type_phrase(value) + ", expected a connection object"));
   }
   Connection c;
-  auto id = required_text(value, "id");
-  if (!id) return fail(id.error());
-  auto institution = required_text(value, "institution");
-  if (!institution) return fail(institution.error());
-  auto institution_id = optional_text(value, "institutionId");
-  if (!institution_id) return fail(institution_id.error());
-  auto status = required_text(value, "status");
-  if (!status) return fail(status.error());
-  auto cursor = optional_text(value, "cursor");
-  if (!cursor) return fail(cursor.error());
-  auto created_at = required_text(value, "createdAt");
-  if (!created_at) return fail(created_at.error());
-  auto synced_at = optional_text(value, "syncedAt");
-  if (!synced_at) return fail(synced_at.error());
-  auto error = optional_text(value, "error");
-  if (!error) return fail(error.error());
+  const JsonFields fields(value);
+  auto id = fields.text("id");
+  if (!id) return fail(field_data_error(id.error()));
+  auto institution = fields.text("institution");
+  if (!institution) return fail(field_data_error(institution.error()));
+  auto institution_id = fields.optional_text("institutionId");
+  if (!institution_id) return fail(field_data_error(institution_id.error()));
+  auto status = fields.text("status");
+  if (!status) return fail(field_data_error(status.error()));
+  auto cursor = fields.optional_text("cursor");
+  if (!cursor) return fail(field_data_error(cursor.error()));
+  auto created_at = fields.text("createdAt");
+  if (!created_at) return fail(field_data_error(created_at.error()));
+  auto synced_at = fields.optional_text("syncedAt");
+  if (!synced_at) return fail(field_data_error(synced_at.error()));
+  auto error = fields.optional_text("error");
+  if (!error) return fail(field_data_error(error.error()));
   c.id = std::move(*id);
   c.institution = std::move(*institution);
   c.institution_id = std::move(*institution_id);

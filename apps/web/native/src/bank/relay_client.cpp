@@ -1,5 +1,7 @@
 #include "bank/relay_client.h"
 
+#include "lib/core/json_fields.h"
+
 namespace tb {
 
 namespace {
@@ -18,13 +20,9 @@ bool is_header_value(std::string_view value) {
 }
 
 AppError failure_from(const Json& body) {
-  std::string code = "relay_error";
-  std::string message = "The bank relay returned an error";
-  if (body.is_object()) {
-    if (auto it = body.find("code"); it != body.end() && it->is_string()) code = it->get<std::string>();
-    if (auto it = body.find("message"); it != body.end() && it->is_string()) message = it->get<std::string>();
-  }
-  return AppError::relay(std::move(code), std::move(message));
+  const JsonFields fields(body);
+  return AppError::relay(fields.text_if_any("code").value_or("relay_error"),
+                         fields.text_if_any("message").value_or("The bank relay returned an error"));
 }
 
 }  // namespace

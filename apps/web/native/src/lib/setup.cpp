@@ -8,6 +8,7 @@
 #include "platform/secret_service_keychain.h"
 #include "lib/builtin_server_settings.h"
 #include "lib/core/json.h"
+#include "lib/core/json_fields.h"
 #include "platform/folders.h"
 #include "vault/store.h"
 
@@ -25,21 +26,16 @@ std::optional<std::size_t> server_field_index(std::string_view key) {
   return std::nullopt;
 }
 
+// An entry with its three texts and, when given, a text `cognitoUrl` (null does not count as one).
 std::optional<Server> read_server(const Json& entry) {
   if (!entry.is_object()) return std::nullopt;
-  std::array<const Json*, 4> fields{};
-  for (auto& [key, value] : entry.items()) {
-    if (auto index = server_field_index(key)) fields[*index] = &value;
-  }
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (fields[i] == nullptr || !fields[i]->is_string()) return std::nullopt;
-  }
-  Server server{fields[0]->get<std::string>(), fields[1]->get<std::string>(), fields[2]->get<std::string>(), {}};
-  if (fields[3] != nullptr) {
-    if (!fields[3]->is_string()) return std::nullopt;
-    server.cognito_url = fields[3]->get<std::string>();
-  }
-  return server;
+  const JsonFields fields(entry);
+  auto api_url = fields.text(kServerFields[0]);
+  auto region = fields.text(kServerFields[1]);
+  auto client_id = fields.text(kServerFields[2]);
+  auto cognito_url = fields.text_if_present(kServerFields[3]);
+  if (!api_url || !region || !client_id || !cognito_url) return std::nullopt;
+  return Server{std::move(*api_url), std::move(*region), std::move(*client_id), std::move(*cognito_url)};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "mcp/prompt.h"
 #include "mcp/tools.h"
+#include "lib/core/json_fields.h"
 
 namespace tb {
 
@@ -26,10 +27,7 @@ Json error_answer(Json id, int code, std::string message) {
 }
 
 Json initialize_result(const Json& params) {
-  Json version = kDefaultProtocolVersion;
-  if (params.is_object()) {
-    if (auto found = params.find("protocolVersion"); found != params.end() && found->is_string()) version = *found;
-  }
+  Json version = JsonFields(params).text_if_any("protocolVersion").value_or(kDefaultProtocolVersion);
   return Json{{"protocolVersion", std::move(version)},
               {"capabilities", Json{{"prompts", Json::object()}, {"tools", Json::object()}}},
               {"serverInfo", Json{{"name", "tallybrook"}, {"title", "Tallybrook"}, {"version", TB_APP_VERSION}}},
@@ -60,13 +58,13 @@ std::optional<Json> handle_mcp_message(const std::filesystem::path& app_dir, std
     auto message = read_json(line, options);
     if (!message) return error_answer(nullptr, -32700, "Parse error: " + message.error().text());
     if (!message->is_object()) return std::nullopt;
-    auto found_id = message->find("id");
-    if (found_id == message->end()) return std::nullopt;
+    const JsonFields fields(*message);
+    const Json* found_id = fields.find("id");
+    if (found_id == nullptr) return std::nullopt;
     id = *found_id;
-    std::string method;
-    if (auto found = message->find("method"); found != message->end() && found->is_string()) method = *found;
-    Json params(nullptr);
-    if (auto found = message->find("params"); found != message->end()) params = *found;
+    std::string method = fields.text_if_any("method").value_or(std::string());
+    const Json* given = fields.find("params");
+    Json params = given != nullptr ? *given : Json(nullptr);
     return answer(app_dir, id, method, params);
   } catch (const std::exception&) {
     return error_answer(std::move(id), -32603, "Internal error");

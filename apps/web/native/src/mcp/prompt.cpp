@@ -1,4 +1,5 @@
 #include "mcp/prompt.h"
+#include "lib/core/json_fields.h"
 
 #include <string_view>
 
@@ -22,9 +23,7 @@ Json prompt_list() {
 }
 
 std::optional<Json> get_prompt(const Json& params) {
-  if (!params.is_object()) return std::nullopt;
-  auto name = params.find("name");
-  if (name == params.end() || !name->is_string() || name->get_ref<const std::string&>() != kName) return std::nullopt;
+  if (JsonFields(params).text_if_any("name") != kName) return std::nullopt;
   Json message{{"role", "user"}, {"content", Json{{"type", "text"}, {"text", kMessage}}}};
   return Json{{"description", kTitle}, {"messages", Json::array({std::move(message)})}};
 }

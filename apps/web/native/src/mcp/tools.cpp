@@ -8,6 +8,7 @@
 
 #include "summary/summary_document.h"
 #include "mcp/lower_case.h"
+#include "lib/core/json_fields.h"
 
 namespace tb {
 
@@ -66,32 +67,22 @@ Json array_field(const SummaryValue& summary, std::string_view key) {
 
 // A text argument lower-cased; nothing when absent, not a string, or empty.
 std::optional<std::string> filter_argument(const Json& arguments, const char* name) {
-  auto found = arguments.find(name);
-  if (found == arguments.end() || !found->is_string()) return std::nullopt;
-  std::string lowered = lower_case(found->get_ref<const std::string&>());
+  auto text = JsonFields(arguments).text_if_any(name);
+  if (!text) return std::nullopt;
+  std::string lowered = lower_case(*text);
   if (lowered.empty()) return std::nullopt;
   return lowered;
 }
 
 // `limit` when it is a JSON integer that is not negative, within 1..cap; else the default.
 std::uint64_t limit_argument(const Json& arguments, std::uint64_t cap, std::uint64_t fallback) {
-  auto found = arguments.find("limit");
-  if (found == arguments.end()) return fallback;
-  std::uint64_t value = 0;
-  if (found->is_number_unsigned()) {
-    value = found->get<std::uint64_t>();
-  } else if (found->is_number_integer() && found->get<std::int64_t>() >= 0) {
-    value = static_cast<std::uint64_t>(found->get<std::int64_t>());
-  } else {
-    return fallback;
-  }
-  return value < 1 ? 1 : (value > cap ? cap : value);
+  auto value = JsonFields(arguments).count_if_any("limit");
+  if (!value) return fallback;
+  return *value < 1 ? 1 : (*value > cap ? cap : *value);
 }
 
 std::string text_argument(const Json& arguments, const char* name, std::string_view fallback) {
-  auto found = arguments.find(name);
-  if (found != arguments.end() && found->is_string()) return found->get<std::string>();
-  return std::string(fallback);
+  return JsonFields(arguments).text_if_any(name).value_or(std::string(fallback));
 }
 
 // Whether the member `key` of `entry` is a string equal to `filter` once lower-cased.
@@ -168,10 +159,7 @@ Json search_transactions(const SummaryValue& summary, const Json& arguments) {
   std::string to = text_argument(arguments, "to", "9999");
   auto category = filter_argument(arguments, "category");
   auto merchant = filter_argument(arguments, "merchant");
-  double min_amount = 0;
-  if (auto found = arguments.find("min_amount"); found != arguments.end() && found->is_number()) {
-    min_amount = std::fabs(found->get<double>());
-  }
+  double min_amount = std::fabs(JsonFields(arguments).number_if_any("min_amount").value_or(0));
   std::uint64_t limit = limit_argument(arguments, 500, 100);
 
   std::uint64_t count = 0;
@@ -239,12 +227,10 @@ const Json& tool_definitions() {
 }
 
 Json call_tool(const std::filesystem::path& app_dir, const Json& params) {
-  std::string name;
-  Json arguments = Json::object();
-  if (params.is_object()) {
-    if (auto found = params.find("name"); found != params.end() && found->is_string()) name = found->get<std::string>();
-    if (auto found = params.find("arguments"); found != params.end() && found->is_object()) arguments = *found;
-  }
+  const JsonFields fields(params);
+  std::string name = fields.text_if_any("name").value_or(std::string());
+  const Json* given = fields.object_if_any("arguments");
+  Json arguments = given != nullptr ? *given : Json::object();
 
   // One reader per thread keeps its buffers between calls; the file is still read every time.
   thread_local SummaryReader reader;

@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
@@ -37,36 +38,27 @@ constexpr const char* kKeyMissing =
     "This device's key for your Tallybrook data is missing from the keychain, so the data can't be opened.";
 constexpr const char* kWrongKey = "The database can't be opened with this device's key.";
 
+// Lower-case hex digits of `bytes`.
 std::string to_hex(const unsigned char* bytes, std::size_t size) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(size * 2);
-  for (std::size_t i = 0; i < size; ++i) {
-    out.push_back(kDigits[bytes[i] >> 4]);
-    out.push_back(kDigits[bytes[i] & 0x0f]);
-  }
+  std::string out(size * 2 + 1, '\0');
+  sodium_bin2hex(out.data(), out.size(), bytes, size);
+  out.pop_back();
   return out;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The 32 key bytes from the stored entry: white space around it and either case are accepted.
+// Anything but an even number of hex digits is damaged; other digit counts have the wrong length.
 Result<std::array<unsigned char, kKeyBytes>> decode_key(std::string_view entry) {
   std::string_view digits = is_valid_utf8(entry) ? trim_white_space(entry) : entry;
-  if (digits.size() % 2 != 0) return fail(AppError::keychain("The stored key is damaged"));
-  for (char c : digits) {
-    if (hex_value(c) < 0) return fail(AppError::keychain("The stored key is damaged"));
-  }
-  if (digits.size() != kKeyBytes * 2) return fail(AppError::keychain("The stored key has the wrong length"));
+  std::string bytes(digits.size() / 2, '\0');
+  std::size_t length = 0;
+  const int decoded = sodium_hex2bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), digits.data(),
+                                     digits.size(), nullptr, &length, nullptr);
   std::array<unsigned char, kKeyBytes> key{};
-  for (std::size_t i = 0; i < kKeyBytes; ++i) {
-    key[i] = static_cast<unsigned char>(hex_value(digits[2 * i]) * 16 + hex_value(digits[2 * i + 1]));
-  }
+  if (decoded == 0 && length == kKeyBytes) std::copy_n(bytes.begin(), kKeyBytes, key.begin());
+  sodium_memzero(bytes.data(), bytes.size());
+  if (decoded != 0 || length * 2 != digits.size()) return fail(AppError::keychain("The stored key is damaged"));
+  if (length != kKeyBytes) return fail(AppError::keychain("The stored key has the wrong length"));
   return key;
 }
 

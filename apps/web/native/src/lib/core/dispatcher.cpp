@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "lib/core/json_fields.h"
+
 namespace tb {
 
 namespace {
@@ -89,47 +91,40 @@ void Dispatcher::run(const CommandSpec& spec, CommandCall& call) const {
 
   // Arguments that are not an object carry no keys: every required one is then missing.
   if (!call.args.is_object()) call.args = Json::object();
-  Json& args = call.args;
+  const JsonFields fields(call.args);
   for (const ArgSpec& arg : spec.args) {
     CommandInput::Arg taken{arg.name, std::nullopt, Json()};
-    auto found = args.find(std::string(arg.name));
+    std::optional<FieldFault> fault;
     switch (arg.kind) {
       case ArgKind::Text:
-        if (found == args.end()) {
-          call.reply(refused(arg_refusal(spec.name, arg.name, "command " + spec.name + " missing required key " +
-                                                                  std::string(arg.name))));
-          return;
+        if (auto text = fields.text(arg.name)) {
+          taken.text = std::move(*text);
+        } else {
+          fault = std::move(text.error());
         }
-        if (!found->is_string()) {
-          call.reply(refused(arg_refusal(spec.name, arg.name,
-                                         "invalid type: " + json_type_phrase(*found) + ", expected a string")));
-          return;
-        }
-        taken.text = found->get<std::string>();
         break;
       case ArgKind::OptionalText:
-        if (found != args.end() && !found->is_null()) {
-          if (!found->is_string()) {
-            call.reply(refused(arg_refusal(spec.name, arg.name,
-                                           "invalid type: " + json_type_phrase(*found) + ", expected a string")));
-            return;
-          }
-          taken.text = found->get<std::string>();
+        if (auto text = fields.optional_text(arg.name)) {
+          taken.text = std::move(*text);
+        } else {
+          fault = std::move(text.error());
         }
         break;
       case ArgKind::Array:
-        if (found == args.end()) {
-          call.reply(refused(arg_refusal(spec.name, arg.name, "command " + spec.name + " missing required key " +
-                                                                  std::string(arg.name))));
-          return;
+        if (auto array = fields.array(arg.name)) {
+          // The call is taken apart here, so its array moves into the input rather than copied.
+          taken.array = std::move(call.args.at(std::string(arg.name)));
+        } else {
+          fault = std::move(array.error());
         }
-        if (!found->is_array()) {
-          call.reply(refused(arg_refusal(spec.name, arg.name,
-                                         "invalid type: " + json_type_phrase(*found) + ", expected a sequence")));
-          return;
-        }
-        taken.array = std::move(*found);
         break;
+    }
+    if (fault) {
+      call.reply(refused(arg_refusal(spec.name, arg.name,
+                                     fault->kind == FieldFault::Kind::Missing
+                                         ? "command " + spec.name + " missing required key " + std::string(arg.name)
+                                         : fault->type_text())));
+      return;
     }
     input.args_.push_back(std::move(taken));
   }
