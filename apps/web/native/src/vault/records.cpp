@@ -111,7 +111,8 @@ Result<std::vector<Json>> list_records(StoreHandle::Connection& c, std::string_v
 Result<std::size_t> put_records(StoreHandle::Connection& c, std::string_view resource, const Json& values) {
   if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
   if (!values.is_array()) return fail(AppError::invalid("Every record needs an id"));
-  if (auto begun = c.exec("BEGIN DEFERRED"); !begun) return fail(std::move(begun.error()));
+  auto transaction = Transaction::begin(c);
+  if (!transaction) return fail(std::move(transaction.error()));
   auto write_all = [&]() -> Result<void> {
     auto stmt = c.prepare_cached(kUpsertSql);
     if (!stmt) return fail(std::move(stmt.error()));
@@ -128,12 +129,8 @@ Result<std::size_t> put_records(StoreHandle::Connection& c, std::string_view res
     return {};
   };
   auto written = write_all();
-  if (written) written = c.exec("COMMIT");
-  if (!written) {
-    // A failed commit may already have ended the transaction; the rollback then has nothing to do.
-    if (sqlite3_get_autocommit(c.db()) == 0) sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
-    return fail(std::move(written.error()));
-  }
+  if (written) written = transaction->commit();
+  if (!written) return fail(std::move(written.error()));
   return values.size();
 }
 

@@ -87,6 +87,24 @@ Result<std::int64_t> read_integer(sqlite3* db, const char* sql) {
 
 }  // namespace
 
+Result<Transaction> Transaction::begin(StoreHandle::Connection& connection) {
+  if (auto begun = connection.exec("BEGIN DEFERRED"); !begun) return fail(std::move(begun.error()));
+  return Transaction(connection);
+}
+
+Transaction::~Transaction() {
+  // A failed commit may already have ended the transaction; the rollback then has nothing to do.
+  if (connection_ != nullptr && open_ && sqlite3_get_autocommit(connection_->db()) == 0) {
+    sqlite3_exec(connection_->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+Result<void> Transaction::commit() {
+  auto committed = connection_->exec("COMMIT");
+  if (committed) open_ = false;
+  return committed;
+}
+
 std::string_view store_schema_script() { return kSchemaScript; }
 
 AppError database_error(sqlite3* db) {

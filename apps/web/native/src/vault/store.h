@@ -86,6 +86,26 @@ class StoreHandle {
   Connection connection_;
 };
 
+// A deferred transaction on the connection, rolled back when it ends without a commit: an early
+// return leaves nothing half-written.
+class Transaction {
+ public:
+  // Begins the transaction.
+  [[nodiscard]] static Result<Transaction> begin(StoreHandle::Connection& connection);
+  Transaction(Transaction&& other) noexcept
+      : connection_(std::exchange(other.connection_, nullptr)), open_(std::exchange(other.open_, false)) {}
+  Transaction& operator=(Transaction&&) = delete;
+  ~Transaction();
+
+  // Commits. After a failed commit whatever is still open is rolled back at the end.
+  [[nodiscard]] Result<void> commit();
+
+ private:
+  explicit Transaction(StoreHandle::Connection& connection) : connection_(&connection) {}
+  StoreHandle::Connection* connection_;
+  bool open_ = true;
+};
+
 // The schema script run at every open (both tables; WAL journal, foreign keys, secure delete).
 [[nodiscard]] std::string_view store_schema_script();
 
