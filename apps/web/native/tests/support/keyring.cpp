@@ -1,6 +1,9 @@
 #include "support/keyring.h"
 
+#define GCR_API_SUBJECT_TO_CHANGE
+#include <gcr/gcr-base.h>
 #include <gio/gio.h>
+#include <libsecret/secret.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -105,7 +108,10 @@ bool PrivateKeyring::first_in_process() {
   return !std::exchange(used, true);
 }
 
-PrivateKeyring::PrivateKeyring(bool with_keyring) {
+PrivateKeyring::PrivateKeyring(bool with_keyring) : PrivateKeyring(KeyringOptions{with_keyring, false}) {}
+
+PrivateKeyring::PrivateKeyring(KeyringOptions options) {
+  const bool with_keyring = options.with_keyring;
   auto run = dir_.path() / "run";
   auto data = dir_.path() / "data";
   std::filesystem::create_directories(run);
@@ -142,6 +148,13 @@ PrivateKeyring::PrivateKeyring(bool with_keyring) {
     stop(bus_pid_);
     throw std::runtime_error("the private D-Bus session did not start");
   }
+  // From here on the bus is this process's session bus, which the prompter needs too.
+  if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous_address_ = previous;
+  setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+  if (options.with_prompter) {
+    env.push_back(std::string("GNOME_KEYRING_TEST_PROMPTER=") + gcr_mock_prompter_start());
+    prompter_ = true;
+  }
   if (with_keyring) {
     // gnome-keyring unlocks its login keyring headless only when given an empty line.
     keyring_pid_ = spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, env, "\n");
@@ -152,17 +165,17 @@ PrivateKeyring::PrivateKeyring(bool with_keyring) {
     }
     if (!up) {
       g_object_unref(bus);
-      stop(keyring_pid_);
-      stop(bus_pid_);
+      shut_down();
       throw std::runtime_error("gnome-keyring-daemon did not come up on the private bus");
     }
   }
   g_object_unref(bus);
-  if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous_address_ = previous;
-  setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
 }
 
-PrivateKeyring::~PrivateKeyring() {
+PrivateKeyring::~PrivateKeyring() { shut_down(); }
+
+void PrivateKeyring::shut_down() {
+  if (std::exchange(prompter_, false)) gcr_mock_prompter_stop();
   stop(keyring_pid_);
   stop(bus_pid_);
   if (previous_address_) {
@@ -196,6 +209,28 @@ void PrivateKeyring::lock_default_collection() {
   g_object_unref(bus);
   if (locked == nullptr) throw std::runtime_error("the keyring refused to lock");
   g_variant_unref(locked);
+}
+
+void PrivateKeyring::unlock_elsewhere() {
+  if (!prompter_) throw std::runtime_error("unlocking asks the person: the keyring needs the prompter");
+  // Another program asks the service to unlock; the person types the keyring's password (the
+  // line feed it was made with) into the prompt that follows.
+  gcr_mock_prompter_expect_password_ok("\n", nullptr);
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
+  SecretCollection* collection =
+      service == nullptr ? nullptr
+                         : secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
+                                                            nullptr, &error);
+  bool unlocked = false;
+  if (collection != nullptr) {
+    GList objects{collection, nullptr, nullptr};
+    unlocked = secret_service_unlock_sync(service, &objects, nullptr, nullptr, &error) == 1;
+    g_object_unref(collection);
+  }
+  if (service != nullptr) g_object_unref(service);
+  if (error != nullptr) g_error_free(error);
+  if (!unlocked) throw std::runtime_error("the keyring could not be unlocked");
 }
 
 void PrivateKeyring::freeze(bool frozen) {
