@@ -101,6 +101,18 @@ tb::Result<void> run_setup(tb::StateRegistry& states, const Options& options) {
   return tb::setup_app(states, setup);
 }
 
+// Answers with `status` and closes the connection without reading the body: a status set in an
+// early handler would still let the server read all of it first.
+void refuse_unread(SoupServerMessage* message, const char* status) {
+  GIOStream* stream = soup_server_message_steal_connection(message);
+  if (stream == nullptr) return;
+  std::string answer = std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  g_output_stream_write_all(g_io_stream_get_output_stream(stream), answer.data(), answer.size(), nullptr, nullptr,
+                            nullptr);
+  g_io_stream_close(stream, nullptr, nullptr);
+  g_object_unref(stream);
+}
+
 class Host {
  public:
   Host(const Options& options, tb::CommandTable table)
@@ -124,9 +136,9 @@ class Host {
           if (!std::string_view(path).starts_with(kBridgePrefix)) return;
           SoupMessageHeaders* request = soup_server_message_get_request_headers(message);
           if (soup_message_headers_get_encoding(request) != SOUP_ENCODING_CONTENT_LENGTH) {
-            soup_server_message_set_status(message, 411, nullptr);
+            refuse_unread(message, "411 Length Required");
           } else if (soup_message_headers_get_content_length(request) > kMaxBridgeBody) {
-            soup_server_message_set_status(message, 413, nullptr);
+            refuse_unread(message, "413 Payload Too Large");
           }
         },
         nullptr, nullptr);
