@@ -20,8 +20,11 @@ native-debug: deps
 	@cmake -S $(NATIVE) -B $(DEBUG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@ninja -C $(DEBUG_DIR) -j $(JOBS)
 
+# A release folder that an earlier `make run` configured still caches the stand-ins' settings:
+# those are dropped, so the build gets the default ones again.
 native-release: deps
-	@cmake -S $(NATIVE) -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYBROOK_TESTS=OFF >/dev/null
+	@cmake -S $(NATIVE) -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYBROOK_TESTS=OFF \
+	  $(if $(shell grep -s 'TALLYBROOK_SERVER_SETTINGS:FILEPATH=$(DEV_SETTINGS)' $(RELEASE_DIR)/CMakeCache.txt),-UTALLYBROOK_SERVER_SETTINGS) >/dev/null
 	@ninja -C $(RELEASE_DIR) -j $(JOBS)
 
 # The app runs against local stand-ins of the account service and the bank relay: the settings

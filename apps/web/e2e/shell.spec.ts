@@ -136,7 +136,7 @@ describe("the page's security policy", () => {
 
 describe("the test host's bridge over HTTP", () => {
   // One call as raw bytes: the answer's status and its body as bytes.
-  async function post(path: string, body: string | Uint8Array, type = "application/json") {
+  async function post(path: string, body: string | Blob, type = "application/json") {
     const response = await fetch(new URL(path, host.url), { method: "POST", headers: { "Content-Type": type }, body });
     return { status: response.status, body: new Uint8Array(await response.arrayBuffer()) };
   }
@@ -172,7 +172,7 @@ describe("the test host's bridge over HTTP", () => {
   it.each([
     ["an unknown name with a body that is not JSON", "/__bridge/no_such_command", "{oops", /^Tcommand no_such_command not found/],
     ["a name that is not UTF-8", "/__bridge/probe%FFecho", "{}", /^Tcommand probe\uFFFDecho not found/],
-    ["a body that is not UTF-8", "/__bridge/probe_echo", Uint8Array.from([0x7b, 0x22, 0xff, 0x22]), /^T/],
+    ["a body that is not UTF-8", "/__bridge/probe_echo", new Blob([Uint8Array.from([0x7b, 0x22, 0xff, 0x22])]), /^T/],
   ])("answers %s with a plain-text refusal in valid UTF-8", async (_label, path, body, expected) => {
     const answer = await post(path, body);
     expect(answer.status).toBe(200);

@@ -25,7 +25,7 @@ struct SecretServiceOptions {
   std::chrono::milliseconds quiet_after_no_answer{std::chrono::seconds(10)};
   // After the unlock prompt was dismissed, calls fail at once for this long, so that one command
   // reading several secrets does not ask the person again and again.
-  std::chrono::milliseconds quiet_after_dismissal{std::chrono::seconds(2)};
+  std::chrono::milliseconds quiet_after_dismissal{std::chrono::seconds(3)};
   // How often the collection is looked at while the unlock prompt is open.
   std::chrono::milliseconds prompt_poll{std::chrono::milliseconds(250)};
 };
