@@ -9,42 +9,14 @@
 set -euo pipefail
 
 exe=$(realpath "${1:?usage: first_start.sh <tallybrook executable>}")
-work=$(mktemp -d /tmp/tallybrook-first-start.XXXXXX)
-xvfb_pid=""
-
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "first start: $*" >&2
-  for log in session.log app.err; do
-    [ -f "$work/$log" ] && sed "s/^/  $log: /" "$work/$log" >&2
-  done
-  exit 1
-}
-
-mkdir -p "$work/home" "$work/run"
-chmod 700 "$work/run"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME DBUS_SESSION_BUS_ADDRESS
-export WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1 GTK_A11Y=none
-export TALLYBROOK_BRIDGE_TRACE=1
-export ASAN_OPTIONS=detect_leaks=0
+label="first start"
 umask 022
-
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/virtual_display.sh"
 
 dbus-run-session -- bash -s "$exe" "$work" >"$work/session.log" 2>&1 <<'SESSION' || fail "the session failed"
 set -euo pipefail
 exe=$1 work=$2
-# The login keyring is made and unlocked with the empty password given on standard input.
+# The login keyring is made and unlocked with the password on standard input (a line feed).
 echo | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
 keyring=$!
 for _ in $(seq 100); do
