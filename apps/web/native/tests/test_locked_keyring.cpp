@@ -97,6 +97,19 @@ TEST_F(LockedKeyring, ADismissedPromptIsLockedAndTryAgainOpensOnceUnlockedElsewh
   EXPECT_TRUE(run.open());
 }
 
+TEST_F(LockedKeyring, AKeyringUnlockedElsewhereWhileThePromptIsOpenOpensTheStore) {
+  // The person dismisses this prompt, but only after the keyring was unlocked elsewhere.
+  gcr_mock_prompter_set_delay_msec(4000);
+  gcr_mock_prompter_expect_password_cancel();
+  std::thread elsewhere([this] {
+    std::this_thread::sleep_for(500ms);
+    keyring_->unlock_elsewhere();
+  });
+  AppRun run(folder());
+  elsewhere.join();
+  EXPECT_TRUE(run.open());
+}
+
 TEST_F(LockedKeyring, ADismissedPromptIsAskedAgainByTryAgain) {
   gcr_mock_prompter_expect_password_cancel();
   AppRun run(folder());

@@ -290,15 +290,19 @@ Result<void> unlock_collection(GDBusConnection* bus, const std::string& path, De
     if (wait.completed()) break;
     auto locked = collection_locked(bus, path, limit);
     if (!locked || !*locked) {
-      // Unlocked elsewhere, or the service went away: the open prompt is no longer wanted.
-      (void)call_service(bus, prompt, kPromptInterface, "Dismiss", nullptr, nullptr, limit);
+      // Unlocked elsewhere, or the service went away. The prompt is left to the person: asking
+      // the service to dismiss it while it is shown can bring gnome-keyring down.
       deadline.restart();
       if (!locked) return fail(std::move(locked.error()));
       return {};
     }
   }
   deadline.restart();
-  if (wait.dismissed()) return fail(AppError::keychain(kKeychainLockedText));
+  if (!wait.dismissed()) return {};
+  // Dismissed, perhaps just after the keyring was unlocked elsewhere.
+  auto locked = collection_locked(bus, path, limit);
+  if (!locked) return fail(std::move(locked.error()));
+  if (*locked) return fail(AppError::keychain(kKeychainLockedText));
   return {};
 }
 

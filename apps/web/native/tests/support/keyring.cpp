@@ -3,7 +3,6 @@
 #define GCR_API_SUBJECT_TO_CHANGE
 #include <gcr/gcr-base.h>
 #include <gio/gio.h>
-#include <libsecret/secret.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -212,25 +211,42 @@ void PrivateKeyring::lock_default_collection() {
 }
 
 void PrivateKeyring::unlock_elsewhere() {
-  if (!prompter_) throw std::runtime_error("unlocking asks the person: the keyring needs the prompter");
-  // Another program asks the service to unlock; the person types the keyring's password (the
-  // line feed it was made with) into the prompt that follows.
-  gcr_mock_prompter_expect_password_ok("\n", nullptr);
-  GError* error = nullptr;
-  SecretService* service = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
-  SecretCollection* collection =
-      service == nullptr ? nullptr
-                         : secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
-                                                            nullptr, &error);
-  bool unlocked = false;
-  if (collection != nullptr) {
-    GList objects{collection, nullptr, nullptr};
-    unlocked = secret_service_unlock_sync(service, &objects, nullptr, nullptr, &error) == 1;
-    g_object_unref(collection);
-  }
-  if (service != nullptr) g_object_unref(service);
-  if (error != nullptr) g_error_free(error);
-  if (!unlocked) throw std::runtime_error("the keyring could not be unlocked");
+  // The keyring's own unlock with its password (the line feed it was made with), handed over in
+  // a plain session, as the desktop's unlock at login does: no prompt is involved.
+  GDBusConnection* bus = connect(address_);
+  if (bus == nullptr) throw std::runtime_error("cannot reach the private bus");
+  auto call = [&](const char* path, const char* interface, const char* method, GVariant* args,
+                  const char* reply_type) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", path, interface, method, args,
+                                                  G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                                                  &error);
+    if (reply == nullptr) {
+      std::string reason = error != nullptr ? error->message : "no reply";
+      if (error != nullptr) g_error_free(error);
+      g_object_unref(bus);
+      throw std::runtime_error(std::string(method) + " failed: " + reason);
+    }
+    return reply;
+  };
+  GVariant* alias = call("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+                         g_variant_new("(s)", "default"), "(o)");
+  GVariant* session = call("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "OpenSession",
+                           g_variant_new("(sv)", "plain", g_variant_new_string("")), "(vo)");
+  const char* collection = nullptr;
+  const char* session_path = nullptr;
+  g_variant_get(alias, "(&o)", &collection);
+  g_variant_get(session, "(v&o)", nullptr, &session_path);
+  static const char kPassword[] = "\n";
+  GVariant* secret = g_variant_new(
+      "(o@ay@ays)", session_path, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, kPassword, sizeof kPassword - 1, 1), "text/plain");
+  GVariant* done = call("/org/freedesktop/secrets", "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+                        "UnlockWithMasterPassword", g_variant_new("(o@(oayays))", collection, secret), "()");
+  g_variant_unref(done);
+  g_variant_unref(session);
+  g_variant_unref(alias);
+  g_object_unref(bus);
 }
 
 void PrivateKeyring::freeze(bool frozen) {

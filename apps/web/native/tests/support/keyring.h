@@ -38,7 +38,7 @@ class PrivateKeyring {
   [[nodiscard]] const std::string& address() const { return address_; }
   // Locks the keyring's default collection, as a screen lock would.
   void lock_default_collection();
-  // Unlocks it the way another program on the desktop would (needs the prompter).
+  // Unlocks it with its password outside this process, as the desktop does at login.
   void unlock_elsewhere();
   // Freezes or thaws the keyring process, so that calls to it hang.
   void freeze(bool frozen);
