@@ -2,10 +2,13 @@
 
 #include "account/account_info.h"
 #include "vault/status.h"
+#include "vault/store.h"
 
 namespace tb {
 
 OrderedJson app_status(VaultState& vault, AccountState& account) {
+  // The page asks for the status again on "Try again": a keychain that answers now opens the data.
+  retry_open_store(vault);
   VaultStatus status = read_vault_status(vault);
   OrderedJson out = OrderedJson::object();
   out["ready"] = status.ready;
