@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lib/core/text.h"
+#include "platform/gobject_ref.h"
 
 namespace tb {
 
@@ -111,27 +112,11 @@ AppError bus_failure(const GError* error, bool deadline_passed, const char* fall
   return AppError::keychain(fallback);
 }
 
-// Owns a GError and turns it into a Keychain failure.
-struct ErrorSlot {
-  GError* error = nullptr;
-  ~ErrorSlot() {
-    if (error != nullptr) g_error_free(error);
-  }
+// A call's GError, turned into a Keychain failure.
+struct ErrorSlot : GErrorSlot {
   [[nodiscard]] AppError take(const Deadline& deadline, const char* fallback) const {
-    return bus_failure(error, deadline.expired(), fallback);
+    return bus_failure(get(), deadline.expired(), fallback);
   }
-};
-
-template <class T>
-struct GObjectRef {
-  T* ptr = nullptr;
-  GObjectRef() = default;
-  explicit GObjectRef(T* p) : ptr(p) {}
-  ~GObjectRef() {
-    if (ptr != nullptr) g_object_unref(ptr);
-  }
-  GObjectRef(const GObjectRef&) = delete;
-  GObjectRef& operator=(const GObjectRef&) = delete;
 };
 
 // Owns one reference to a GVariant.
@@ -164,8 +149,8 @@ Result<VariantRef> call_service(GDBusConnection* bus, const char* path, const ch
   ErrorSlot slot;
   VariantRef reply{g_dbus_connection_call_sync(bus, kSecretsName, path, interface, method, parameters, reply_type,
                                                G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<gint>(limit.count()),
-                                               nullptr, &slot.error)};
-  if (reply.ptr == nullptr) return fail(bus_failure(slot.error, false, "The keychain service could not be asked"));
+                                               nullptr, slot.out())};
+  if (reply.ptr == nullptr) return fail(bus_failure(slot.get(), false, "The keychain service could not be asked"));
   return reply;
 }
 
@@ -315,8 +300,8 @@ struct ItemList {
 Result<void> search(SecretService* service, const Attributes& attributes, const Deadline& deadline, ItemList& out) {
   ErrorSlot slot;
   out.items = secret_service_search_sync(service, item_schema(), attributes.table, SECRET_SEARCH_ALL,
-                                         deadline.cancellable(), &slot.error);
-  if (slot.error != nullptr) return fail(slot.take(deadline, "The keychain could not be searched"));
+                                         deadline.cancellable(), slot.out());
+  if (slot.get() != nullptr) return fail(slot.take(deadline, "The keychain could not be searched"));
   for (GList* at = out.items; at != nullptr; at = at->next) {
     if (secret_item_get_locked(SECRET_ITEM(at->data)) != FALSE) return fail(AppError::keychain(kKeychainLockedText));
   }
@@ -326,12 +311,8 @@ Result<void> search(SecretService* service, const Attributes& attributes, const 
 }  // namespace
 
 struct SecretServiceKeychain::Connection {
-  SecretService* service = nullptr;
-  GDBusConnection* bus = nullptr;
-  ~Connection() {
-    if (service != nullptr) g_object_unref(service);
-    if (bus != nullptr) g_object_unref(bus);
-  }
+  GObjectRef<GDBusConnection> bus;
+  GObjectRef<SecretService> service;  // declared last, so dropped before the bus it runs on
 };
 
 // One keychain call: the service (connected on first use) and the call's deadline.
@@ -350,28 +331,28 @@ struct SecretServiceCall {
   }
 
   Result<SecretService*> service() {
-    if (owner.connection_) return owner.connection_->service;
+    if (owner.connection_) return owner.connection_->service.get();
     auto connection = std::make_unique<SecretServiceKeychain::Connection>();
     ErrorSlot slot;
     const auto flags = static_cast<SecretServiceFlags>(SECRET_SERVICE_OPEN_SESSION | SECRET_SERVICE_LOAD_COLLECTIONS);
     // The session bus is shared with the rest of the process; losing it must not end the process.
-    connection->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.cancellable(), &slot.error);
-    if (connection->bus == nullptr) {
+    connection->bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.cancellable(), slot.out()));
+    if (!connection->bus) {
       if (deadline.expired()) return fail(AppError::keychain(kKeychainNoAnswerText));
       return fail(AppError::keychain(kKeychainNoBusText));
     }
-    g_dbus_connection_set_exit_on_close(connection->bus, FALSE);
+    g_dbus_connection_set_exit_on_close(connection->bus.get(), FALSE);
     // A service of our own rather than libsecret's shared one, so a dropped connection is
     // replaced by the next call instead of being kept for the life of the process.
-    connection->service =
-        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, flags, deadline.cancellable(), &slot.error);
-    if (connection->service == nullptr) return fail(slot.take(deadline, "The keychain service could not be reached"));
-    if (secret_service_ensure_session_sync(connection->service, deadline.cancellable(), &slot.error) == FALSE ||
-        secret_service_load_collections_sync(connection->service, deadline.cancellable(), &slot.error) == FALSE) {
+    connection->service.reset(
+        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, flags, deadline.cancellable(), slot.out()));
+    if (!connection->service) return fail(slot.take(deadline, "The keychain service could not be reached"));
+    if (secret_service_ensure_session_sync(connection->service.get(), deadline.cancellable(), slot.out()) == FALSE ||
+        secret_service_load_collections_sync(connection->service.get(), deadline.cancellable(), slot.out()) == FALSE) {
       return fail(slot.take(deadline, "The keychain session could not be opened"));
     }
     owner.connection_ = std::move(connection);
-    return owner.connection_->service;
+    return owner.connection_->service.get();
   }
 
   // The service with its default collection unlocked, asking the person when it is locked. A
@@ -379,7 +360,7 @@ struct SecretServiceCall {
   Result<SecretService*> unlocked_service() {
     auto opened = service();
     if (!opened) return opened;
-    GDBusConnection* bus = owner.connection_->bus;
+    GDBusConnection* bus = owner.connection_->bus.get();
     auto path = default_collection(bus, deadline.limit());
     if (!path) return fail(std::move(path.error()));
     if (!*path) return opened;
@@ -430,7 +411,7 @@ Result<std::optional<std::string>> SecretServiceKeychain::read_item(std::string_
     if (found.items == nullptr) return std::optional<std::string>();
     SecretItem* item = SECRET_ITEM(found.items->data);
     ErrorSlot slot;
-    if (secret_item_load_secret_sync(item, call.deadline.cancellable(), &slot.error) == FALSE)
+    if (secret_item_load_secret_sync(item, call.deadline.cancellable(), slot.out()) == FALSE)
       return fail(slot.take(call.deadline, "The keychain item could not be read"));
     SecretValue* value = secret_item_get_secret(item);
     if (value == nullptr) return fail(AppError::keychain("The keychain item has no password"));
@@ -455,7 +436,7 @@ Result<void> SecretServiceKeychain::write_item(std::string_view account, std::st
     ErrorSlot slot;
     std::string label = std::string("Tallybrook: ") + attributes.account;
     gboolean stored = secret_service_store_sync(*service, item_schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
-                                                label.c_str(), value, call.deadline.cancellable(), &slot.error);
+                                                label.c_str(), value, call.deadline.cancellable(), slot.out());
     secret_value_unref(value);
     if (stored == FALSE) return fail(slot.take(call.deadline, "The keychain refused to store the item"));
     return {};
@@ -476,8 +457,8 @@ Result<void> SecretServiceKeychain::delete_item(std::string_view account) {
     if (found.items == nullptr) return {};
     ErrorSlot slot;
     // Nothing left to clear is not an error: it returns false without one.
-    secret_service_clear_sync(*service, item_schema(), attributes.table, call.deadline.cancellable(), &slot.error);
-    if (slot.error != nullptr) return fail(slot.take(call.deadline, "The keychain refused to delete the item"));
+    secret_service_clear_sync(*service, item_schema(), attributes.table, call.deadline.cancellable(), slot.out());
+    if (slot.get() != nullptr) return fail(slot.take(call.deadline, "The keychain refused to delete the item"));
     return {};
   };
   return call.finish(run());

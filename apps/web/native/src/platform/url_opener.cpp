@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 
 #include "platform/file_modes.h"
+#include "platform/gobject_ref.h"
 
 namespace tb {
 
@@ -14,42 +15,34 @@ void in_child(gpointer) { restore_user_file_mode_mask(); }
 
 // The default handler of the address's scheme; a desktop entry is started with our child set-up.
 bool launch_default(const std::string& url, GError** error) {
-  GFile* file = g_file_new_for_uri(url.c_str());
-  GAppInfo* app = g_file_query_default_handler(file, nullptr, error);
-  g_object_unref(file);
-  if (app == nullptr) return false;
-  bool launched = false;
-  if (G_IS_DESKTOP_APP_INFO(app)) {
-    GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
-    launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app), &uris, nullptr,
-                                                         G_SPAWN_SEARCH_PATH, in_child, nullptr, nullptr, nullptr,
-                                                         error) != FALSE;
-  } else {
-    GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
-    launched = g_app_info_launch_uris(app, &uris, nullptr, error) != FALSE;
+  GObjectRef<GFile> file(g_file_new_for_uri(url.c_str()));
+  GObjectRef<GAppInfo> app(g_file_query_default_handler(file.get(), nullptr, error));
+  if (!app) return false;
+  GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
+  if (G_IS_DESKTOP_APP_INFO(app.get())) {
+    return g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app.get()), &uris, nullptr,
+                                                     G_SPAWN_SEARCH_PATH, in_child, nullptr, nullptr, nullptr,
+                                                     error) != FALSE;
   }
-  g_object_unref(app);
-  return launched;
+  return g_app_info_launch_uris(app.get(), &uris, nullptr, error) != FALSE;
 }
 
 }  // namespace
 
 Result<void> DesktopUrlOpener::open_url(const std::string& url) {
-  GError* error = nullptr;
-  if (launch_default(url, &error)) return {};
-  std::string gio_reason = error != nullptr ? error->message : "no default handler";
-  g_clear_error(&error);
+  GErrorSlot error;
+  if (launch_default(url, error.out())) return {};
+  std::string gio_reason = error.message_or("no default handler");
 
   // An argument list, never a command line: nothing in the address is read by a shell.
   const gchar* argv[] = {"xdg-open", url.c_str(), nullptr};
   if (g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
                                              G_SPAWN_STDERR_TO_DEV_NULL),
-                    in_child, nullptr, nullptr, &error)) {
+                    in_child, nullptr, nullptr, error.out())) {
     return {};
   }
-  std::string spawn_reason = error != nullptr ? error->message : "xdg-open did not start";
-  g_clear_error(&error);
+  std::string spawn_reason = error.message_or("xdg-open did not start");
   return fail(AppError::io("Couldn't open the browser: " + gio_reason + "; " + spawn_reason));
 }
 

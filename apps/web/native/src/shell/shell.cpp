@@ -20,6 +20,7 @@
 #include "lib/core/task_runner.h"
 #include "lib/entry.h"
 #include "platform/folders.h"
+#include "platform/gobject_ref.h"
 #include "platform/url_opener.h"
 #include "shell/bridge.h"
 #include "shell/navigation.h"
@@ -80,23 +81,20 @@ class GtkShell final : public ShellApp {
 
  private:
   void startup() {
-    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
-    g_signal_connect(quit, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
+    GObjectRef<GSimpleAction> quit(g_simple_action_new("quit", nullptr));
+    g_signal_connect(quit.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
                        g_application_quit(G_APPLICATION(app));
                      }),
                      app_);
-    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(quit));
-    g_object_unref(quit);
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(quit.get()));
     const char* quit_keys[] = {"<Primary>q", nullptr};
     gtk_application_set_accels_for_action(app_, "app.quit", quit_keys);
 
-    GMenu* app_menu = g_menu_new();
-    g_menu_append(app_menu, "Quit", "app.quit");
-    GMenu* menu_bar = g_menu_new();
-    g_menu_append_submenu(menu_bar, context_.product_name.c_str(), G_MENU_MODEL(app_menu));
-    gtk_application_set_menubar(app_, G_MENU_MODEL(menu_bar));
-    g_object_unref(app_menu);
-    g_object_unref(menu_bar);
+    GObjectRef<GMenu> app_menu(g_menu_new());
+    g_menu_append(app_menu.get(), "Quit", "app.quit");
+    GObjectRef<GMenu> menu_bar(g_menu_new());
+    g_menu_append_submenu(menu_bar.get(), context_.product_name.c_str(), G_MENU_MODEL(app_menu.get()));
+    gtk_application_set_menubar(app_, G_MENU_MODEL(menu_bar.get()));
 
     // Ending the session (or a plain `kill`) quits like the menu does.
     auto quit_on_signal = +[](gpointer app) -> gboolean {
@@ -146,10 +144,9 @@ class GtkShell final : public ShellApp {
   void open_window(const std::filesystem::path& data_folder) {
     std::string data = (data_folder / "data").string();
     std::string cache = (data_folder / "cache").string();
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    web_context_ = webkit_web_context_new_with_website_data_manager(manager);
-    g_object_unref(manager);
+    GObjectRef<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    web_context_ = webkit_web_context_new_with_website_data_manager(manager.get());
     webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
     webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
@@ -162,7 +159,8 @@ class GtkShell final : public ShellApp {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    GObjectRef<WebKitUserContentManager> owned_content(webkit_user_content_manager_new());
+    WebKitUserContentManager* content = owned_content.get();
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler, nullptr);
     g_signal_connect(content, "script-message-with-reply-received::tallybrook",
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -187,15 +185,14 @@ class GtkShell final : public ShellApp {
       webkit_user_script_unref(script);
     }
 
-    WebKitSettings* settings = webkit_settings_new();
+    GObjectRef<WebKitSettings> owned_settings(webkit_settings_new());
+    WebKitSettings* settings = owned_settings.get();
     webkit_settings_set_enable_developer_extras(settings, kDebugBuild);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
                                               "user-content-manager", content, "settings", settings, nullptr));
-    g_object_unref(content);
-    g_object_unref(settings);
     g_signal_connect(view, "decide-policy", G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
                                                            WebKitPolicyDecisionType type, gpointer self) -> gboolean {
                        return static_cast<GtkShell*>(self)->decide(decision, type);
@@ -238,7 +235,8 @@ class GtkShell final : public ShellApp {
     if (asset == nullptr || asset->key != "/favicon.svg") return;
     auto svg = decompress_asset(*asset);
     if (!svg) return;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("svg", nullptr);
+    GObjectRef<GdkPixbufLoader> owned_loader(gdk_pixbuf_loader_new_with_type("svg", nullptr));
+    GdkPixbufLoader* loader = owned_loader.get();
     if (loader == nullptr) return;
     gdk_pixbuf_loader_set_size(loader, 32, 32);
     if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(svg->data()), svg->size(), nullptr) &&
@@ -247,7 +245,6 @@ class GtkShell final : public ShellApp {
     } else {
       gdk_pixbuf_loader_close(loader, nullptr);
     }
-    g_object_unref(loader);
   }
 
   void serve(WebKitURISchemeRequest* request) {
@@ -255,9 +252,10 @@ class GtkShell final : public ShellApp {
     AssetAnswer answer = serve_asset(*context_.assets, path != nullptr ? path : "/", context_.security_policy);
 
     GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+    GObjectRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    GObjectRef<WebKitURISchemeResponse> owned_response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+    WebKitURISchemeResponse* response = owned_response.get();
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
     webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
     // WebKit drops a style sheet under nosniff unless the type is among the headers too.
@@ -270,8 +268,6 @@ class GtkShell final : public ShellApp {
     }
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
     g_bytes_unref(bytes);
   }
 
