@@ -2,7 +2,9 @@
 import { useEffect, useRef } from "react";
 import { toast } from "../kit/toast";
 import type { SyncResult } from "./sync-page";
-import { autoSyncIntervalMs, syncSummary, type SyncSummary } from "./sync-run";
+import type { Services } from "../data/services";
+import { syncDepsOf, useSyncDeps } from "./bank-services";
+import { autoSyncIntervalMs, syncAllConnections, syncSummary, type SyncSummary } from "./sync-run";
 
 export interface AutoSyncOptions {
   /** One sync run (`syncAllConnections` over the page's services). */
@@ -43,12 +45,18 @@ export function startBankAutoSync({ run, onNews, show = ({ text, tone }) => toas
   };
 }
 
-/** The hook form: mounted once by the workspace, with a callback that reloads the screen. */
-export function useBankAutoSync(run: () => Promise<SyncResult[]>, callback: () => void): void {
-  const latest = useRef({ run, callback });
-  latest.current = { run, callback };
+/** The hook form, over the page's services, with a callback that reloads the screen. */
+export function useBankAutoSync(callback: () => void): void {
+  const deps = useSyncDeps();
+  const latest = useRef({ deps, callback });
+  latest.current = { deps, callback };
   useEffect(
-    () => startBankAutoSync({ run: () => latest.current.run(), onNews: () => latest.current.callback() }),
+    () => startBankAutoSync({ run: () => syncAllConnections(latest.current.deps), onNews: () => latest.current.callback() }),
     [],
   );
+}
+
+/** The workspace's automatic sync over the page's services and the bank commands. */
+export function startWorkspaceAutoSync(onNews: () => void, services: Services): () => void {
+  return startBankAutoSync({ run: () => syncAllConnections(syncDepsOf(services)), onNews });
 }
