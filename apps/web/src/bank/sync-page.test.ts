@@ -219,3 +219,18 @@ describe("applySyncPage", () => {
     expect(first.map((record) => record.id)).toEqual(["plaid-t1"]);
   });
 });
+
+describe("applySyncPage with a pending charge and its posted one on one page", () => {
+  it("keeps only the posted transaction", async () => {
+    const store = new MemoryStore();
+    const result = await applySyncPage(store, categoriesOver(store), page({
+      added: [bankTx("p1", { pending: true, amount: 47.8 }), bankTx("t9"), bankTx("t1", { pending_transaction_id: "p1", amount: 52.3 })],
+      removed: [{ transaction_id: "p1" }],
+    }));
+    expect(result).toMatchObject({ added: 2, updated: 0, removed: 0 });
+    expect(store.records("transactions").map((record) => [record.id, record.amount, record.pending])).toEqual([
+      ["plaid-t9", -1234, false],
+      ["plaid-t1", -5230, false],
+    ]);
+  });
+});

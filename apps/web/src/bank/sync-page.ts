@@ -127,12 +127,20 @@ export async function applySyncPage(store: SyncStore, categories: Categorizer, p
     if (typeof gone?.transaction_id === "string") removals.add(`plaid-${gone.transaction_id}`);
   }
 
+  const listed = [...(page.added ?? []), ...(page.modified ?? [])];
+  const pendingIdOf = (bank: BankTransaction) =>
+    text(bank.pending_transaction_id) !== undefined ? `plaid-${bank.pending_transaction_id}` : undefined;
+  // A page gathered from several relay answers can bring a pending charge and the posted one that
+  // replaces it together; only the posted one is kept.
+  const replaced = new Set(listed.map(pendingIdOf).filter((id) => id !== undefined));
+
   const writes = new Map<string, StoredTransaction>();
   let added = 0;
   let updated = 0;
-  for (const bank of [...(page.added ?? []), ...(page.modified ?? [])]) {
+  for (const bank of listed) {
     const id = `plaid-${bank.transaction_id}`;
-    const pendingId = text(bank.pending_transaction_id) !== undefined ? `plaid-${bank.pending_transaction_id}` : undefined;
+    const pendingId = pendingIdOf(bank);
+    if (replaced.has(id) && pendingId !== id) continue;
     const earlier = stored.get(id) ?? (pendingId !== undefined ? stored.get(pendingId) : undefined);
     if (pendingId !== undefined && stored.has(pendingId)) removals.add(pendingId);
 
