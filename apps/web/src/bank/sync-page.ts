@@ -16,7 +16,7 @@ export async function readAll(store: SyncStore, resource: ResourceName): Promise
   return (await store.all(resource)) as Stored[];
 }
 
-export type Categorizer = Pick<CategoryService, "prepareTransaction">;
+export type Categorizer = Pick<CategoryService, "prepareTransaction" | "merchantRules">;
 
 /** What one connection's sync came to. */
 export type SyncResult =
@@ -134,6 +134,8 @@ export async function applySyncPage(store: SyncStore, categories: Categorizer, p
   // replaces it together; only the posted one is kept.
   const replaced = new Set(listed.map(pendingIdOf).filter((id) => id !== undefined));
 
+  // Nothing on the way writes a rule, so one reading of them serves the whole page.
+  let rules: Promise<ReadonlyMap<string, string>> | undefined;
   const writes = new Map<string, StoredTransaction>();
   let added = 0;
   let updated = 0;
@@ -149,11 +151,11 @@ export async function applySyncPage(store: SyncStore, categories: Categorizer, p
     if (earlier?.categorySource === "user") {
       record = { ...earlier, ...fields, category: earlier.category, categorySource: "user" };
     } else {
-      const { plaidPrimary: _primary, plaidDetailed: _detailed, ...prepared } = await categories.prepareTransaction({
-        ...fields,
-        plaidPrimary: bank.category_primary ?? null,
-        plaidDetailed: bank.category_detailed ?? null,
-      });
+      rules ??= categories.merchantRules();
+      const { plaidPrimary: _primary, plaidDetailed: _detailed, ...prepared } = await categories.prepareTransaction(
+        { ...fields, plaidPrimary: bank.category_primary ?? null, plaidDetailed: bank.category_detailed ?? null },
+        await rules,
+      );
       record = { excluded: false, note: "", ...earlier, ...prepared };
     }
     // A transaction listed twice on one page is one transaction: the later listing wins.
