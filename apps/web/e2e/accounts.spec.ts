@@ -2,38 +2,19 @@
 // accounts (one synced card stored directly, the others added by hand through the dialog with its
 // refusals), and disconnecting and reconnecting a hand-made account. The steps build on each other.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 
-import {
-  keepScreenshot,
-  launchChromium,
-  loadBridgeClient,
-  signUpNewcomer,
-  startAccountEmulator,
-  startHost,
-  type AccountEmulator,
-  type Host,
-} from "./harness";
+import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
 
-let emulator: AccountEmulator | undefined;
-let host: Host | undefined;
-let browser: Browser | undefined;
+let walk: Walk;
 let page: Page;
-const pageErrors: string[] = [];
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  host = await startHost({ servers: emulator.servers(), probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 1100 }, colorScheme: "light" });
-  page.on("pageerror", (error) => pageErrors.push(error.message));
-  await page.goto(host.url);
+  walk = await startWalk({ height: 1100 });
+  page = walk.page;
 });
 
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
 const button = (name: string) => page.getByRole("button", { name, exact: true });
 const card = (name: string) => page.getByRole("article", { name, exact: true });
@@ -69,19 +50,17 @@ async function addByHand(institution: string, name: string, type: string, mask: 
 
 describe("the Accounts screen in the browser", () => {
   it("shows a synced card stored before the screen opens", async () => {
-    await signUpNewcomer(page, emulator!, { name: "Alex", email: "alex.moreno@example.com", password: "Tallybrook2026" });
+    await signUpNewcomer(page, walk.emulator, { name: "Alex", email: "alex.moreno@example.com", password: "Tallybrook2026" });
     await loadBridgeClient(page);
     // Money is stored in cents; a synced card owes a negative balance.
-    await page.evaluate(() =>
-      (window as unknown as { __tbBridge: { invoke(n: string, a: unknown): Promise<unknown> } }).__tbBridge.invoke("records_put", {
-        resource: "accounts",
-        records: [{
-          id: "plaid-card", name: "Travel Card", institution: "Cedar Bank", type: "credit", mask: "5511", balance: -150000,
-          creditLimit: 300000, currency: "USD", status: "connected", syncedAt: new Date().toISOString(), connectionId: "item-9",
-        }],
-      }),
-    );
-    await page.goto(`${host!.url}#/accounts`);
+    await bridgeCall(page, "records_put", {
+      resource: "accounts",
+      records: [{
+        id: "plaid-card", name: "Travel Card", institution: "Cedar Bank", type: "credit", mask: "5511", balance: -150000,
+        creditLimit: 300000, currency: "USD", status: "connected", syncedAt: new Date().toISOString(), connectionId: "item-9",
+      }],
+    });
+    await page.goto(`${walk.host.url}#/accounts`);
     await card("Travel Card").getByText("50% of $3,000 limit used").waitFor();
     expect(await card("Travel Card").getByRole("meter").getAttribute("data-tone")).toBe("warning");
     expect(await card("Travel Card").getByRole("button").count()).toBe(0);
@@ -146,6 +125,6 @@ describe("the Accounts screen in the browser", () => {
     await page.reload();
     await card("Everyday cash").getByText("Connected", { exact: true }).waitFor();
     expect(await figures()).toEqual({ netWorth: "$15,500", cash: "$17,000", owed: "$1,500" });
-    expect(pageErrors).toEqual([]);
+    expect(walk.pageErrors).toEqual([]);
   });
 });

@@ -3,42 +3,19 @@
 // Link page opened in a second page), sees categorised accounts and transactions, syncs again,
 // loses and regains the bank's sign-in, and disconnects. The steps build on each other, in order.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 
-import {
-  keepScreenshot,
-  launchChromium,
-  loadBridgeClient,
-  signUpNewcomer,
-  startAccountEmulator,
-  startHost,
-  startRelaySandbox,
-  type AccountEmulator,
-  type Host,
-  type RelaySandbox,
-} from "./harness";
+import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
 
-let emulator: AccountEmulator | undefined;
-let relay: RelaySandbox | undefined;
-let host: Host | undefined;
-let browser: Browser | undefined;
+let walk: Walk;
 let page: Page;
-const pageErrors: string[] = [];
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  relay = await startRelaySandbox({ cognitoUrl: emulator.url, demo: true });
-  host = await startHost({ servers: emulator.servers(relay.apiUrl), probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 900 }, colorScheme: "light" });
-  page.on("pageerror", (error) => pageErrors.push(error.message));
-  await page.goto(host.url);
+  walk = await startWalk({ relay: { demo: true } });
+  page = walk.page;
 });
 
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => relay?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
 const button = (name: string) => page.getByRole("button", { name, exact: true });
 const dialog = () => page.locator(".vrn-dialog");
@@ -55,18 +32,13 @@ interface StoredTransaction {
   categorySource?: string;
 }
 
-async function stored<T>(resource: string): Promise<T[]> {
-  return page.evaluate(
-    (name) => (window as unknown as { __tbBridge: { invoke(n: string, a: unknown): Promise<unknown> } }).__tbBridge.invoke("records_all", { resource: name }),
-    resource,
-  ) as Promise<T[]>;
-}
+const stored = <T>(resource: string) => bridgeCall<T[]>(page, "records_all", { resource });
 
 /** Finishes the Link page that the app asked to open last, choosing `choice` there. */
 async function finishLinkPage(choice: string, opened: number): Promise<string> {
-  await expect.poll(() => host!.openedUrls().length, { timeout: 15_000 }).toBe(opened);
-  const url = host!.openedUrls().at(-1)!;
-  const context = await browser!.newContext({ ignoreHTTPSErrors: true });
+  await expect.poll(() => walk.host.openedUrls().length, { timeout: 15_000 }).toBe(opened);
+  const url = walk.host.openedUrls().at(-1)!;
+  const context = await walk.browser.newContext({ ignoreHTTPSErrors: true });
   const linkPage = await context.newPage();
   await linkPage.goto(url);
   await linkPage.getByRole("button", { name: choice, exact: true }).click();
@@ -95,8 +67,8 @@ let itemId = "";
 
 describe("linking a bank in the browser", () => {
   it("signs a newcomer up and shows the Accounts screen without banks", async () => {
-    await signUpNewcomer(page, emulator!, { name: "Jordan", email: "jordan.reyes@example.com", password: "Tallybrook2026" });
-    await page.goto(`${host!.url}#/accounts`);
+    await signUpNewcomer(page, walk.emulator, { name: "Jordan", email: "jordan.reyes@example.com", password: "Tallybrook2026" });
+    await page.goto(`${walk.host.url}#/accounts`);
     await page.getByRole("heading", { name: "Accounts", level: 1 }).waitFor();
     await banks().getByText("No banks yet. Connect Bank of America, Capital One (Discover), American Express or any of 12,000+ others.").waitFor();
     expect(await figure("Net worth").textContent()).toBe("$0");
@@ -111,7 +83,7 @@ describe("linking a bank in the browser", () => {
     await keepBoth("link-dialog");
 
     const url = await finishLinkPage("Maple Demo Bank", 1);
-    expect(url.startsWith(`${relay!.linkUrl}/link/`)).toBe(true);
+    expect(url.startsWith(`${walk.relay!.linkUrl}/link/`)).toBe(true);
     await dialog().getByText("Your bank is connected.").waitFor({ timeout: 15_000 });
     await dialog().getByText("33 new transactions.", { exact: false }).waitFor();
     await button("Done").click();
@@ -143,7 +115,7 @@ describe("linking a bank in the browser", () => {
   });
 
   it("syncs again: a pending charge arrives, then posts, and a removed one goes", async () => {
-    const { items } = await relay!.control<{ items: Array<{ itemId: string; token: string }> }>("state");
+    const { items } = await walk.relay!.control<{ items: Array<{ itemId: string; token: string }> }>("state");
     const linked = items.find((item) => item.itemId === itemId)!;
     const account = (suffix: string, name: string, mask: string, current: number, extra: Record<string, unknown> = {}) => ({
       account_id: `${itemId}-${suffix}`, name, type: "depository", subtype: suffix === "sav" ? "savings" : "checking", mask,
@@ -154,7 +126,7 @@ describe("linking a bank in the browser", () => {
       amount: 40, pending: false, category_primary: "TRANSPORTATION", category_detailed: "TRANSPORTATION_GAS", ...fields,
     });
     // The same item, now with two more pages after the two the first sync took.
-    await relay!.control("item", {
+    await walk.relay!.control("item", {
       itemId, token: linked.token, institution: { id: "ins_maple", name: "Maple Demo Bank" },
       accounts: [
         account("chk", "Everyday Checking", "4821", 2801.37),
@@ -184,7 +156,7 @@ describe("linking a bank in the browser", () => {
   });
 
   it("marks the bank for attention on an item error, and signing in again clears it", async () => {
-    await relay!.control("fault", {
+    await walk.relay!.control("fault", {
       path: "/transactions/sync", times: 1, status: 400,
       body: { code: "ITEM_LOGIN_REQUIRED", message: "Maple Demo Bank needs you to sign in again." },
     });
@@ -226,8 +198,8 @@ describe("linking a bank in the browser", () => {
     await card("Everyday Checking").getByText("Disconnected", { exact: true }).waitFor();
     expect(await figure("Net worth").textContent()).toBe("$0");
     expect(await stored<StoredTransaction>("transactions")).toHaveLength(33);
-    const { items } = await relay!.control<{ items: unknown[] }>("state");
+    const { items } = await walk.relay!.control<{ items: unknown[] }>("state");
     expect(items).toHaveLength(0);
-    expect(pageErrors).toEqual([]);
+    expect(walk.pageErrors).toEqual([]);
   });
 });

@@ -219,6 +219,57 @@ export async function signUpNewcomer(page: Page, emulator: AccountEmulator, { na
   await page.getByRole("navigation", { name: "Main" }).waitFor();
 }
 
+/** Calls a native command through the page's bridge client (loaded with `loadBridgeClient`). */
+export function bridgeCall<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}): Promise<T> {
+  return page.evaluate(
+    ([command, given]) =>
+      (window as unknown as { __tbBridge: { invoke(n: string, a: unknown): Promise<unknown> } }).__tbBridge.invoke(command, given),
+    [name, args] as const,
+  ) as Promise<T>;
+}
+
+export interface Walk {
+  emulator: AccountEmulator;
+  /** Present when the walk asked for the relay sandbox. */
+  relay: RelaySandbox | undefined;
+  host: Host;
+  browser: Browser;
+  page: Page;
+  /** The page's uncaught errors so far. */
+  pageErrors: string[];
+  /** Stops every process, also after a failed start or step. */
+  stop(): Promise<void>;
+}
+
+/**
+ * What a walk through the main screen needs: the account emulator, the relay sandbox when asked
+ * (accepting the emulator's tokens), the test host pointed at both, and Chromium on its page.
+ */
+export async function startWalk({ relay: withRelay, height = 900 }: { relay?: { demo?: boolean }; height?: number } = {}): Promise<Walk> {
+  const started: Array<() => Promise<unknown> | undefined> = [];
+  const stop = async () => {
+    for (const end of started.reverse()) await Promise.resolve().then(end).catch(() => {});
+  };
+  try {
+    const emulator = await startAccountEmulator();
+    started.push(() => emulator.stop());
+    const relay = withRelay ? await startRelaySandbox({ cognitoUrl: emulator.url, demo: withRelay.demo }) : undefined;
+    if (relay) started.push(() => relay.stop());
+    const host = await startHost({ servers: emulator.servers(relay?.apiUrl), probes: false });
+    started.push(() => host.stop());
+    const browser = await launchChromium();
+    started.push(() => browser.close());
+    const page = await browser.newPage({ viewport: { width: 1280, height }, colorScheme: "light" });
+    const pageErrors: string[] = [];
+    page.on("pageerror", (error) => pageErrors.push(error.message));
+    await page.goto(host.url);
+    return { emulator, relay, host, browser, page, pageErrors, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
 /** Where the screenshots of a run are kept: test-results/screenshots at the repository root. */
 export const screenshotFolder = resolve(import.meta.dirname, "../../../test-results/screenshots");
 

@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
 import {
+  bridgeCall,
   launchChromium,
   loadBridgeClient,
   signUpNewcomer,
@@ -68,13 +69,6 @@ afterAll(async () => {
   for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
 });
 
-function command<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}): Promise<T> {
-  return page.evaluate(
-    ([n, a]) => (window as unknown as { __tbBridge: { invoke: (n: string, a: unknown) => Promise<unknown> } }).__tbBridge.invoke(n, a),
-    [name, args] as const,
-  ) as Promise<T>;
-}
-
 async function round(index: number): Promise<{ total: number; fetch: number }> {
   const host: Host = await startHost({ servers: emulator!.servers(relay!.apiUrl), probes: false });
   const page = await browser!.newPage({ viewport: { width: 1280, height: 900 } });
@@ -95,13 +89,13 @@ async function round(index: number): Promise<{ total: number; fetch: number }> {
     await signUpNewcomer(page, emulator!, { name: "Bench", email: `bench${index}@example.com`, password: "Tallybrook2026" });
     await loadBridgeClient(page);
     // The connection is made through the link commands; the sync is what is timed.
-    const { linkToken } = await command<{ linkToken: string }>(page, "bank_link_start", { connectionId: null });
-    const { connections } = await command<{ connections: Array<{ id: string }> }>(page, "bank_link_poll", { linkToken, connectionId: null });
+    const { linkToken } = await bridgeCall<{ linkToken: string }>(page, "bank_link_start", { connectionId: null });
+    const { connections } = await bridgeCall<{ connections: Array<{ id: string }> }>(page, "bank_link_poll", { linkToken, connectionId: null });
     const connectionId = connections[0]!.id;
 
     // Fetching alone: bank_sync commits nothing, so the first sync can be asked for again.
     const fetchStart = Date.now();
-    await command(page, "bank_sync", { connectionId });
+    await bridgeCall(page, "bank_sync", { connectionId });
     const fetch = Date.now() - fetchStart;
 
     await page.goto(`${host.url}#/accounts`);
@@ -111,7 +105,7 @@ async function round(index: number): Promise<{ total: number; fetch: number }> {
     await syncNow.click();
     await page.locator(".vrn-toast", { hasText: `${total.toLocaleString("en-US").replace(",", "")} new transactions` }).waitFor({ timeout: 120_000 });
     const elapsed = Date.now() - start;
-    const stored = await command<unknown[]>(page, "records_all", { resource: "transactions" });
+    const stored = await bridgeCall<unknown[]>(page, "records_all", { resource: "transactions" });
     if (stored.length !== total) throw new Error(`stored ${stored.length} transactions, not ${total}`);
     return { total: elapsed, fetch };
   } finally {
