@@ -2,13 +2,18 @@
 // page-wide confirm dialog.
 import "../kit/kit.css";
 import "./screens.css";
+import { startWorkspaceAutoSync } from "../bank/auto-sync";
 import { ConfirmHost, ThemeProvider } from "../kit";
 import { SessionProvider } from "../data/session";
+import { AccountsScreen } from "./accounts/accounts-screen";
 import { ScreenGate } from "./gate";
 import type { WorkspaceModules } from "./workspace/modules";
 
 /** The working screens and background jobs; each later module adds its own here. */
-export const workspaceModules: WorkspaceModules = { screens: {} };
+export const workspaceModules: WorkspaceModules = {
+  screens: { accounts: AccountsScreen },
+  startAutoSync: startWorkspaceAutoSync,
+};
 
 export function App({ modules = workspaceModules }: { modules?: WorkspaceModules }) {
   return (
