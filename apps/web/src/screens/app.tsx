@@ -6,9 +6,20 @@ import { ConfirmHost, ThemeProvider } from "../kit";
 import { SessionProvider } from "../data/session";
 import { ScreenGate } from "./gate";
 import type { WorkspaceModules } from "./workspace/modules";
+import { OverviewScreen } from "./overview/overview-screen";
+import { BudgetsScreen } from "./budgets/budgets-screen";
+import { SubscriptionsScreen } from "./subscriptions/subscriptions-screen";
+import { SavingsScreen } from "./savings/savings-screen";
 
 /** The working screens and background jobs; each later module adds its own here. */
-export const workspaceModules: WorkspaceModules = { screens: {} };
+export const workspaceModules: WorkspaceModules = {
+  screens: {
+    overview: OverviewScreen,
+    budgets: BudgetsScreen,
+    subscriptions: SubscriptionsScreen,
+    savings: SavingsScreen,
+  },
+};
 
 export function App({ modules = workspaceModules }: { modules?: WorkspaceModules }) {
   return (

@@ -1,5 +1,5 @@
 // Where the transaction pieces reach the data layer.
-import { categoryService, resourceService } from "../../data/services";
+import { useServices } from "../../data/services";
 
-export const useCategoryService = () => categoryService;
-export const useRecordService = () => resourceService;
+export const useCategoryService = () => useServices().categories;
+export const useRecordService = () => useServices().records;

@@ -1,0 +1,301 @@
+// The money screens walked in the browser against the test host: the Overview's figures against
+// a fixture counted by hand, a budget set and its meter, subscriptions found, tracked, risen in
+// price and cancelled, and savings tips marked done and dismissed. Records are stored through the
+// page's own bridge; the steps build on each other, in order.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+
+import {
+  keepScreenshot, launchChromium, loadBridgeClient, screenshotFolder, startAccountEmulator, startHost, type AccountEmulator, type Host,
+} from "./harness";
+
+const email = "robin.walker@example.com";
+const password = "Tallybrook2026";
+
+let emulator: AccountEmulator | undefined;
+let host: Host | undefined;
+let browser: Browser | undefined;
+let page: Page;
+const pageErrors: string[] = [];
+
+const heading = (name: string) => page.getByRole("heading", { name, exact: true });
+const button = (name: string) => page.getByRole("button", { name, exact: true });
+const region = (name: string) => page.getByRole("region", { name, exact: true });
+const money = (amount: number, cents = true) =>
+  new Intl.NumberFormat("en-US", { style: "currency", currency: "USD", minimumFractionDigits: cents ? 2 : 0, maximumFractionDigits: cents ? 2 : 0 }).format(amount);
+
+/** Calls a native command through the page's bridge. */
+function command<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+  return page.evaluate(
+    ([n, a]) => (window as unknown as { __tbBridge: { invoke: (n: string, a: unknown) => Promise<unknown> } }).__tbBridge.invoke(n, a),
+    [name, args] as const,
+  ) as Promise<T>;
+}
+
+const put = (resource: string, records: unknown[]) => command("records_put", { resource, records });
+
+async function open(route: string, title: string) {
+  await page.evaluate((hash) => {
+    window.location.hash = hash;
+  }, `#${route}`);
+  await page.locator(".ws-title", { hasText: title }).waitFor();
+}
+
+// Dates relative to today (UTC), so that the walk counts the same on any day.
+const now = new Date();
+const utcDay = (offset: number) => new Date(Date.UTC(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate() + offset)).toISOString().slice(0, 10);
+const monthStart = (back: number, day = 1) =>
+  new Date(Date.UTC(now.getUTCFullYear(), now.getUTCMonth() - back, day)).toISOString().slice(0, 10);
+const shortMonth = new Intl.DateTimeFormat("en-US", { month: "short", timeZone: "UTC" }).format(now);
+const longMonth = new Intl.DateTimeFormat("en-US", { month: "long", timeZone: "UTC" }).format(now);
+
+let serial = 0;
+const tx = (date: string, cents: number, merchant: string, category: string, extra: Record<string, unknown> = {}) => ({
+  id: `walk-${++serial}`, date, merchant, amount: cents, category, account: "Everyday Checking", accountId: "acc-checking",
+  categorySource: "user", ...extra,
+});
+
+// Counted by hand: this month spends 120.50 + 4.25 (pending) + 1,500 = 1,624.75 and earns 3,000;
+// the transfer, the refund, the excluded purchase and the uncategorised money in count as neither.
+// The month before spent 200 and the one before that 100: a 150 monthly average.
+const overviewFixture = [
+  tx(monthStart(0), -12050, "Green Grocer", "Groceries"),
+  tx(monthStart(0), -425, "Corner Cafe", "Dining & coffee", { pending: true }),
+  tx(monthStart(0), -150000, "Oak Street Rentals", "Housing"),
+  tx(monthStart(0), -50000, "Transfer to savings", "Transfers"),
+  tx(monthStart(0), 300000, "Acme Payroll", "Income"),
+  tx(monthStart(0), 2000, "Shoe Shop refund", "Refunds"),
+  tx(monthStart(0), -9900, "Gadget Store", "Shopping", { excluded: true }),
+  tx(monthStart(0), 1500, "Mystery Co", "Uncategorized", { categorySource: "auto" }),
+  tx(monthStart(1, 10), -20000, "Green Grocer", "Groceries"),
+  tx(monthStart(1, 12), 300000, "Acme Payroll", "Income"),
+  tx(monthStart(2, 10), -10000, "Green Grocer", "Groceries"),
+];
+const accounts = [
+  { id: "acc-checking", name: "Everyday Checking", institution: "First Bank", type: "checking", balance: 200000, status: "connected" },
+  { id: "acc-card", name: "Rewards Card", institution: "First Bank", type: "credit", balance: -50000, status: "attention" },
+  { id: "acc-old", name: "Old Savings", institution: "Other Bank", type: "savings", balance: 100000, status: "disconnected" },
+];
+// 10 a month + 3 a week (13 a month) are active: 23 a month; the gym is cancelled.
+const subscriptions = [
+  { id: "sub-news", merchant: "Daily Paper", amount: 300, frequency: "weekly", category: "Entertainment", account: "Everyday Checking", lastCharged: utcDay(-3), nextCharge: utcDay(4), status: "active", previousAmount: 300 },
+  { id: "sub-music", merchant: "Tunes Plus", amount: 1000, frequency: "monthly", category: "Entertainment", account: "Everyday Checking", lastCharged: utcDay(-20), nextCharge: utcDay(40), status: "active", previousAmount: 1000 },
+  { id: "sub-gym", merchant: "Gym Club", amount: 5000, frequency: "monthly", category: "Health", account: "Everyday Checking", lastCharged: utcDay(-200), nextCharge: utcDay(-170), status: "cancelled" },
+];
+const tips = [
+  { id: "tip-annual", title: "Pay for Tunes Plus yearly", body: "The yearly plan costs two months less.", kind: "subscription", savings: 1500, status: "open", createdAt: "2026-01-02T10:00:00.000Z" },
+  { id: "tip-fees", title: "Skip the paper statement fee", body: "Your bank charges for mailed statements.", kind: "fees", savings: 800, status: "open", createdAt: "2026-01-02T10:00:00.000Z" },
+  { id: "tip-dining", title: "Cook one more dinner a week", body: "Dining out is above your usual.", kind: "budget", savings: 2500, status: "open", createdAt: "2026-01-02T10:00:00.000Z" },
+  { id: "tip-old", title: "Cancel the second cloud plan", body: "You pay for two.", kind: "savings", savings: 500, status: "done", createdAt: "2026-01-02T10:00:00.000Z" },
+];
+
+beforeAll(async () => {
+  emulator = await startAccountEmulator();
+  host = await startHost({ servers: emulator.servers(), probes: false });
+  browser = await launchChromium();
+  page = await browser.newPage({ viewport: { width: 1280, height: 900 }, colorScheme: "light" });
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+  await page.goto(host.url);
+  await page.getByRole("form", { name: "Sign in to Tallybrook" }).waitFor();
+  await loadBridgeClient(page);
+  await command("account_sign_up", { name: "Robin", email, password });
+  await command("account_confirm", { email, code: await emulator.codeFor(email) });
+  await command("account_sign_in", { email, password });
+  await command("profile_save", { name: "Robin Ann Walker" });
+  await put("accounts", accounts);
+  await put("transactions", overviewFixture);
+  await put("subscriptions", subscriptions);
+  await put("insights", tips);
+  await page.reload();
+  await page.locator(".ws-title", { hasText: "Overview" }).waitFor();
+  await loadBridgeClient(page);
+}, 120_000);
+
+afterAll(async () => {
+  const stops = [() => browser?.close(), () => host?.stop(), () => emulator?.stop()];
+  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
+});
+
+/** The value and hint of the key-figure tile with this label. */
+async function tile(label: string): Promise<{ value: string; hint: string | null }> {
+  const card = page.locator(".figure-tile").filter({ has: page.locator(".figure-tile-label", { hasText: new RegExp(`^${label}$`) }) });
+  const hint = card.locator(".figure-tile-hint");
+  return { value: (await card.locator(".figure-tile-value").textContent()) ?? "", hint: (await hint.count()) ? await hint.textContent() : null };
+}
+
+describe("the money screens in the browser", () => {
+  it("shows the Overview's figures as counted by hand", async () => {
+    await heading(`Good ${["morning", "afternoon", "evening"][new Date().getHours() < 12 ? 0 : new Date().getHours() < 18 ? 1 : 2]}, Robin.`).waitFor();
+    await page.getByText(`You’ve spent ${money(1624.75, false)} so far in ${longMonth}, against a ${money(150, false)} monthly average.`, { exact: false }).waitFor();
+    expect(await tile("Net worth")).toEqual({ value: money(1500, false), hint: null });
+    expect(await tile(`Spent in ${shortMonth}`)).toEqual({ value: money(1624.75, false), hint: `Day ${new Date().getDate()}` });
+    expect(await tile(`Income in ${shortMonth}`)).toEqual({ value: money(3000, false), hint: null });
+    expect(await tile("Subscriptions")).toEqual({ value: `${money(23, false)}/mo`, hint: "2 active" });
+
+    // The one uncategorised transaction asks for a category.
+    await page.getByText("1 transaction needs a category").waitFor();
+    await page.getByRole("img", { name: "Income and spending for the last six months" }).waitFor();
+    await page.getByRole("img", { name: `Spending by category in ${longMonth}` }).waitFor();
+    await page.getByRole("img", { name: "Expected spending and income for the next three months" }).waitFor();
+    await region("The next 3 months").getByText("Estimated from 2 months of history and your recurring charges").waitFor();
+
+    const recent = region("Recent transactions").locator("tbody tr");
+    expect(await recent.count()).toBe(7);
+    // The top three open tips, largest saving first.
+    const ways = region("Ways to save");
+    expect(await ways.locator("strong").allTextContents()).toEqual([
+      "Cook one more dinner a week", "Pay for Tunes Plus yearly", "Skip the paper statement fee",
+    ]);
+    await ways.getByText(`Save about ${money(25, false)} a month`).waitFor();
+    await keepScreenshot(page, "overview-light");
+  });
+
+  it("sets a budget from a category without one and shows it on its meter", async () => {
+    await open("/budgets", "Budgets");
+    const unbudgeted = region("Without a budget");
+    await unbudgeted.getByText("Groceries").waitFor();
+    expect(await page.getByText(`of ${money(0, false)} budgeted`).count()).toBe(1);
+    await page.getByRole("button", { name: "Set a budget for Groceries" }).click();
+    const dialog = page.getByRole("dialog", { name: "Groceries budget" });
+    await dialog.getByText(`You spent about ${money(100, false)} a month on groceries over the last three months.`).waitFor();
+    const field = dialog.getByLabel("Monthly budget");
+    await field.fill("-5");
+    await dialog.getByRole("button", { name: "Save budget" }).click();
+    await dialog.getByText("A budget can’t be less than 0.").waitFor();
+    await field.fill("100");
+    await dialog.getByRole("button", { name: "Save budget" }).click();
+    await page.getByText("Groceries budget saved.").waitFor();
+    await dialog.waitFor({ state: "detached" });
+
+    // 120.50 against 100: over, the meter full in the danger colour.
+    const entry = page.getByRole("button", { name: `Groceries: ${money(120.5)} of ${money(100, false)}. Edit budget` });
+    await entry.getByText(`${money(20.5, false)} over`).waitFor();
+    expect(await entry.locator(".meter-fill").getAttribute("data-state")).toBe("over");
+    expect(await entry.locator(".meter-fill").evaluate((node) => (node as HTMLElement).style.width)).toBe("100%");
+    await page.getByText(`of ${money(100, false)} budgeted`).waitFor();
+    expect(await unbudgeted.getByText("Groceries").count()).toBe(0);
+
+    // Raised to 400: 30 % used, so the meter is a third full at most and not over.
+    await entry.click();
+    await page.getByRole("dialog", { name: "Groceries budget" }).getByLabel("Monthly budget").fill("400");
+    await page.getByRole("button", { name: "Save budget" }).click();
+    const raised = page.getByRole("button", { name: `Groceries: ${money(120.5)} of ${money(400, false)}. Edit budget` });
+    await raised.getByText(`${money(279.5, false)} left`, { exact: false }).waitFor();
+    const width = await raised.locator(".meter-fill").evaluate((node) => parseFloat((node as HTMLElement).style.width));
+    expect(width).toBeCloseTo(30.125, 6);
+    // Stored in cents through the category service.
+    const stored = await command<Array<{ name: string; budget: number }>>("records_all", { resource: "categories" });
+    expect(stored.find((category) => category.name === "Groceries")?.budget).toBe(40000);
+    await page.getByRole("img", { name: `Share of each budget used, ${longMonth}` }).waitFor();
+    await keepScreenshot(page, "budgets-light");
+  });
+
+  it("brings a tracked subscription up to its new price, tracks a found charge, ignores one and cancels one", async () => {
+    const monthly = (merchant: string, category: string, amounts: number[]) =>
+      amounts.map((cents, i) => tx(utcDay(-15 - 30 * (amounts.length - 1 - i)), -cents, merchant, category));
+    await put("transactions", [
+      // Tracked at 10.00 (last charged 50 days ago), charged 11.00 fifteen days ago.
+      ...monthly("Tunes Plus", "Entertainment", [1000, 1000, 1000, 1100]),
+      ...monthly("CloudBox", "Software & cloud", [999, 999, 999]),
+      ...monthly("Puzzle Weekly", "Entertainment", [499, 499, 499]),
+      ...monthly("City Power", "Utilities", [8000, 9500, 11000, 9000]),
+    ]);
+    await put("subscriptions", [{ ...subscriptions[1], lastCharged: utcDay(-45), nextCharge: utcDay(-15) }]);
+
+    await open("/subscriptions", "Subscriptions");
+    // The upkeep writes the new price and keeps the old one.
+    await page.getByText("Tunes Plus went up").waitFor();
+    await page.getByText(`Tunes Plus: ${money(10)} → ${money(11)} (${money(12, false)} more a year)`).waitFor();
+    const tunes = region("Active").locator(".row-item", { hasText: "Tunes Plus" });
+    await tunes.getByText(`Up ${money(1)}`).waitFor();
+    const stored = await command<Array<{ id: string; amount: number; previousAmount: number; lastCharged: string }>>("records_all", { resource: "subscriptions" });
+    expect(stored.find((s) => s.id === "sub-music")).toMatchObject({ amount: 1100, previousAmount: 1000, lastCharged: utcDay(-15) });
+
+    const found = region("Recurring charges we found");
+    await found.getByText("CloudBox").waitFor();
+    await found.getByText(/Monthly · 3 charges · next about/).first().waitFor();
+    const bills = region("Regular bills");
+    await bills.getByText(/Utilities · Monthly, amount varies · next about/).waitFor();
+    await bills.getByText(`~${money(90)}`).waitFor();
+    await keepScreenshot(page, "subscriptions-light");
+
+    await found.locator(".row-item", { hasText: "CloudBox" }).getByRole("button", { name: "Track" }).click();
+    await page.getByText("Tracking CloudBox.").waitFor();
+    await region("Active").getByText("CloudBox").waitFor();
+    expect(await found.getByText("CloudBox").count()).toBe(0);
+
+    await found.locator(".row-item", { hasText: "Puzzle Weekly" }).getByRole("button", { name: "Not a subscription" }).click();
+    await page.getByText("Puzzle Weekly won’t be suggested again.").waitFor();
+    await expect.poll(() => page.getByText("Puzzle Weekly", { exact: true }).count()).toBe(0);
+
+    await region("Active").locator(".row-item", { hasText: "Daily Paper" }).getByRole("button", { name: "Cancelled it" }).click();
+    await page.getByText("Marked Daily Paper as cancelled. Remember to cancel it with Daily Paper too.").waitFor();
+    const cancelled = region("Cancelled").locator(".row-item", { hasText: "Daily Paper" });
+    // 3 a week is 13 a month: 156 a year.
+    await cancelled.getByText(`${money(156, false)}/yr saved`).waitFor();
+    await cancelled.getByRole("button", { name: "Undo" }).click();
+    await page.getByText("Daily Paper is active again.").waitFor();
+    await region("Active").getByText("Daily Paper").waitFor();
+
+    // After a reload nothing is offered again and nothing more is written.
+    await page.reload();
+    await page.locator(".ws-title", { hasText: "Subscriptions" }).waitFor();
+    await region("Active").getByText("CloudBox").waitFor();
+    expect(await page.getByText("Puzzle Weekly", { exact: true }).count()).toBe(0);
+    await loadBridgeClient(page);
+  });
+
+  it("marks a tip done and dismisses another, moving them to the other list", async () => {
+    await open("/savings", "Ways to save");
+    expect(await tile("You could save")).toEqual({ value: `${money(48, false)}/mo`, hint: `${money(576, false)} a year` });
+    expect(await tile("Saved so far")).toEqual({ value: `${money(5, false)}/mo`, hint: null });
+    await keepScreenshot(page, "savings-light");
+
+    const card = (title: string) => page.getByRole("article", { name: title });
+    await card("Pay for Tunes Plus yearly").getByRole("button", { name: "I did this" }).click();
+    await page.getByText(`Nice. That’s about ${money(180, false)} a year.`).waitFor();
+    await card("Skip the paper statement fee").getByRole("button", { name: "Not for me" }).click();
+    await page.getByText("Dismissed.", { exact: true }).waitFor();
+    expect(await tile("You could save")).toEqual({ value: `${money(25, false)}/mo`, hint: `${money(300, false)} a year` });
+    expect(await tile("Saved so far")).toEqual({ value: `${money(20, false)}/mo`, hint: null });
+    expect(await page.getByRole("article").count()).toBe(1);
+
+    await button("Done and dismissed").click();
+    expect(await button("Done and dismissed").getAttribute("aria-pressed")).toBe("true");
+    await card("Pay for Tunes Plus yearly").getByText("Done", { exact: true }).waitFor();
+    await card("Skip the paper statement fee").getByText("Dismissed", { exact: true }).waitFor();
+    expect(await page.getByRole("article").count()).toBe(3);
+    const statuses = await command<Array<{ id: string; status: string }>>("records_all", { resource: "insights" });
+    expect(Object.fromEntries(statuses.map((s) => [s.id, s.status]))).toEqual({
+      "tip-annual": "done", "tip-fees": "dismissed", "tip-dining": "open", "tip-old": "done",
+    });
+  });
+
+  it("draws every screen in light and dark mode in each of the three themes", async () => {
+    const screens: Array<[string, string, string]> = [
+      ["/", "Overview", "overview"], ["/budgets", "Budgets", "budgets"], ["/subscriptions", "Subscriptions", "subscriptions"], ["/savings", "Ways to save", "savings"],
+    ];
+    for (const theme of ["lagoon", "cobalt", "iris"]) {
+      for (const mode of ["light", "dark"]) {
+        await page.evaluate(([t, m]) => {
+          localStorage.setItem("vrn-theme", t!);
+          localStorage.setItem("vrn-mode", m!);
+        }, [theme, mode]);
+        for (const [route, title, name] of screens) {
+          await page.goto(`${host!.url}#${route}`);
+          await page.reload();
+          await page.locator(".ws-title", { hasText: title }).waitFor();
+          await page.locator(".vrn-loading").waitFor({ state: "detached" });
+          // The charts draw on the next frame.
+          await page.waitForTimeout(300);
+          mkdirSync(screenshotFolder, { recursive: true });
+          await page.screenshot({ path: join(screenshotFolder, `${name}-${theme}-${mode}.png`), fullPage: true, animations: "disabled" });
+        }
+      }
+    }
+    expect(pageErrors).toEqual([]);
+  }, 180_000);
+});
+
