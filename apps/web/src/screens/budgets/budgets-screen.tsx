@@ -5,7 +5,7 @@ import { Button, Chart, ErrorState, Loading, formatMoney, lastMonths, monthLabel
 import { useServices } from "../../data";
 import type { Category, Transaction } from "../../data";
 import type { ChartTheme } from "../workspace/modules";
-import { Panel, Segmented } from "../overview/panels";
+import { ListRow, Panel, Segmented } from "../overview/panels";
 import { BudgetDialog } from "./budget-dialog";
 import { budgetView, chartAxisMax, monthPace, percentUsed, spendingHistory, type BudgetRow } from "./budget-figures";
 import "./budgets.css";
@@ -158,13 +158,10 @@ export function BudgetsScreen({ chartTheme }: { chartTheme: ChartTheme }) {
         <Panel title="Without a budget">
           <div className="row-list">
             {view.withoutBudget.map((entry) => (
-              <div key={entry.category} className="row-item">
-                <span className="row-main">{entry.category}</span>
-                <span className="row-side">
-                  <span className="money">{formatMoney(entry.amount)}</span>
-                  <SetBudgetButton category={categoryNamed(categories.data!, entry.category)} onOpen={setEditing} />
-                </span>
-              </div>
+              <ListRow key={entry.category} title={entry.category}>
+                <span className="money">{formatMoney(entry.amount)}</span>
+                <SetBudgetButton category={categoryNamed(categories.data!, entry.category)} onOpen={setEditing} />
+              </ListRow>
             ))}
           </div>
         </Panel>

@@ -66,14 +66,15 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
   const { records } = useServices();
   const displayName = useDisplayName();
   const transactions = useAsync(() => records.list("transactions") as Promise<Transaction[]>, [records]);
-  // A list other than the transactions that fails to load leaves its part empty, without a message.
+  // A list other than the transactions that fails to load leaves its part empty, without a message
+  // (the tips' failure is told apart from having none, which has a message of its own).
   const accounts = useAsync(() => (records.list("accounts") as Promise<Account[]>).catch(none<Account>), [records]);
   const subscriptions = useAsync(() => (records.list("subscriptions") as Promise<Subscription[]>).catch(none<Subscription>), [records]);
   const categories = useAsync(() => (records.list("categories") as Promise<Category[]>).catch(none<Category>), [records]);
   const review = useReviewQueue();
   const [reviewing, setReviewing] = useState(false);
   const tips = useAsync(
-    () => (records.list("insights", { status: "open", sort: "-savings", limit: 3 }) as Promise<Insight[]>).catch(none<Insight>),
+    () => records.list("insights", { status: "open", sort: "-savings", limit: 3 }) as Promise<Insight[]>,
     [records],
   );
 
@@ -149,7 +150,7 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
           <TransactionTable rows={transactions.data.slice(0, 7)} compact />
         </Panel>
         <Panel title="Ways to save" link={{ label: "See all", route: "/savings" }}>
-          {tips.data && tips.data.length === 0 ? <p className="panel-empty">You’re all caught up.</p> : null}
+          {tips.data && !tips.error && tips.data.length === 0 ? <p className="panel-empty">You’re all caught up.</p> : null}
           <div className="row-list">
             {(tips.data ?? []).map((tip) => (
               <a key={tip.id} className="row-item overview-tip" href={routeHref("/savings")}>

@@ -2,12 +2,12 @@
 // transactions offered for tracking, regular bills, and tracked subscriptions marked cancelled.
 // Each time its lists load it brings the tracked subscriptions up to date with the bank data.
 import { useEffect, useMemo, useState } from "react";
-import { Avatar, Button, Chip, ErrorState, Icon, Loading, errorText, formatMoney, toast, useAsync } from "../../kit";
+import { Button, Chip, ErrorState, Icon, Loading, errorText, formatMoney, toast, useAsync } from "../../kit";
 import { useServices } from "../../data";
 import type { Subscription, Transaction } from "../../data";
 import { detectRecurring, monthlyCostOf, type RecurringCharge } from "../../domain/recurring-charges";
 import { priceIncreases, reconcileSubscriptions } from "../../domain/subscription-upkeep";
-import { FigureRow, FigureTile, Panel } from "../overview/panels";
+import { FigureRow, FigureTile, ListRow, Panel } from "../overview/panels";
 import {
   applyUpkeep, dueSoon, frequencyLabels, perMonth, priceRise, shortPeriods, splitUntracked, yearlyIncrease,
 } from "./subscription-view";
@@ -166,25 +166,21 @@ export function SubscriptionsScreen() {
         >
           <div className="row-list">
             {view.found.map((detection) => (
-              <div key={detection.key} className="row-item">
-                <Avatar name={detection.merchant} size={34} />
-                <span className="row-main">
-                  <strong>{detection.merchant}</strong>
-                  <span className="small muted">
-                    {frequencyLabels[detection.frequency]} · {detection.charges} charges · next about {dayText(detection.nextCharge)}
-                  </span>
-                </span>
-                <span className="row-side">
-                  <UpChip item={detection} />
-                  <Price amount={detection.amount} frequency={detection.frequency} />
-                  <Button variant="secondary" size="sm" disabled={disabled} loading={busy === detection.key} onClick={() => track(detection, "active")}>
-                    Track
-                  </Button>
-                  <Button variant="ghost" size="sm" disabled={disabled} onClick={() => track(detection, "ignored")}>
-                    Not a subscription
-                  </Button>
-                </span>
-              </div>
+              <ListRow
+                key={detection.key}
+                title={detection.merchant}
+                avatar={detection.merchant}
+                detail={`${frequencyLabels[detection.frequency]} · ${detection.charges} charges · next about ${dayText(detection.nextCharge)}`}
+              >
+                <UpChip item={detection} />
+                <Price amount={detection.amount} frequency={detection.frequency} />
+                <Button variant="secondary" size="sm" disabled={disabled} loading={busy === detection.key} onClick={() => track(detection, "active")}>
+                  Track
+                </Button>
+                <Button variant="ghost" size="sm" disabled={disabled} onClick={() => track(detection, "ignored")}>
+                  Not a subscription
+                </Button>
+              </ListRow>
             ))}
           </div>
         </Panel>
@@ -197,21 +193,16 @@ export function SubscriptionsScreen() {
         >
           <div className="row-list">
             {view.bills.map((detection) => (
-              <div key={detection.key} className="row-item">
-                <span className="row-main">
-                  <strong>{detection.merchant}</strong>
-                  <span className="small muted">
-                    {detection.category} · {frequencyLabels[detection.frequency]}
-                    {detection.kind === "bill" ? ", amount varies" : ""} · next about {dayText(detection.nextCharge)}
-                  </span>
-                </span>
-                <span className="row-side">
-                  <Price amount={detection.amount} frequency={detection.frequency} approximate={detection.kind === "bill"} />
-                  <Button variant="ghost" size="sm" disabled={disabled} loading={busy === detection.key} onClick={() => track(detection, "active")}>
-                    Track
-                  </Button>
-                </span>
-              </div>
+              <ListRow
+                key={detection.key}
+                title={detection.merchant}
+                detail={`${detection.category} · ${frequencyLabels[detection.frequency]}${detection.kind === "bill" ? ", amount varies" : ""} · next about ${dayText(detection.nextCharge)}`}
+              >
+                <Price amount={detection.amount} frequency={detection.frequency} approximate={detection.kind === "bill"} />
+                <Button variant="ghost" size="sm" disabled={disabled} loading={busy === detection.key} onClick={() => track(detection, "active")}>
+                  Track
+                </Button>
+              </ListRow>
             ))}
           </div>
         </Panel>
@@ -223,23 +214,18 @@ export function SubscriptionsScreen() {
         ) : (
           <div className="row-list">
             {view.active.map((subscription) => (
-              <div key={subscription.id} className="row-item">
-                <Avatar name={subscription.merchant} size={34} />
-                <span className="row-main">
-                  <strong>{subscription.merchant}</strong>
-                  <span className="small muted">
-                    {frequencyLabels[subscription.frequency ?? ""] ?? subscription.frequency ?? ""} · {subscription.account ?? ""} · next{" "}
-                    {dayText(subscription.nextCharge)}
-                  </span>
-                </span>
-                <span className="row-side">
-                  <UpChip item={subscription} />
-                  <Price amount={subscription.amount} frequency={subscription.frequency} />
-                  <Button variant="ghost" size="sm" disabled={disabled} loading={busy === subscription.id} onClick={() => act(subscription, "cancel")}>
-                    Cancelled it
-                  </Button>
-                </span>
-              </div>
+              <ListRow
+                key={subscription.id}
+                title={subscription.merchant}
+                avatar={subscription.merchant}
+                detail={`${frequencyLabels[subscription.frequency ?? ""] ?? subscription.frequency ?? ""} · ${subscription.account ?? ""} · next ${dayText(subscription.nextCharge)}`}
+              >
+                <UpChip item={subscription} />
+                <Price amount={subscription.amount} frequency={subscription.frequency} />
+                <Button variant="ghost" size="sm" disabled={disabled} loading={busy === subscription.id} onClick={() => act(subscription, "cancel")}>
+                  Cancelled it
+                </Button>
+              </ListRow>
             ))}
           </div>
         )}
@@ -249,15 +235,12 @@ export function SubscriptionsScreen() {
         <Panel title="Cancelled">
           <div className="row-list">
             {view.cancelled.map((subscription) => (
-              <div key={subscription.id} className="row-item muted">
-                <span className="row-main">{subscription.merchant}</span>
-                <span className="row-side">
-                  <span className="money">{formatMoney(monthlyCostOf(subscription) * 12, false)}/yr saved</span>
-                  <Button variant="ghost" size="sm" disabled={disabled} onClick={() => act(subscription, "keep")}>
-                    Undo
-                  </Button>
-                </span>
-              </div>
+              <ListRow key={subscription.id} title={subscription.merchant} muted>
+                <span className="money">{formatMoney(monthlyCostOf(subscription) * 12, false)}/yr saved</span>
+                <Button variant="ghost" size="sm" disabled={disabled} onClick={() => act(subscription, "keep")}>
+                  Undo
+                </Button>
+              </ListRow>
             ))}
           </div>
         </Panel>
