@@ -125,9 +125,9 @@ async function timeNavigation(route: string, ready: string): Promise<number> {
 
 describe(`the money screens with ${total.toLocaleString("en-US")} transactions`, () => {
   it.each([
-    ["Overview", "/", ".overview .figure-tile"],
+    ["Overview", "/", ".overview section[aria-label='Recent transactions'] tbody tr"],
     ["Budgets", "/budgets", ".budgets .budgets-header"],
-    ["Subscriptions and bills", "/subscriptions", ".subscriptions .figure-tile"],
+    ["Subscriptions and bills", "/subscriptions", ".subscriptions section[aria-label='Recurring charges we found']"],
     ["Ways to save", "/savings", ".savings .figure-tile"],
   ])("%s", async (name, route, ready) => {
     const times: number[] = [];

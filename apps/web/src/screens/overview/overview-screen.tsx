@@ -3,12 +3,12 @@
 // the top ways to save. It writes nothing itself.
 import { useMemo, useState } from "react";
 import { Chart, ErrorState, Icon, Loading, formatMoney, monthLabel, useAsync } from "../../kit";
-import { routeHref, useServices } from "../../data";
+import { routeHref, toCents, useServices } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
 import { ReviewBanner } from "../transactions/review-banner";
 import { ReviewDialog } from "../transactions/review-dialog";
 import { TransactionTable } from "../transactions/transaction-table";
-import { useReviewQueue } from "../transactions/use-review-queue";
+import { buildReviewQueue } from "../../domain/review-queue";
 import type { ChartTheme } from "../workspace/modules";
 import { useDisplayName } from "../workspace/display-name";
 import { forecastChart, historyChart, ringChart } from "./overview-charts";
@@ -71,7 +71,12 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
   const accounts = useAsync(() => (records.list("accounts") as Promise<Account[]>).catch(none<Account>), [records]);
   const subscriptions = useAsync(() => (records.list("subscriptions") as Promise<Subscription[]>).catch(none<Subscription>), [records]);
   const categories = useAsync(() => (records.list("categories") as Promise<Category[]>).catch(none<Category>), [records]);
-  const review = useReviewQueue();
+  // The review queue from the transactions already loaded (in cents, as the queue counts), rather
+  // than a second read of every transaction.
+  const reviewGroups = useMemo(
+    () => buildReviewQueue((transactions.data ?? []).map((transaction) => toCents("transactions", transaction))),
+    [transactions.data],
+  );
   const [reviewing, setReviewing] = useState(false);
   const tips = useAsync(
     () => records.list("insights", { status: "open", sort: "-savings", limit: 3 }) as Promise<Insight[]>,
@@ -102,14 +107,14 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
         <p className="muted">{spendingLine(figures, forecast)}</p>
       </div>
 
-      <ReviewBanner groups={review.error ? [] : (review.data ?? [])} onOpen={() => setReviewing(true)} />
-      {reviewing && review.data ? (
+      <ReviewBanner groups={reviewGroups} onOpen={() => setReviewing(true)} />
+      {reviewing ? (
         <ReviewDialog
-          groups={review.data}
+          groups={reviewGroups}
           categories={categories.data ?? []}
           onClose={() => {
             setReviewing(false);
-            review.reload();
+            transactions.reload();
           }}
           onChanged={() => {
             transactions.reload();
