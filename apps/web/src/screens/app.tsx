@@ -6,9 +6,14 @@ import { ConfirmHost, ThemeProvider } from "../kit";
 import { SessionProvider } from "../data/session";
 import { ScreenGate } from "./gate";
 import type { WorkspaceModules } from "./workspace/modules";
+import { TransactionsRoute } from "./transactions/transactions-screen";
 
 /** The working screens and background jobs; each later module adds its own here. */
-export const workspaceModules: WorkspaceModules = { screens: {} };
+export const workspaceModules: WorkspaceModules = {
+  screens: {
+    transactions: TransactionsRoute,
+  },
+};
 
 export function App({ modules = workspaceModules }: { modules?: WorkspaceModules }) {
   return (
