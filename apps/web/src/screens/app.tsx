@@ -10,6 +10,7 @@ import { OverviewScreen } from "./overview/overview-screen";
 import { BudgetsScreen } from "./budgets/budgets-screen";
 import { SubscriptionsScreen } from "./subscriptions/subscriptions-screen";
 import { SavingsScreen } from "./savings/savings-screen";
+import { TransactionsRoute } from "./transactions/transactions-screen";
 
 /** The working screens and background jobs; each later module adds its own here. */
 export const workspaceModules: WorkspaceModules = {
@@ -18,6 +19,7 @@ export const workspaceModules: WorkspaceModules = {
     budgets: BudgetsScreen,
     subscriptions: SubscriptionsScreen,
     savings: SavingsScreen,
+    transactions: TransactionsRoute,
   },
 };
 

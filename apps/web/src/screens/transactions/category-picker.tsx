@@ -5,7 +5,7 @@
 // the pick can be saved and as what.
 import { Select, TextField } from "../../kit";
 import { categoryGroups, UNCATEGORIZED } from "../../domain/default-categories";
-import type { Category } from "../../domain/records";
+import type { Category } from "../../data";
 import "./transactions.css";
 
 export const NEW_CATEGORY = "__new__";

@@ -7,9 +7,9 @@
 // Also here: ReviewRow (one group with its CategoryPicker and "Save") and formatCents.
 import { useState } from "react";
 import { Button, Checkbox, errorText, formatMoney, Icon, Modal, toast } from "../../kit";
-import type { Category } from "../../domain/records";
+import type { Category } from "../../data";
 import type { ReviewGroup } from "../../domain/review-queue";
-import { useCategoryService } from "./services";
+import { useServices } from "../../data";
 import { CategoryPicker, chosenCategory, pickOf, type CategoryPick } from "./category-picker";
 import { dayText } from "./signed-amount";
 import "./transactions.css";
@@ -34,7 +34,7 @@ export interface ReviewRowProps {
 }
 
 export function ReviewRow({ group, categories, onSaved }: ReviewRowProps) {
-  const service = useCategoryService();
+  const service = useServices().categories;
   const [pick, setPick] = useState<CategoryPick>(() => pickOf(group.suggestion));
   const [remember, setRemember] = useState(true);
   const [saving, setSaving] = useState(false);

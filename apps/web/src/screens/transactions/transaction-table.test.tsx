@@ -2,7 +2,7 @@
 import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { Transaction } from "../../domain/records";
+import type { Transaction } from "../../data";
 import type { ReviewGroup } from "../../domain/review-queue";
 import { ReviewBanner } from "./review-banner";
 import { compareSortValues, pagerText, sortRows, useSortedPages } from "./sorted-pages";

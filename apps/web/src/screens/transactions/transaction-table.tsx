@@ -4,9 +4,9 @@
 //   Account column and without sorting. Rows are records in dollars; a click or Enter on a row
 //   opens /transactions/<id>.
 import { Avatar, Chip, type Tone } from "../../kit";
-import { navigateTo } from "../../data/router";
+import { navigateTo } from "../../data";
 import { UNCATEGORIZED } from "../../domain/default-categories";
-import type { Transaction } from "../../domain/records";
+import type { Transaction } from "../../data";
 import { dayText, SignedAmount } from "./signed-amount";
 import type { HeaderCell } from "./sorted-pages";
 import "./transactions.css";

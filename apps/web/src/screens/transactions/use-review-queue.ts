@@ -3,9 +3,9 @@
 import { useAsync } from "../../kit";
 import type { AsyncState } from "../../kit/use-async";
 import type { ReviewGroup } from "../../domain/review-queue";
-import { useCategoryService } from "./services";
+import { useServices } from "../../data";
 
 export function useReviewQueue(): AsyncState<ReviewGroup[]> {
-  const service = useCategoryService();
+  const service = useServices().categories;
   return useAsync(() => service.reviewQueue(), [service]);
 }
