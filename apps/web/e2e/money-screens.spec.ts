@@ -150,6 +150,16 @@ describe("the money screens in the browser", () => {
     ]);
     await ways.getByText(`Save about ${money(25, false)} a month`).waitFor();
     await keepScreenshot(page, "overview-light");
+
+    // The banner opens the review dialog over the same groups; closing it leaves the figures.
+    await button("Review").click();
+    const review = page.getByRole("dialog", { name: "Sort uncategorized transactions" });
+    await review.getByText("Mystery Co").first().waitFor();
+    await keepScreenshot(page, "overview-review-light");
+    await review.getByRole("button", { name: "Close" }).click();
+    await review.waitFor({ state: "detached" });
+    await page.getByText("1 transaction needs a category").waitFor();
+    expect(await tile("Net worth")).toEqual({ value: money(1500, false), hint: null });
   });
 
   it("sets a budget from a category without one and shows it on its meter", async () => {
