@@ -4,10 +4,10 @@
 import { afterAll, beforeAll, describe, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
+import { generateData } from "../../src/domain/fixtures/generated-data";
 import { launchChromium, loadBridgeClient, startAccountEmulator, startHost, type AccountEmulator, type Host } from "../harness";
 
 const total = 100_000;
-const days = 730;
 const rounds = 5;
 
 let emulator: AccountEmulator | undefined;
@@ -22,42 +22,9 @@ function command<T = unknown>(name: string, args: Record<string, unknown> = {}):
   ) as Promise<T>;
 }
 
-// A small deterministic generator, so every run stores the same data.
-function random(seed: number): () => number {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state ^ (state >>> 15), 2246822507) + 0x9e3779b9) >>> 0;
-    state ^= state >>> 13;
-    return (state >>> 0) / 4294967296;
-  };
-}
-
-const everyday = ["Groceries", "Dining & coffee", "Shopping", "Transportation", "Personal care", "Home & garden", "Pets", "Entertainment", "Health"];
-
-/** Two years of transactions: daily spending at 400 merchants, 25 monthly charges and two pay days a month. */
-function generate(): Array<Record<string, unknown>> {
-  const next = random(20261216);
-  const today = Date.UTC(new Date().getUTCFullYear(), new Date().getUTCMonth(), new Date().getUTCDate());
-  const dateOf = (back: number) => new Date(today - back * 86_400_000).toISOString().slice(0, 10);
-  const records: Array<Record<string, unknown>> = [];
-  const push = (date: string, amount: number, merchant: string, category: string) =>
-    records.push({ id: `bench-${records.length}`, date, merchant, amount, category, account: "Everyday Checking", accountId: "acc-1", categorySource: "auto" });
-  for (let back = days; back >= 0; back -= 1) {
-    const date = dateOf(back);
-    const day = Number(date.slice(8, 10));
-    if (day === 1 || day === 15) push(date, 320000, "Acme Payroll", "Income");
-    if (day <= 25) {
-      const merchant = `Service ${day}`;
-      push(date, -(999 + day * 100), merchant, day % 3 === 0 ? "Utilities" : "Software & cloud");
-    }
-  }
-  while (records.length < total) {
-    const back = Math.floor(next() * days);
-    const m = Math.floor(next() * 400);
-    push(dateOf(back), -Math.round(200 + next() * 9000), `Merchant ${m}`, everyday[m % everyday.length]!);
-  }
-  return records;
-}
+const cents = (value: unknown) => (typeof value === "number" ? Math.round(value * 100) : value);
+const inCentsOf = <T extends Record<string, unknown>>(records: readonly T[], fields: string[]) =>
+  records.map((record) => Object.fromEntries(Object.entries(record).map(([key, value]) => [key, fields.includes(key) ? cents(value) : value])));
 
 beforeAll(async () => {
   emulator = await startAccountEmulator();
@@ -73,21 +40,15 @@ beforeAll(async () => {
   await command("account_confirm", { email, code: await emulator.codeFor(email) });
   await command("account_sign_in", { email, password });
   await command("profile_save", { name: "Bench" });
-  const transactions = generate();
+  // The front end's own generator: two years of a salary, rent, bills and everyday spending.
+  const data = generateData({ count: total, today: new Date().toISOString().slice(0, 10) });
+  const transactions = inCentsOf(data.transactions as unknown as Array<Record<string, unknown>>, ["amount"]);
   for (let at = 0; at < transactions.length; at += 5000) {
     await command("records_put", { resource: "transactions", records: transactions.slice(at, at + 5000) });
   }
-  await command("records_put", {
-    resource: "accounts",
-    records: [{ id: "acc-1", name: "Everyday Checking", institution: "First Bank", type: "checking", balance: 500000, status: "connected" }],
-  });
-  await command("records_put", {
-    resource: "subscriptions",
-    records: Array.from({ length: 10 }, (_, i) => ({
-      id: `sub-${i}`, merchant: `Service ${i + 1}`, amount: 999 + (i + 1) * 100, frequency: "monthly", status: "active",
-      lastCharged: "2025-01-01", nextCharge: "2025-02-01", account: "Everyday Checking",
-    })),
-  });
+  await command("records_put", { resource: "accounts", records: inCentsOf(data.accounts, ["balance", "creditLimit"]) });
+  await command("records_put", { resource: "categories", records: inCentsOf(data.categories, ["budget"]) });
+  await command("records_put", { resource: "subscriptions", records: inCentsOf(data.subscriptions, ["amount", "previousAmount"]) });
   await command("records_put", {
     resource: "insights",
     records: Array.from({ length: 12 }, (_, i) => ({ id: `tip-${i}`, title: `Tip ${i}`, body: "Spend less.", kind: "fees", savings: 500 * (i + 1), status: "open" })),
