@@ -6,6 +6,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createServices, ServicesProvider, type RecordStore, type StoredRecord } from "../../data";
 import { ThemeProvider } from "../../kit";
 import { chartPalette } from "../../kit/palette";
+import { MemoryStore } from "../../domain/fixtures/memory-store";
+import type { ResourceName } from "../../domain/records";
 import { stubBrowser } from "../../test/fake-native";
 import type { ChartTheme } from "../workspace/modules";
 
@@ -19,28 +21,17 @@ const { SubscriptionsScreen } = await import("../subscriptions/subscriptions-scr
 
 const chartTheme: ChartTheme = { key: "lagoon-light", palette: chartPalette("lagoon", "light") };
 
-/** A store in cents kept in memory; reads of `failReads` and writes of `failWrites` refuse. */
-function memoryStore(seed: Record<string, StoredRecord[]>, fail: { reads?: string[]; writes?: string[] } = {}) {
-  const data = new Map(Object.entries(seed));
+/** A store in cents kept in memory; reads of `fail.reads` and writes of `fail.writes` refuse. */
+function memoryStore(seed: Partial<Record<ResourceName, object[]>>, fail: { reads?: string[]; writes?: string[] } = {}) {
+  const memory = new MemoryStore(seed);
   const refuse = () => Promise.reject({ code: "storage", message: "Database: disk I/O error" });
   const store: RecordStore = {
     status: vi.fn(), saveProfile: vi.fn(), unlock: vi.fn(), lock: vi.fn(), setPasscode: vi.fn(), eraseAllData: vi.fn(),
-    all: async (resource) => (fail.reads?.includes(resource) ? refuse() : (data.get(resource) ?? []).map((r) => ({ ...r }))),
-    put: async (resource, records) => {
-      if (fail.writes?.includes(resource)) return refuse();
-      const list = data.get(resource) ?? [];
-      for (const record of records) {
-        const at = list.findIndex((r) => r.id === record.id);
-        if (at >= 0) list[at] = { ...record };
-        else list.push({ ...record });
-      }
-      data.set(resource, list);
-    },
-    remove: async (resource, id) => {
-      data.set(resource, (data.get(resource) ?? []).filter((r) => r.id !== id));
-    },
+    all: async (resource) => (fail.reads?.includes(resource) ? refuse() : ((await memory.all(resource as ResourceName)) as StoredRecord[])),
+    put: (resource, records) => (fail.writes?.includes(resource) ? refuse() : memory.put(resource as ResourceName, records)),
+    remove: (resource, id) => memory.remove(resource as ResourceName, id),
   };
-  return { store, data };
+  return { store, memory };
 }
 
 function show(element: React.ReactElement, store: RecordStore) {
@@ -88,7 +79,7 @@ describe("the Overview when lists fail to load", () => {
 
 describe("the budget dialog when saving fails", () => {
   it("stays open with the typed value and shows the store's message", async () => {
-    const { store, data } = memoryStore(
+    const { store, memory } = memoryStore(
       { transactions: [{ id: "t1", date: `${thisMonth}01`, merchant: "Green Grocer", amount: -1250, category: "Groceries" }] },
       { writes: [] },
     );
@@ -103,7 +94,7 @@ describe("the budget dialog when saving fails", () => {
     await toastShown("Database: disk I/O error");
     expect(screen.getByRole("dialog", { name: "Groceries budget" })).toBeTruthy();
     expect((within(dialog).getByLabelText("Monthly budget") as HTMLInputElement).value).toBe("250");
-    expect(data.get("categories")!.find((c) => c.name === "Groceries")!.budget ?? 0).toBe(0);
+    expect(memory.records<{ name: string; budget?: number }>("categories").find((c) => c.name === "Groceries")!.budget ?? 0).toBe(0);
   });
 });
 
