@@ -2,8 +2,10 @@
 // page-wide confirm dialog.
 import "../kit/kit.css";
 import "./screens.css";
+import { startWorkspaceAutoSync } from "../bank/auto-sync";
 import { ConfirmHost, ThemeProvider } from "../kit";
 import { SessionProvider } from "../data/session";
+import { AccountsScreen } from "./accounts/accounts-screen";
 import { ScreenGate } from "./gate";
 import type { WorkspaceModules } from "./workspace/modules";
 import { OverviewScreen } from "./overview/overview-screen";
@@ -20,7 +22,9 @@ export const workspaceModules: WorkspaceModules = {
     subscriptions: SubscriptionsScreen,
     savings: SavingsScreen,
     transactions: TransactionsRoute,
+    accounts: AccountsScreen,
   },
+  startAutoSync: startWorkspaceAutoSync,
 };
 
 export function App({ modules = workspaceModules }: { modules?: WorkspaceModules }) {
