@@ -1,20 +1,20 @@
-// The money screens walked in the browser against the test host: the Overview's figures against
-// a fixture counted by hand, a budget set and its meter, subscriptions found, tracked, risen in
-// price and cancelled, and savings tips marked done and dismissed. Records are stored through the
-// page's own bridge; the steps build on each other, in order.
+// The money screens walked in the browser against the test host, the account emulator and the
+// relay sandbox: the Overview's figures against a fixture counted by hand that arrives through a
+// linked bank's sync, a budget set and its meter, subscriptions found, tracked, risen in price and
+// cancelled, and savings tips marked done and dismissed (the later fixtures and the tips are
+// stored through the page's own bridge). The steps build on each other, in order.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
 import {
-  keepScreenshot, launchChromium, loadBridgeClient, screenshotFolder, startAccountEmulator, startHost, type AccountEmulator, type Host,
+  keepScreenshot, launchChromium, loadBridgeClient, screenshotFolder, signUpNewcomer, startAccountEmulator, startHost, startRelaySandbox,
+  type AccountEmulator, type Host, type RelaySandbox,
 } from "./harness";
 
-const email = "robin.walker@example.com";
-const password = "Tallybrook2026";
-
 let emulator: AccountEmulator | undefined;
+let relay: RelaySandbox | undefined;
 let host: Host | undefined;
 let browser: Browser | undefined;
 let page: Page;
@@ -53,30 +53,37 @@ const longMonth = new Intl.DateTimeFormat("en-US", { month: "long", timeZone: "U
 
 let serial = 0;
 const tx = (date: string, cents: number, merchant: string, category: string, extra: Record<string, unknown> = {}) => ({
-  id: `walk-${++serial}`, date, merchant, amount: cents, category, account: "Everyday Checking", accountId: "acc-checking",
+  id: `walk-${++serial}`, date, merchant, amount: cents, category, account: "Everyday Checking", accountId: "plaid-walk-checking",
   categorySource: "user", ...extra,
 });
 
+// The bank's form: amounts in dollars, positive for money out, with the bank's category codes.
+const bankTx = (date: string, amount: number, name: string, primary: string | null, detailed: string | null = null, pending = false) => ({
+  transaction_id: `walk-bank-${++serial}`, pending_transaction_id: null, account_id: "walk-checking", date, merchant_name: name, name,
+  amount, pending, category_primary: primary, category_detailed: detailed,
+});
+
 // Counted by hand: this month spends 120.50 + 4.25 (pending) + 1,500 = 1,624.75 and earns 3,000;
-// the transfer, the refund, the excluded purchase and the uncategorised money in count as neither.
-// The month before spent 200 and the one before that 100: a 150 monthly average.
-const overviewFixture = [
-  tx(monthStart(0), -12050, "Green Grocer", "Groceries"),
-  tx(monthStart(0), -425, "Corner Cafe", "Dining & coffee", { pending: true }),
-  tx(monthStart(0), -150000, "Oak Street Rentals", "Housing"),
-  tx(monthStart(0), -50000, "Transfer to savings", "Transfers"),
-  tx(monthStart(0), 300000, "Acme Payroll", "Income"),
-  tx(monthStart(0), 2000, "Shoe Shop refund", "Refunds"),
-  tx(monthStart(0), -9900, "Gadget Store", "Shopping", { excluded: true }),
-  tx(monthStart(0), 1500, "Mystery Co", "Uncategorized", { categorySource: "auto" }),
-  tx(monthStart(1, 10), -20000, "Green Grocer", "Groceries"),
-  tx(monthStart(1, 12), 300000, "Acme Payroll", "Income"),
-  tx(monthStart(2, 10), -10000, "Green Grocer", "Groceries"),
+// the transfer to savings, the refund and the uncategorised money in count as neither. The month
+// before spent 200 and the one before that 100: a 150 monthly average.
+const bankFixture = [
+  bankTx(monthStart(0), 120.5, "Green Grocer", "FOOD_AND_DRINK", "FOOD_AND_DRINK_GROCERIES"),
+  bankTx(monthStart(0), 4.25, "Corner Cafe", "FOOD_AND_DRINK", "FOOD_AND_DRINK_COFFEE", true),
+  bankTx(monthStart(0), 1500, "Oak Street Rentals", "RENT_AND_UTILITIES", "RENT_AND_UTILITIES_RENT"),
+  bankTx(monthStart(0), 500, "Transfer to savings", "TRANSFER_OUT", "TRANSFER_OUT_SAVINGS"),
+  bankTx(monthStart(0), -3000, "Acme Payroll", "INCOME", "INCOME_WAGES"),
+  bankTx(monthStart(0), -20, "Shoe Shop refund", "INCOME", "INCOME_REFUNDS"),
+  bankTx(monthStart(0), -15, "Mystery Co", null),
+  bankTx(monthStart(1, 10), 200, "Green Grocer", "FOOD_AND_DRINK", "FOOD_AND_DRINK_GROCERIES"),
+  bankTx(monthStart(1, 12), -3000, "Acme Payroll", "INCOME", "INCOME_WAGES"),
+  bankTx(monthStart(2, 10), 100, "Green Grocer", "FOOD_AND_DRINK", "FOOD_AND_DRINK_GROCERIES"),
 ];
-const accounts = [
-  { id: "acc-checking", name: "Everyday Checking", institution: "First Bank", type: "checking", balance: 200000, status: "connected" },
-  { id: "acc-card", name: "Rewards Card", institution: "First Bank", type: "credit", balance: -50000, status: "attention" },
-  { id: "acc-old", name: "Old Savings", institution: "Other Bank", type: "savings", balance: 100000, status: "disconnected" },
+// 2,000 in checking and 500 owed on the card: a net worth of 1,500.
+const bankAccounts = [
+  { account_id: "walk-checking", name: "Everyday Checking", official_name: "Everyday Checking", type: "depository", subtype: "checking", mask: "4432",
+    balances: { current: 2000, available: 2000, limit: null, iso_currency_code: "USD" } },
+  { account_id: "walk-card", name: "Rewards Card", official_name: "Rewards Card", type: "credit", subtype: "credit card", mask: "1005",
+    balances: { current: 500, available: 2500, limit: 3000, iso_currency_code: "USD" } },
 ];
 // 10 a month + 3 a week (13 a month) are active: 23 a month; the gym is cancelled.
 const subscriptions = [
@@ -93,28 +100,39 @@ const tips = [
 
 beforeAll(async () => {
   emulator = await startAccountEmulator();
-  host = await startHost({ servers: emulator.servers(), probes: false });
+  relay = await startRelaySandbox({ cognitoUrl: emulator.url });
+  await relay.control("scenario", {
+    items: [{
+      publicToken: "public-walk", institution: { id: "ins_walk", name: "Walkers Bank" }, accounts: bankAccounts,
+      pages: [{ added: bankFixture, hasMore: false }],
+    }],
+    link: { afterMs: 0 },
+  });
+  host = await startHost({ servers: emulator.servers(relay.apiUrl), probes: false });
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1280, height: 900 }, colorScheme: "light" });
   page.on("pageerror", (error) => pageErrors.push(error.message));
   await page.goto(host.url);
-  await page.getByRole("form", { name: "Sign in to Tallybrook" }).waitFor();
+  await signUpNewcomer(page, emulator, { name: "Robin", email: "robin.walker@example.com", password: "Tallybrook2026" });
+
+  // The bank's transactions come in through linking and its first sync.
+  await page.goto(`${host.url}#/accounts`);
+  await page.getByRole("region", { name: "Linked banks" }).getByRole("button", { name: "Connect a bank" }).click();
+  await page.locator(".vrn-dialog").getByText("Your bank is connected.").waitFor({ timeout: 30_000 });
+  await page.locator(".vrn-dialog").getByText(`${bankFixture.length} new transactions, 1 to categorize.`).waitFor();
+  await button("Done").click();
+
   await loadBridgeClient(page);
-  await command("account_sign_up", { name: "Robin", email, password });
-  await command("account_confirm", { email, code: await emulator.codeFor(email) });
-  await command("account_sign_in", { email, password });
-  await command("profile_save", { name: "Robin Ann Walker" });
-  await put("accounts", accounts);
-  await put("transactions", overviewFixture);
   await put("subscriptions", subscriptions);
   await put("insights", tips);
+  await page.goto(`${host.url}#/`);
   await page.reload();
   await page.locator(".ws-title", { hasText: "Overview" }).waitFor();
   await loadBridgeClient(page);
 }, 120_000);
 
 afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => emulator?.stop()];
+  const stops = [() => browser?.close(), () => host?.stop(), () => relay?.stop(), () => emulator?.stop()];
   for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
 });
 
@@ -127,6 +145,12 @@ async function tile(label: string): Promise<{ value: string; hint: string | null
 
 describe("the money screens in the browser", () => {
   it("shows the Overview's figures as counted by hand", async () => {
+    // The synced transactions kept the categories the bank's codes give.
+    const stored = await command<Array<{ merchant: string; category: string }>>("records_all", { resource: "transactions" });
+    expect(Object.fromEntries(stored.map((t) => [t.merchant, t.category]))).toEqual({
+      "Green Grocer": "Groceries", "Corner Cafe": "Dining & coffee", "Oak Street Rentals": "Housing", "Transfer to savings": "Savings & investments",
+      "Acme Payroll": "Income", "Shoe Shop refund": "Refunds", "Mystery Co": "Uncategorized",
+    });
     await heading(`Good ${["morning", "afternoon", "evening"][new Date().getHours() < 12 ? 0 : new Date().getHours() < 18 ? 1 : 2]}, Robin.`).waitFor();
     await page.getByText(`You’ve spent ${money(1624.75, false)} so far in ${longMonth}, against a ${money(150, false)} monthly average.`, { exact: false }).waitFor();
     expect(await tile("Net worth")).toEqual({ value: money(1500, false), hint: null });
@@ -142,6 +166,7 @@ describe("the money screens in the browser", () => {
     await region("The next 3 months").getByText("Estimated from 2 months of history and your recurring charges").waitFor();
 
     const recent = region("Recent transactions").locator("tbody tr");
+    // Ten synced transactions, the newest seven shown.
     expect(await recent.count()).toBe(7);
     // The top three open tips, largest saving first.
     const ways = region("Ways to save");
