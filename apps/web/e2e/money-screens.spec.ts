@@ -1,8 +1,9 @@
 // The money screens walked in the browser against the test host, the account emulator and the
 // relay sandbox: the Overview's figures against a fixture counted by hand that arrives through a
-// linked bank's sync, a budget set and its meter, subscriptions found, tracked, risen in price and
-// cancelled, and savings tips marked done and dismissed (the later fixtures and the tips are
-// stored through the page's own bridge). The steps build on each other, in order.
+// linked bank's first sync, a budget set and its meter, subscriptions found in the next sync,
+// tracked, risen in price and cancelled, and savings tips marked done and dismissed (the tracked
+// subscriptions and the tips are stored through the page's own bridge, since no bank sends them).
+// The steps build on each other, in order.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -52,10 +53,6 @@ const shortMonth = new Intl.DateTimeFormat("en-US", { month: "short", timeZone: 
 const longMonth = new Intl.DateTimeFormat("en-US", { month: "long", timeZone: "UTC" }).format(now);
 
 let serial = 0;
-const tx = (date: string, cents: number, merchant: string, category: string, extra: Record<string, unknown> = {}) => ({
-  id: `walk-${++serial}`, date, merchant, amount: cents, category, account: "Everyday Checking", accountId: "plaid-walk-checking",
-  categorySource: "user", ...extra,
-});
 
 // The bank's form: amounts in dollars, positive for money out, with the bank's category codes.
 const bankTx = (date: string, amount: number, name: string, primary: string | null, detailed: string | null = null, pending = false) => ({
@@ -228,16 +225,25 @@ describe("the money screens in the browser", () => {
   });
 
   it("brings a tracked subscription up to its new price, tracks a found charge, ignores one and cancels one", async () => {
-    const monthly = (merchant: string, category: string, amounts: number[]) =>
-      amounts.map((cents, i) => tx(utcDay(-15 - 30 * (amounts.length - 1 - i)), -cents, merchant, category));
-    await put("transactions", [
-      // Tracked at 10.00 (last charged 50 days ago), charged 11.00 fifteen days ago.
-      ...monthly("Tunes Plus", "Entertainment", [1000, 1000, 1000, 1100]),
-      ...monthly("CloudBox", "Software & cloud", [999, 999, 999]),
-      ...monthly("Puzzle Weekly", "Entertainment", [499, 499, 499]),
-      ...monthly("City Power", "Utilities", [8000, 9500, 11000, 9000]),
-    ]);
+    // Monthly charges, the latest fifteen days ago, arriving as the bank's next sync page.
+    const monthly = (name: string, primary: string, detailed: string | null, amounts: number[]) =>
+      amounts.map((amount, i) => bankTx(utcDay(-15 - 30 * (amounts.length - 1 - i)), amount, name, primary, detailed));
+    const charges = [
+      // Tracked at 10.00 (last charged 45 days ago), charged 11.00 fifteen days ago.
+      ...monthly("Tunes Plus", "ENTERTAINMENT", "ENTERTAINMENT_MUSIC_AND_AUDIO", [10, 10, 10, 11]),
+      ...monthly("CloudBox", "ENTERTAINMENT", null, [9.99, 9.99, 9.99]),
+      ...monthly("Puzzle Weekly", "ENTERTAINMENT", null, [4.99, 4.99, 4.99]),
+      ...monthly("City Power", "RENT_AND_UTILITIES", null, [80, 95, 110, 90]),
+    ];
+    const [linked] = (await relay!.control<{ items: Array<{ itemId: string; token: string; institution: unknown }> }>("state")).items;
+    await relay!.control("scenario", {
+      auth: { cognitoUrl: emulator!.url },
+      items: [{ ...linked, accounts: bankAccounts, pages: [{ added: bankFixture, hasMore: false }, { added: charges, hasMore: false }] }],
+    });
     await put("subscriptions", [{ ...subscriptions[1], lastCharged: utcDay(-45), nextCharge: utcDay(-15) }]);
+    await open("/accounts", "Accounts");
+    await page.getByRole("region", { name: "Linked banks" }).getByRole("button", { name: "Sync now" }).click();
+    await page.locator(".vrn-toast", { hasText: `${charges.length} new transactions.` }).waitFor();
 
     await open("/subscriptions", "Subscriptions");
     // The upkeep writes the new price and keeps the old one.
