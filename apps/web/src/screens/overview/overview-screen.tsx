@@ -84,8 +84,12 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
   );
 
   const figures = useMemo(() => monthFigures(transactions.data ?? [], new Date()), [transactions.data]);
+  // Worked out once both lists are in (the subscriptions' load never fails: a failure reads as none).
   const forecast = useMemo(
-    () => overviewForecast(transactions.data ?? [], subscriptions.data ?? [], new Date().toISOString().slice(0, 10)),
+    () =>
+      transactions.data && subscriptions.data
+        ? overviewForecast(transactions.data, subscriptions.data, new Date().toISOString().slice(0, 10))
+        : null,
     [transactions.data, subscriptions.data],
   );
   const historyOption = useMemo(() => historyChart(figures.history, chartTheme.palette), [figures.history, chartTheme]);
@@ -148,7 +152,7 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
         </Panel>
       </div>
 
-      {forecast.basedOn > 0 ? <ForecastCard figures={forecast} chartTheme={chartTheme} /> : null}
+      {forecast && forecast.basedOn > 0 ? <ForecastCard figures={forecast} chartTheme={chartTheme} /> : null}
 
       <div className="two-column">
         <Panel title="Recent transactions" link={{ label: "All transactions", route: "/transactions" }}>
