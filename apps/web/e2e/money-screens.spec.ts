@@ -133,6 +133,14 @@ afterAll(async () => {
   for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
 });
 
+// No mode is stored until the last step, so the page follows the system's scheme.
+async function keepBoth(name: string) {
+  await keepScreenshot(page, `${name}-light`);
+  await page.emulateMedia({ colorScheme: "dark" });
+  await keepScreenshot(page, `${name}-dark`);
+  await page.emulateMedia({ colorScheme: "light" });
+}
+
 /** The value and hint of the key-figure tile with this label. */
 async function tile(label: string): Promise<{ value: string; hint: string | null }> {
   const card = page.locator(".figure-tile").filter({ has: page.locator(".figure-tile-label", { hasText: new RegExp(`^${label}$`) }) });
@@ -177,7 +185,7 @@ describe("the money screens in the browser", () => {
     await button("Review").click();
     const review = page.getByRole("dialog", { name: "Sort uncategorized transactions" });
     await review.getByText("Mystery Co").first().waitFor();
-    await keepScreenshot(page, "overview-review-light");
+    await keepBoth("overview-review");
     await review.getByRole("button", { name: "Close" }).click();
     await review.waitFor({ state: "detached" });
     await page.getByText("1 transaction needs a category").waitFor();
@@ -192,6 +200,7 @@ describe("the money screens in the browser", () => {
     await page.getByRole("button", { name: "Set a budget for Groceries" }).click();
     const dialog = page.getByRole("dialog", { name: "Groceries budget" });
     await dialog.getByText(`You spent about ${money(100, false)} a month on groceries over the last three months.`).waitFor();
+    await keepBoth("budget-dialog");
     const field = dialog.getByLabel("Monthly budget");
     await field.fill("-5");
     await dialog.getByRole("button", { name: "Save budget" }).click();
