@@ -8,10 +8,22 @@ import { SessionProvider } from "../data/session";
 import { AccountsScreen } from "./accounts/accounts-screen";
 import { ScreenGate } from "./gate";
 import type { WorkspaceModules } from "./workspace/modules";
+import { OverviewScreen } from "./overview/overview-screen";
+import { BudgetsScreen } from "./budgets/budgets-screen";
+import { SubscriptionsScreen } from "./subscriptions/subscriptions-screen";
+import { SavingsScreen } from "./savings/savings-screen";
+import { TransactionsRoute } from "./transactions/transactions-screen";
 
 /** The working screens and background jobs; each later module adds its own here. */
 export const workspaceModules: WorkspaceModules = {
-  screens: { accounts: AccountsScreen },
+  screens: {
+    overview: OverviewScreen,
+    budgets: BudgetsScreen,
+    subscriptions: SubscriptionsScreen,
+    savings: SavingsScreen,
+    transactions: TransactionsRoute,
+    accounts: AccountsScreen,
+  },
   startAutoSync: startWorkspaceAutoSync,
 };
 

@@ -107,11 +107,11 @@ export function ringSlices(categories: readonly CategorySpend[]): CategorySpend[
   return rest > 0 ? [...top, { category: "Everything else", amount: rest }] : top;
 }
 
-/** The muted line under the greeting. */
-export function spendingLine(figures: OverviewFigures, forecast: SpendingForecast): string {
+/** The muted line under the greeting; without the forecast yet, no on-track sentence. */
+export function spendingLine(figures: OverviewFigures, forecast: SpendingForecast | null): string {
   let line = `You’ve spent ${formatMoney(figures.spent, false)} so far in ${monthLabel(figures.month, true)}`;
   line += figures.average !== 0 ? `, against a ${formatMoney(figures.average, false)} monthly average.` : ".";
-  if (forecast.basedOn > 0 && forecast.thisMonth.expected > figures.spent) {
+  if (forecast && forecast.basedOn > 0 && forecast.thisMonth.expected > figures.spent) {
     line += ` You’re on track to finish the month around ${formatMoney(forecast.thisMonth.expected, false)}.`;
   }
   return line;

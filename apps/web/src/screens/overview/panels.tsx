@@ -1,6 +1,6 @@
 // Pieces the money screens share: the key-figure tile, the titled card and the segmented control.
 import type { ReactNode } from "react";
-import { Icon } from "../../kit";
+import { Avatar, Icon } from "../../kit";
 import { routeHref } from "../../data/router";
 import "./money-screens.css";
 
@@ -86,6 +86,31 @@ export function Segmented<T extends string>({ label, options, value, onChange }:
           {option.label}
         </button>
       ))}
+    </div>
+  );
+}
+
+export interface ListRowProps {
+  title: ReactNode;
+  /** The muted line under the title. */
+  detail?: ReactNode;
+  /** Shows the avatar of this name before the texts. */
+  avatar?: string;
+  muted?: boolean;
+  /** What stands at the right: amounts, chips and buttons. */
+  children?: ReactNode;
+}
+
+/** One line of a card's list. */
+export function ListRow({ title, detail, avatar, muted = false, children }: ListRowProps) {
+  return (
+    <div className={muted ? "row-item muted" : "row-item"}>
+      {avatar !== undefined ? <Avatar name={avatar} size={34} /> : null}
+      <span className="row-main">
+        <strong>{title}</strong>
+        {detail !== undefined ? <span className="small muted">{detail}</span> : null}
+      </span>
+      <span className="row-side">{children}</span>
     </div>
   );
 }
