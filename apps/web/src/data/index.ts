@@ -10,3 +10,5 @@ export { createResourceService, applyListQuery, compareValues, type ResourceServ
 export { SessionProvider, useSession, type SessionValue } from "./session";
 export { useIdleLock, idleLockDelayMs } from "./idle-lock";
 export { currentRoute, navigateTo, routeHref, routePath, routeQuery, matchRoute, useRoute } from "./router";
+export { createServices, pageServices, ServicesProvider, useServices, type Services } from "./services";
+export { accountApi } from "./account-api";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { newRecordId, toCents, toDollars } from "./schema";
+import { fitsSchema, newRecordId, toCents, toDollars, type RecordData, type ResourceName } from "./schema";
 
 describe("money conversion", () => {
   it.each([
@@ -31,5 +31,19 @@ describe("newRecordId", () => {
     const ids = new Set(Array.from({ length: 50 }, newRecordId));
     expect(ids.size).toBe(50);
     for (const id of ids) expect(id).toMatch(/^[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}$/);
+  });
+});
+
+describe("fitsSchema", () => {
+  it.each<[string, ResourceName, RecordData, boolean]>([
+    ["a full transaction", "transactions", { date: "2026-01-02", merchant: "Shell", amount: -4200, pending: false, categorySource: "rule" }, true],
+    ["absent and null fields, and fields outside the table", "transactions", { merchant: "Shell", category: null, plaidPrimary: "FOOD" }, true],
+    ["an amount given as text", "transactions", { merchant: "Shell", amount: "-42" }, false],
+    ["pending given as a number", "transactions", { pending: 1 }, false],
+    ["a category source that is not one of the four", "transactions", { categorySource: "bank" }, false],
+    ["a category with a text budget", "categories", { name: "Pets", budget: "50" }, false],
+    ["a category source on another resource is not read", "categories", { name: "Pets", categorySource: "bank" }, true],
+  ])("%s", (_label, resource, record, fits) => {
+    expect(fitsSchema(resource, record)).toBe(fits);
   });
 });

@@ -1,29 +1,55 @@
-// The page's one category service and record service, both over the raw record store.
+// The page's services over one raw record store: the category service (cents) and the record
+// service (dollars) hooked to it; handed to the screens through context.
+import { createContext, createElement, useContext, type ReactNode } from "react";
 import { CategoryService } from "../domain/category-service";
-import type { Category, Transaction } from "../domain/records";
 import type { CategoryHooks } from "./category-hooks";
 import { categoryEvents } from "./events";
-import { rawStore } from "./record-store";
-import { createResourceService } from "./resource-service";
-import type { RecordData, StoredRecord } from "./schema";
+import { rawStore, type RecordStore } from "./record-store";
+import { createResourceService, type ResourceService } from "./resource-service";
+import { fitsSchema, ResourceSchema, type RecordData, type ResourceName } from "./schema";
+import { StoreError } from "./store-error";
 
-export const categoryService = new CategoryService(rawStore, {
-  now: () => new Date().toISOString(),
-  events: categoryEvents,
-});
+export interface Services {
+  /** The raw record store: one command per operation, money in cents. */
+  store: RecordStore;
+  /** Records for the screens, money in dollars. */
+  records: ResourceService;
+  /** Categories, automatic categorisation, merchant rules and the review queue, in cents. */
+  categories: CategoryService;
+}
 
-// The record service hands over plain records; the category service reads them as its own types.
-const categoryHooks: CategoryHooks = {
-  ensureDefaultCategories: () => categoryService.ensureDefaultCategories(),
-  prepareTransaction: async (transaction) =>
-    (await categoryService.prepareTransaction(transaction as unknown as Transaction)) as unknown as RecordData,
-  addCategory: async (category) =>
-    (await categoryService.addCategory(category as unknown as Category)) as unknown as StoredRecord,
-  updateCategory: async (id, changes) =>
-    (await categoryService.updateCategory(id, changes as Partial<Category>)) as unknown as StoredRecord,
-  deleteCategory: (id) => categoryService.deleteCategory(id),
-  resolveCategory: (name) => categoryService.resolveCategory(name),
-  learnFromEdit: (id) => categoryService.learnFromEdit(id),
-};
+/** A record handed to the category service, read as its resource's record once its fields fit. */
+function shaped<R extends ResourceName>(resource: R, record: RecordData) {
+  if (!fitsSchema(resource, record)) throw new StoreError(`${ResourceSchema[resource].label} has a field of the wrong kind`, 422);
+  return record;
+}
 
-export const resourceService = createResourceService(rawStore, categoryHooks);
+/** The three services over one store. */
+export function createServices(store: RecordStore): Services {
+  const categories = new CategoryService(store, { now: () => new Date().toISOString(), events: categoryEvents });
+  const hooks: CategoryHooks = {
+    ensureDefaultCategories: () => categories.ensureDefaultCategories(),
+    prepareTransaction: (transaction) => categories.prepareTransaction(shaped("transactions", transaction)),
+    addCategory: (category) => categories.addCategory(shaped("categories", category)),
+    updateCategory: (id, changes) => categories.updateCategory(id, shaped("categories", changes)),
+    deleteCategory: (id) => categories.deleteCategory(id),
+    resolveCategory: (name) => categories.resolveCategory(name),
+    learnFromEdit: (id) => categories.learnFromEdit(id),
+  };
+  return { store, records: createResourceService(store, hooks), categories };
+}
+
+/** The page's services over its one command-backed store. */
+export const pageServices: Services = createServices(rawStore);
+
+const ServicesContext = createContext<Services>(pageServices);
+
+/** Gives the screens below it these services (the page's own unless a test passes others). */
+export function ServicesProvider({ services, children }: { services: Services; children?: ReactNode }) {
+  return createElement(ServicesContext.Provider, { value: services }, children);
+}
+
+/** The services of the nearest provider: the store, the record service and the category service. */
+export function useServices(): Services {
+  return useContext(ServicesContext);
+}

@@ -3,7 +3,8 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useState, t
 import { Loading } from "../kit/controls";
 import { sessionEvents } from "./events";
 import { useIdleLock } from "./idle-lock";
-import { rawStore, type RecordStore } from "./record-store";
+import type { RecordStore } from "./record-store";
+import { useServices } from "./services";
 import type { AppStatus } from "./status";
 
 export interface SessionValue {
@@ -24,7 +25,9 @@ function failedStatus(error: unknown): AppStatus {
   return { ready: false, problem: messageOf(error), profile: null, hasPasscode: false, locked: true, account: null, server: false };
 }
 
-export function SessionProvider({ store = rawStore, children }: { store?: RecordStore; children?: ReactNode }) {
+export function SessionProvider({ store: given, children }: { store?: RecordStore; children?: ReactNode }) {
+  const services = useServices();
+  const store = given ?? services.store;
   const [status, setStatus] = useState<AppStatus | null>(null);
 
   const refresh = useCallback(async () => {

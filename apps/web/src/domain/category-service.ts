@@ -7,13 +7,16 @@ import {
   type BulkCategorizeRequest,
   type BulkCategorizeResult,
   type LearningResult,
+  type RuleHost,
 } from "./merchant-rules";
 import type { RecordAccess } from "./record-access";
 import { withFields } from "./record-copy";
 import { randomRecordId } from "./record-id";
-import type { Category, CategorySource, MerchantRule, ResourceName, Transaction } from "./records";
+import type { Category, CategorySource, MerchantRule, NewCategory, ResourceName, Transaction } from "./records";
 import { buildReviewQueue, type ReviewGroup } from "./review-queue";
 import { StoreError } from "./store-error";
+
+export type { NewCategory } from "./records";
 
 /** What a category service is made with besides its store. */
 export interface CategoryServiceOptions {
@@ -25,15 +28,6 @@ export interface CategoryServiceOptions {
   events?: EventTarget;
 }
 
-/** The fields a new category may be given; only `name` is needed. */
-export interface NewCategory {
-  name?: string;
-  group?: string;
-  icon?: string;
-  kind?: string;
-  description?: string;
-  budget?: number;
-}
 
 /** A transaction on its way into the store, perhaps with the bank's category codes. */
 export type TransactionDraft = Partial<Transaction> & { plaidPrimary?: string | null; plaidDetailed?: string | null };
@@ -54,7 +48,7 @@ function orderOf(category: Category): number {
  * cents). Reads the store afresh on every call; its only state is the chain that keeps its
  * `ensureDefaultCategories` runs one at a time.
  */
-export class CategoryService {
+export class CategoryService implements RuleHost {
   readonly store: RecordAccess;
   readonly now: () => string;
   readonly newId: () => string;

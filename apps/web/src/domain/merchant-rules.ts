@@ -1,9 +1,22 @@
-import type { CategoryService, NewCategory } from "./category-service";
 import { isUncategorized, UNCATEGORIZED } from "./default-categories";
 import { merchantKey, merchantKeyCache } from "./merchant-key";
+import type { RecordAccess } from "./record-access";
 import { withFields } from "./record-copy";
-import type { MerchantRule, Transaction } from "./records";
+import type { Category, MerchantRule, NewCategory, ResourceName, Transaction } from "./records";
 import { StoreError } from "./store-error";
+
+/** What the rule functions need of the categories around them; the category service is one. */
+export interface RuleHost {
+  readonly store: RecordAccess;
+  readonly events?: EventTarget | undefined;
+  now(): string;
+  newId(): string;
+  read<T>(resource: ResourceName): Promise<T[]>;
+  merchantRules(): Promise<Map<string, string>>;
+  ensureDefaultCategories(): Promise<Category[]>;
+  addCategory(category: NewCategory): Promise<Category>;
+  resolveCategory(name: string): Promise<string>;
+}
 
 /** The least number of the user's own choices for one merchant before a rule is made. */
 export const learnThreshold = 2;
@@ -34,7 +47,7 @@ export interface BulkCategorizeResult {
 
 /** Upserts one rule per key (the existing rule of a key keeps its id and `createdAt`), in one write. */
 async function saveRules(
-  service: CategoryService,
+  service: RuleHost,
   entries: ReadonlyArray<{ key: string; merchant: string; category: string }>,
 ): Promise<MerchantRule[]> {
   if (entries.length === 0) return [];
@@ -51,7 +64,7 @@ async function saveRules(
 
 /** Saves the rule merchantKey(merchant) -> category; none for a merchant without a key. */
 export async function saveMerchantRule(
-  service: CategoryService,
+  service: RuleHost,
   merchant: string,
   category: string,
 ): Promise<MerchantRule | null> {
@@ -66,7 +79,7 @@ export async function saveMerchantRule(
  * for the merchant at least twice, and more often than any other, a rule is saved and the
  * merchant's transactions the user has not placed themselves move to it.
  */
-export async function learnFromEdit(service: CategoryService, transactionId: string): Promise<LearningResult | null> {
+export async function learnFromEdit(service: RuleHost, transactionId: string): Promise<LearningResult | null> {
   const transactions = await service.read<Transaction>("transactions");
   const edited = transactions.find((transaction) => transaction.id === transactionId);
   if (!edited || edited.categorySource !== "user") return null;
@@ -110,7 +123,7 @@ function given(value: unknown): boolean {
 
 /** Puts the chosen transactions (and, remembering, their merchants' uncategorised ones) in one category. */
 export async function categorizeTransactions(
-  service: CategoryService,
+  service: RuleHost,
   request: BulkCategorizeRequest,
 ): Promise<BulkCategorizeResult> {
   const ids = request.transactionIds ?? [];

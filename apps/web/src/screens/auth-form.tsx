@@ -3,7 +3,7 @@ import { useState, type FormEvent, type ReactNode } from "react";
 import { Button, TextField } from "../kit";
 import { CommandError } from "../data/command";
 import { useSession } from "../data/session";
-import { accountApi } from "./account-api";
+import { accountApi } from "../data/account-api";
 import { LogoMark } from "./logo";
 
 export type AuthStep = "signin" | "signup" | "confirm" | "forgot" | "reset";

@@ -1,10 +1,11 @@
 import { Button, confirmAction } from "../kit";
-import { rawStore } from "../data/record-store";
+import { useServices } from "../data/services";
 import { useSession } from "../data/session";
 
 /** Erasing everything is the only way back in without the passcode. */
 export function ForgotPasscodeButton() {
   const { refresh } = useSession();
+  const { store } = useServices();
   const erase = async () => {
     const yes = await confirmAction({
       title: "Erase everything and start over?",
@@ -14,7 +15,7 @@ export function ForgotPasscodeButton() {
       danger: true,
     });
     if (!yes) return;
-    await rawStore.eraseAllData().catch(() => {});
+    await store.eraseAllData().catch(() => {});
     await refresh();
   };
   return (

@@ -1,7 +1,7 @@
 import { useEffect, useState, type FormEvent } from "react";
 import { Button, TextField } from "../kit";
 import { CommandError } from "../data/command";
-import { rawStore } from "../data/record-store";
+import { useServices } from "../data/services";
 import { useSession } from "../data/session";
 import { ForgotPasscodeButton } from "./forgot-passcode";
 import { StartCard } from "./start-card";
@@ -15,6 +15,7 @@ function unlockErrorText(error: unknown): { text: string; wait: number } {
 
 export function LockScreen() {
   const { status, refresh } = useSession();
+  const { store } = useServices();
   const [passcode, setPasscode] = useState("");
   const [error, setError] = useState("");
   const [countdown, setCountdown] = useState(0);
@@ -31,7 +32,7 @@ export function LockScreen() {
     if (passcode === "" || countdown > 0 || busy) return;
     setBusy(true);
     try {
-      await rawStore.unlock(passcode);
+      await store.unlock(passcode);
       await refresh();
     } catch (failure) {
       const { text, wait } = unlockErrorText(failure);

@@ -1,7 +1,7 @@
 // The set-up form: the user's name and an optional passcode, before the main screen opens.
 import { useEffect, useState, type FormEvent } from "react";
 import { Button, TextField } from "../kit";
-import { rawStore } from "../data/record-store";
+import { useServices } from "../data/services";
 import { useSession } from "../data/session";
 import { LogoMark } from "./logo";
 
@@ -14,6 +14,7 @@ export function passcodeError(passcode: string, confirm: string): string | null 
 
 export function SetupForm() {
   const { status, refresh } = useSession();
+  const { store } = useServices();
   const [name, setName] = useState("");
   const [passcode, setPasscode] = useState("");
   const [confirm, setConfirm] = useState("");
@@ -35,8 +36,8 @@ export function SetupForm() {
     setBusy(true);
     setError("");
     try {
-      if (passcode !== "") await rawStore.setPasscode(passcode);
-      await rawStore.saveProfile(name);
+      if (passcode !== "") await store.setPasscode(passcode);
+      await store.saveProfile(name);
       await refresh();
     } catch (failure) {
       setError(failure instanceof Error && failure.message ? failure.message : "Something went wrong.");

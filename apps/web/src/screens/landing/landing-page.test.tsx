@@ -2,7 +2,7 @@
 import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeNative, stubBrowser, type FakeNative } from "../fake-native";
+import { fakeNative, stubBrowser, type FakeNative } from "../../test/fake-native";
 
 let native: FakeNative;
 vi.setConfig({ testTimeout: 20_000 });

@@ -3,7 +3,7 @@ import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { categoryEvents } from "../../data/events";
-import { fakeNative, stubBrowser, type FakeNative } from "../fake-native";
+import { fakeNative, stubBrowser, type FakeNative } from "../../test/fake-native";
 import type { WorkspaceModules } from "./modules";
 import { learnedRuleText } from "./workspace";
 

@@ -1,5 +1,5 @@
 // The account commands. Results are not read: the screens reload the status instead.
-import { callCommand } from "../data/command";
+import { callCommand } from "./command";
 
 const run = async (command: string, args?: Record<string, unknown>) => {
   await callCommand<unknown>(command, args);

@@ -1,0 +1,40 @@
+// Lint for the front end: no import cycle between modules, and the layers kept apart (the
+// domain logic imports no React, no bridge and no screen; screens reach the store through the
+// data layer's context, not its module-level store).
+import { createTypeScriptImportResolver } from "eslint-import-resolver-typescript";
+import importX from "eslint-plugin-import-x";
+import tseslint from "typescript-eslint";
+
+export default tseslint.config(
+  { ignores: ["dist/**", "node_modules/**", "native/**"] },
+  {
+    files: ["src/**/*.{ts,tsx}", "e2e/**/*.ts"],
+    languageOptions: { parser: tseslint.parser, parserOptions: { ecmaFeatures: { jsx: true } } },
+    plugins: { "import-x": importX },
+    settings: {
+      "import-x/resolver-next": [createTypeScriptImportResolver({ project: "tsconfig.json" })],
+      "import-x/parsers": { "@typescript-eslint/parser": [".ts", ".tsx"] },
+      "import-x/extensions": [".ts", ".tsx", ".js"],
+    },
+    rules: { "import-x/no-cycle": ["error", { ignoreExternal: true, includeTypes: true }] },
+  },
+  {
+    files: ["src/domain/**/*.ts"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { patterns: [{ group: ["react", "react-*", "../data/*", "!../data/schema", "../kit/*", "../screens/*"], message: "The domain logic takes data as arguments; it imports no React, bridge or screen." }] },
+      ],
+    },
+  },
+  {
+    files: ["src/screens/**/*.{ts,tsx}", "src/bank/**/*.{ts,tsx}"],
+    ignores: ["**/*.test.{ts,tsx}"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { patterns: [{ group: ["**/data/record-store", "**/data"], importNames: ["rawStore", "pageServices"], message: "Reach the store through useServices()." }] },
+      ],
+    },
+  },
+);
