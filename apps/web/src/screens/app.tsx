@@ -5,10 +5,19 @@ import "./screens.css";
 import { ConfirmHost, ThemeProvider } from "../kit";
 import { SessionProvider } from "../data/session";
 import { ScreenGate } from "./gate";
+import { SettingsPage } from "./settings/settings-page";
+import { startSummaryReshare } from "./share/reshare";
+import { SharePage } from "./share/share-page";
 import type { WorkspaceModules } from "./workspace/modules";
 
 /** The working screens and background jobs; each later module adds its own here. */
-export const workspaceModules: WorkspaceModules = { screens: {} };
+export const workspaceModules: WorkspaceModules = {
+  screens: {
+    share: SharePage,
+    settings: SettingsPage,
+  },
+  startSummaryReshare,
+};
 
 export function App({ modules = workspaceModules }: { modules?: WorkspaceModules }) {
   return (

@@ -3,6 +3,7 @@ import { useEffect, useMemo, useState, type FormEvent } from "react";
 import { Avatar, Button, Icon, IconButton, chartPalette, toast, useColorMode, useTheme } from "../../kit";
 import { categoryEvents } from "../../data/events";
 import { navigateTo, routeHref, routePath, useRoute } from "../../data/router";
+import { useServices } from "../../data/services";
 import { useSession } from "../../data/session";
 import { Logo } from "../logo";
 import { useDisplayName } from "./display-name";
@@ -61,7 +62,8 @@ export function Workspace({ modules }: { modules: WorkspaceModules }) {
   const { startAutoSync, startSummaryReshare } = modules;
 
   useEffect(() => startAutoSync?.(() => setGeneration((n) => n + 1)), [startAutoSync]);
-  useEffect(() => startSummaryReshare?.(), [startSummaryReshare]);
+  const services = useServices();
+  useEffect(() => startSummaryReshare?.(services), [startSummaryReshare, services]);
 
   useEffect(() => {
     const onLearned = (event: Event) => {
