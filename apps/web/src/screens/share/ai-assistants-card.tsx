@@ -70,12 +70,14 @@ export function AiAssistantsCard() {
             Tallybrook’s MCP server on this computer. They can’t see your database or change anything.
           </p>
         </div>
-        <Switch
-          label="Share with AI assistants"
-          checked={enabled}
-          disabled={turningOn}
-          onChange={(on) => void (on ? turnOn() : turnOff())}
-        />
+        <div className="sh-ai-switch">
+          <Switch
+            label="Share with AI assistants"
+            checked={enabled}
+            disabled={turningOn}
+            onChange={(on) => void (on ? turnOn() : turnOff())}
+          />
+        </div>
       </div>
       {enabled ? (
         <div className="sh-ai-setup">
