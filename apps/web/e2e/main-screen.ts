@@ -1,6 +1,9 @@
 // Steps the Share and Settings walks share: an account made at the emulator and set up without a
 // passcode, records stored through the bridge as the page's store stores them, and a small data
 // set of the last months.
+import { spawn } from "node:child_process";
+import { resolve } from "node:path";
+import { createInterface } from "node:readline";
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { loadBridgeClient, type AccountEmulator } from "./harness";
@@ -21,16 +24,30 @@ export async function signUpAndSetUp(page: Page, emulator: AccountEmulator, who:
   await page.getByRole("navigation", { name: "Main" }).waitFor();
 }
 
-/** Calls a native command from the page; resolves with its result, rejects with its error object. */
-export async function bridge<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}): Promise<T> {
+/** What a command answered: its result, or the bridge's rejection (`{kind, error}` or `{kind, text}`). */
+export type Outcome<T> = { ok: true; value: T } | { ok: false; rejection: { kind: string; error?: { code: string; message: string }; text?: string } };
+
+/** Calls a native command from the page, as the page's bridge client does. */
+export async function callFromPage<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}): Promise<Outcome<T>> {
   if (!(await page.evaluate(() => "__tbBridge" in window))) await loadBridgeClient(page);
   return page.evaluate(
     async ([command, argsGiven]) => {
       const client = (window as unknown as { __tbBridge: { invoke: (n: string, a: unknown) => Promise<unknown> } }).__tbBridge;
-      return client.invoke(command as string, argsGiven);
+      try {
+        return { ok: true, value: await client.invoke(command as string, argsGiven) };
+      } catch (rejection) {
+        return { ok: false, rejection };
+      }
     },
     [name, args] as const,
-  ) as Promise<T>;
+  ) as Promise<Outcome<T>>;
+}
+
+/** Calls a native command from the page; resolves with its result and throws on any failure. */
+export async function bridge<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}): Promise<T> {
+  const outcome = await callFromPage<T>(page, name, args);
+  if (!outcome.ok) throw new Error(`${name} failed: ${JSON.stringify(outcome.rejection)}`);
+  return outcome.value;
 }
 
 /** The `YYYY-MM` month `offset` months from the current UTC month. */
@@ -58,7 +75,7 @@ export function householdRecords(now = new Date()) {
     add(`grocery-a-${month}`, `${month}-09`, "Green Basket Market", -14_235, "Groceries", "acc-card");
     add(`grocery-b-${month}`, `${month}-23`, "Green Basket Market", -9_870, "Groceries", "acc-card");
     add(`stream-${month}`, `${month}-12`, "Streamly", -1_549, "Entertainment", "acc-card");
-    add(`cafe-${month}`, `${month}-15`, "Corner Cafe", -1_275, "Dining out", "acc-card");
+    add(`cafe-${month}`, `${month}-15`, "Corner Cafe", -1_275, "Dining & coffee", "acc-card");
   }
   add("zelle-1", `${monthFrom(-2, now)}-18`, "Zelle to Jordan Avery", -6_000, "Uncategorized");
   return { accounts, transactions };
@@ -80,4 +97,33 @@ export async function showIn(page: Page, theme: string, mode: "light" | "dark") 
   await page.reload();
   await page.getByRole("navigation", { name: "Main" }).waitFor();
   await expect.poll(() => page.evaluate(() => document.documentElement.dataset.theme ?? "")).toBe(theme);
+}
+
+export interface RelaySandbox {
+  apiUrl: string;
+  stop(): Promise<void>;
+}
+
+/** Starts the bank relay's test double on free loopback ports, checking tokens at the emulator. */
+export async function startRelaySandbox(cognitoUrl: string): Promise<RelaySandbox> {
+  const server = resolve(import.meta.dirname, "../../../tools/relay-sandbox/server.js");
+  const child = spawn(process.execPath, [server, "--port", "0", "--link-port", "0", "--cognito-url", cognitoUrl, "--exit-with-stdin"], {
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  const killAtExit = () => child.kill("SIGKILL");
+  process.once("exit", killAtExit);
+  const ready = await new Promise<{ apiUrl: string }>((done, fail) => {
+    createInterface({ input: child.stdout! }).once("line", (line) => done(JSON.parse(line) as { apiUrl: string }));
+    child.once("exit", (code) => fail(new Error(`the relay sandbox ended with status ${code}`)));
+  });
+  return {
+    apiUrl: ready.apiUrl,
+    stop: async () => {
+      process.off("exit", killAtExit);
+      if (child.exitCode !== null) return;
+      const ended = new Promise((done) => child.once("exit", done));
+      child.kill("SIGTERM");
+      await ended;
+    },
+  };
 }
