@@ -9,10 +9,12 @@ import { SettingsPage } from "./settings/settings-page";
 import { startSummaryReshare } from "./share/reshare";
 import { SharePage } from "./share/share-page";
 import type { WorkspaceModules } from "./workspace/modules";
+import { TransactionsRoute } from "./transactions/transactions-screen";
 
 /** The working screens and background jobs; each later module adds its own here. */
 export const workspaceModules: WorkspaceModules = {
   screens: {
+    transactions: TransactionsRoute,
     share: SharePage,
     settings: SettingsPage,
   },
