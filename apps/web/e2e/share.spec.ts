@@ -140,6 +140,24 @@ describe("the Share page", () => {
     expect(summary.period.from.slice(0, 7)).toBe(monthFrom(-6));
     expect(summaryToMarkdown(summary, { forAi: true })).toBe(text);
   });
+
+  it("sorts the uncategorized payment from the review banner, and the preview follows", async () => {
+    expect(await previewText()).toContain("| Uncategorized |");
+    const banner = page.getByRole("status").filter({ hasText: "needs a category" });
+    await banner.getByText("1 transaction needs a category", { exact: true }).waitFor();
+    await banner.getByRole("button", { name: "Review", exact: true }).click();
+    const dialog = page.getByRole("dialog", { name: "Sort uncategorized transactions" });
+    const row = dialog.locator("li").first();
+    await row.getByRole("combobox", { name: "Category" }).click();
+    await page.getByRole("option", { name: "Gifts & donations · Lifestyle", exact: true }).click();
+    await row.getByRole("button", { name: "Save", exact: true }).click();
+    await dialog.getByText("All sorted.", { exact: true }).waitFor();
+    // Each saved group rebuilds the summary, before the dialog closes.
+    const text = await previewWhere((t) => !t.includes("| Uncategorized |"));
+    expect(text).toContain("| Gifts & donations |");
+    await dialog.getByRole("button", { name: "Done", exact: true }).click();
+    await banner.waitFor({ state: "detached" });
+  });
 });
 
 describe("reading by AI assistants", () => {

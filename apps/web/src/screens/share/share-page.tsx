@@ -2,12 +2,17 @@
 // saving it.
 import { useEffect, useState } from "react";
 import { Button, ErrorState, Icon, Loading, Select, Switch, toast, useAsync } from "../../kit";
+import { useServices } from "../../data/services";
+import type { Category } from "../../domain/records";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
 import { buildSummaryNow, useSummarySource } from "./services";
 import { saveExport } from "./share-api";
 import { detailChoices, loadShareOptions, periodChoices, storeShareOptions } from "./share-options-store";
 import { removedText, summaryToMarkdown } from "./summary-markdown";
+import { ReviewBanner } from "../transactions/review-banner";
+import { ReviewDialog } from "../transactions/review-dialog";
+import { useReviewQueue } from "../transactions/use-review-queue";
 import "./share.css";
 
 type Audience = "advisor" | "ai";
@@ -103,6 +108,10 @@ export function SharePage() {
   const [audience, setAudience] = useState<Audience>("advisor");
   const [refresh, setRefresh] = useState(0);
   const summary = useAsync(() => buildSummaryNow(source, options), [source, options, refresh]);
+  const { records } = useServices();
+  const review = useReviewQueue();
+  const categories = useAsync(async () => (await records.list("categories")) as unknown as Category[], [records]);
+  const [reviewing, setReviewing] = useState(false);
 
   useEffect(() => storeShareOptions(options), [options]);
 
@@ -117,6 +126,7 @@ export function SharePage() {
         A summary of your spending, subscriptions and bills to share with a financial advisor, or to give an AI assistant so it can
         suggest a plan or better deals. Personal details are left out.
       </p>
+      <ReviewBanner groups={review.data ?? []} onOpen={() => review.data && setReviewing(true)} />
       <div className="sh-columns">
         <OptionsCard options={options} onChange={change} summary={summary.data} />
         <section className="sh-card sh-preview-card" aria-label="Preview">
@@ -159,6 +169,18 @@ export function SharePage() {
           )}
         </section>
       </div>
+      {reviewing && review.data ? (
+        <ReviewDialog
+          groups={review.data}
+          categories={categories.data ?? []}
+          onClose={() => {
+            setReviewing(false);
+            review.reload();
+            rebuild();
+          }}
+          onChanged={rebuild}
+        />
+      ) : null}
     </div>
   );
 }
