@@ -102,16 +102,40 @@ function OptionsCard({ options, onChange, summary }: {
   );
 }
 
+/**
+ * The review banner and its dialog. Mounted once the first summary is in: the review queue reads
+ * every transaction again, and the preview should not wait for it.
+ */
+function ShareReview({ onSorted }: { onSorted: () => void }) {
+  const { records } = useServices();
+  const review = useReviewQueue();
+  const categories = useAsync(async () => (await records.list("categories")) as unknown as Category[], [records]);
+  const [reviewing, setReviewing] = useState(false);
+  return (
+    <>
+      <ReviewBanner groups={review.data ?? []} onOpen={() => review.data && setReviewing(true)} />
+      {reviewing && review.data ? (
+        <ReviewDialog
+          groups={review.data}
+          categories={categories.data ?? []}
+          onClose={() => {
+            setReviewing(false);
+            review.reload();
+            onSorted();
+          }}
+          onChanged={onSorted}
+        />
+      ) : null}
+    </>
+  );
+}
+
 export function SharePage() {
   const source = useSummarySource();
   const [options, setOptions] = useState<ShareOptions>(loadShareOptions);
   const [audience, setAudience] = useState<Audience>("advisor");
   const [refresh, setRefresh] = useState(0);
   const summary = useAsync(() => buildSummaryNow(source, options), [source, options, refresh]);
-  const { records } = useServices();
-  const review = useReviewQueue();
-  const categories = useAsync(async () => (await records.list("categories")) as unknown as Category[], [records]);
-  const [reviewing, setReviewing] = useState(false);
 
   useEffect(() => storeShareOptions(options), [options]);
 
@@ -126,7 +150,7 @@ export function SharePage() {
         A summary of your spending, subscriptions and bills to share with a financial advisor, or to give an AI assistant so it can
         suggest a plan or better deals. Personal details are left out.
       </p>
-      <ReviewBanner groups={review.data ?? []} onOpen={() => review.data && setReviewing(true)} />
+      {summary.data ? <ShareReview onSorted={rebuild} /> : null}
       <div className="sh-columns">
         <OptionsCard options={options} onChange={change} summary={summary.data} />
         <section className="sh-card sh-preview-card" aria-label="Preview">
@@ -169,18 +193,6 @@ export function SharePage() {
           )}
         </section>
       </div>
-      {reviewing && review.data ? (
-        <ReviewDialog
-          groups={review.data}
-          categories={categories.data ?? []}
-          onClose={() => {
-            setReviewing(false);
-            review.reload();
-            rebuild();
-          }}
-          onChanged={rebuild}
-        />
-      ) : null}
     </div>
   );
 }
