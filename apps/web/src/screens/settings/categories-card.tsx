@@ -1,13 +1,11 @@
 // The categories by group, with the merchant rules under them.
 import { useState } from "react";
-import { Button, Icon, IconButton, confirmAction, toast, useAsync } from "../../kit";
+import { Button, Icon, IconButton, confirmAction, toast, useAsync, errorText } from "../../kit";
 import { UNCATEGORIZED } from "../../domain/default-categories";
 import type { Category, MerchantRule } from "../../domain/records";
 import { CategoryDialog, type CategoryEntry } from "./category-dialog";
 import { groupCategories } from "./category-groups";
 import { useServices } from "../../data/services";
-
-const messageOf = (error: unknown) => (error instanceof Error && error.message ? error.message : "Something went wrong.");
 
 interface Lists {
   categories: Category[];
@@ -27,7 +25,7 @@ export function CategoriesCard() {
     try {
       await work();
     } catch (error) {
-      toast(messageOf(error), "danger");
+      toast(errorText(error), "danger");
     }
   };
 
@@ -73,9 +71,9 @@ export function CategoriesCard() {
   };
 
   return (
-    <section className="st-card" aria-labelledby="st-categories">
+    <section className="sh-card" aria-labelledby="st-categories">
       <div className="st-card-head">
-        <h2 id="st-categories" className="st-card-title">Categories</h2>
+        <h2 id="st-categories" className="sh-card-title">Categories</h2>
         <div className="st-buttons">
           <Button variant="ghost" size="sm" onClick={() => void restore()}>Restore defaults</Button>
           <Button size="sm" icon="plus" onClick={() => setEditing("new")}>New category</Button>

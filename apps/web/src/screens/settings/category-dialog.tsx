@@ -1,6 +1,6 @@
 // Adding a category, or changing one.
 import { useState } from "react";
-import { Button, Modal, Select, TextArea, TextField, toast } from "../../kit";
+import { Button, Modal, Select, TextArea, TextField, toast, errorText } from "../../kit";
 import type { Category } from "../../domain/records";
 import { fixedGroups } from "./category-groups";
 
@@ -29,7 +29,7 @@ export function CategoryDialog({ category, onSave, onClose }: {
     try {
       await onSave({ name, group: group || "Custom", description });
     } catch (error) {
-      toast(error instanceof Error && error.message ? error.message : "Something went wrong.", "danger");
+      toast(errorText(error), "danger");
       setSaving(false);
     }
   };

@@ -1,6 +1,6 @@
 // Setting or changing the passcode.
 import { useState } from "react";
-import { Button, Modal, TextField, toast } from "../../kit";
+import { Button, Modal, TextField, toast, errorText } from "../../kit";
 
 /** The line under the confirmation, or null while nothing is wrong. */
 export function passcodeProblem(passcode: string, confirmation: string): string | null {
@@ -23,7 +23,7 @@ export function PasscodeDialog({ onSave, onClose }: { onSave: (passcode: string)
       onClose();
       toast("Passcode saved.", "success");
     } catch (error) {
-      toast(error instanceof Error && error.message ? error.message : "Something went wrong.", "danger");
+      toast(errorText(error), "danger");
       setSaving(false);
     }
   };

@@ -2,7 +2,7 @@
 // categories and merchant rules, and erasing all data. Every change that alters the status
 // reloads it, and the screen gate shows what the new status calls for.
 import { useState, type FormEvent } from "react";
-import { Button, Select, TextField, confirmAction, toast } from "../../kit";
+import { Button, Select, TextField, confirmAction, toast, errorText } from "../../kit";
 import { useSession } from "../../data/session";
 import { accountApi } from "../../data/account-api";
 import { AiAssistantsCard } from "../share/ai-assistants-card";
@@ -10,9 +10,8 @@ import { useDisplayName } from "../workspace/display-name";
 import { CategoriesCard } from "./categories-card";
 import { PasscodeDialog } from "./passcode-dialog";
 import { useServices } from "../../data/services";
+import "../share/share.css";
 import "./settings.css";
-
-const messageOf = (error: unknown) => (error instanceof Error && error.message ? error.message : "Something went wrong.");
 
 function ProfileCard() {
   const { store } = useServices();
@@ -30,15 +29,15 @@ function ProfileCard() {
       await refresh();
       toast("Saved.", "success");
     } catch (error) {
-      toast(messageOf(error), "danger");
+      toast(errorText(error), "danger");
     } finally {
       setSaving(false);
     }
   };
 
   return (
-    <form className="st-card" aria-labelledby="st-profile" onSubmit={(event) => void save(event)}>
-      <h2 id="st-profile" className="st-card-title">Profile</h2>
+    <form className="sh-card" aria-labelledby="st-profile" onSubmit={(event) => void save(event)}>
+      <h2 id="st-profile" className="sh-card-title">Profile</h2>
       <TextField
         label="Name"
         required
@@ -79,13 +78,13 @@ function SecurityCard() {
       await refresh();
       toast("Passcode turned off.");
     } catch (error) {
-      toast(messageOf(error), "danger");
+      toast(errorText(error), "danger");
     }
   };
 
   return (
-    <section className="st-card" aria-labelledby="st-security">
-      <h2 id="st-security" className="st-card-title">Privacy and security</h2>
+    <section className="sh-card" aria-labelledby="st-security">
+      <h2 id="st-security" className="sh-card-title">Privacy and security</h2>
       <p className="st-muted">Your data is in an encrypted database on this computer (SQLCipher, AES-256). Its key is in your Keychain.</p>
       <div className="st-setting">
         <div>
@@ -98,7 +97,7 @@ function SecurityCard() {
         </div>
         <div className="st-buttons">
           {status.hasPasscode ? (
-            <Button variant="ghost" size="sm" onClick={() => void lock().catch((error: unknown) => toast(messageOf(error), "danger"))}>
+            <Button variant="ghost" size="sm" onClick={() => void lock().catch((error: unknown) => toast(errorText(error), "danger"))}>
               Lock now
             </Button>
           ) : null}
@@ -153,14 +152,14 @@ function AccountCard() {
       await accountApi.delete();
       await refresh();
     } catch (error) {
-      toast(messageOf(error), "danger");
+      toast(errorText(error), "danger");
       setDeleting(false);
     }
   };
 
   return (
-    <section className="st-card" aria-labelledby="st-account">
-      <h2 id="st-account" className="st-card-title">Account</h2>
+    <section className="sh-card" aria-labelledby="st-account">
+      <h2 id="st-account" className="sh-card-title">Account</h2>
       <div>
         <strong>{status.account?.email ?? ""}</strong>
         <p className="st-muted">Your account connects your banks. It holds no transactions or balances.</p>
@@ -188,15 +187,15 @@ function DataCard() {
     try {
       await store.eraseAllData();
     } catch (error) {
-      toast(messageOf(error), "danger");
+      toast(errorText(error), "danger");
     }
     // Even a failed erase may have removed part of the data: show what is left.
     await refresh();
   };
 
   return (
-    <section className="st-card" aria-labelledby="st-data">
-      <h2 id="st-data" className="st-card-title">Your data</h2>
+    <section className="sh-card" aria-labelledby="st-data">
+      <h2 id="st-data" className="sh-card-title">Your data</h2>
       <p className="st-muted">Erase every account, transaction, budget and setting from this computer.</p>
       <div className="st-buttons">
         <Button variant="danger" size="sm" icon="trash" onClick={() => void erase()}>Erase all data</Button>

@@ -1,15 +1,13 @@
 // Turning reading by AI assistants on and off, and what an assistant application needs to reach
 // the assistant server.
 import { useState } from "react";
-import { Switch, confirmAction, toast, useAsync } from "../../kit";
+import { Switch, confirmAction, toast, useAsync, errorText } from "../../kit";
 import type { ShareOptions } from "../../domain/share-options";
 import { buildSummaryNow, useSummarySource } from "./services";
 import { aiShareApi, type AiShareStatus } from "./share-api";
 import { detailChoices, loadShareOptions } from "./share-options-store";
 import { assistantCommand, assistantCommandLines, desktopAssistantConfig } from "./setup-texts";
 import "./share.css";
-
-const messageOf = (error: unknown) => (error instanceof Error && error.message ? error.message : "Something went wrong.");
 
 function sharingLine(options: Partial<ShareOptions>, updatedAt: number | null): string {
   const detail = detailChoices.find((choice) => choice.value === options.detail)?.label ?? String(options.detail ?? "");
@@ -36,7 +34,7 @@ export function AiAssistantsCard() {
       setAnswered(await aiShareApi.set(JSON.stringify(summary)));
       toast("AI assistants can now read your summary.", "success");
     } catch (error) {
-      toast(messageOf(error), "danger");
+      toast(errorText(error), "danger");
     } finally {
       setTurningOn(false);
     }
@@ -55,7 +53,7 @@ export function AiAssistantsCard() {
       toast("AI assistants can’t read your summary any more.");
     } catch (error) {
       // The summary file is still there: say so, and keep showing sharing as on.
-      toast(messageOf(error), "danger");
+      toast(errorText(error), "danger");
     }
   };
 

@@ -1,7 +1,7 @@
 // The Share screen: what to include, a preview for an advisor or an AI assistant, and copying or
 // saving it.
 import { useEffect, useState } from "react";
-import { Button, ErrorState, Icon, Loading, Select, Switch, toast, useAsync } from "../../kit";
+import { Button, ErrorState, Icon, Loading, Select, Switch, toast, useAsync, errorText } from "../../kit";
 import { useServices } from "../../data/services";
 import type { Category } from "../../domain/records";
 import type { SharedSummary } from "../../domain/shared-summary";
@@ -34,7 +34,7 @@ async function save(extension: "md" | "json", content: string) {
     const path = await saveExport(exportName(extension), content);
     toast(path ? `Saved to ${path}` : "Saved to your downloads.", "success");
   } catch (error) {
-    toast(error instanceof Error ? error.message : "Something went wrong.", "danger");
+    toast(errorText(error), "danger");
   }
 }
 
