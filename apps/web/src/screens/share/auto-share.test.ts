@@ -24,6 +24,11 @@ function harness(enabled = true, fileOptions: AiShareStatus["options"] = null) {
 }
 
 beforeEach(() => vi.useFakeTimers());
+
+// Runs what is due now, including the short pauses a re-share takes between its steps.
+async function flush() {
+  for (let i = 0; i < 3; i += 1) await vi.advanceTimersByTimeAsync(1);
+}
 afterEach(() => {
   vi.useRealTimers();
   localStorage.clear();
@@ -32,7 +37,7 @@ afterEach(() => {
 describe("the automatic re-share", () => {
   it("shares once at the start, and once 5 seconds after the last of three changes a second apart", async () => {
     const { calls, stop, change } = harness();
-    await vi.advanceTimersByTimeAsync(0);
+    await flush();
     expect(calls.set).toHaveBeenCalledTimes(1);
     for (let i = 0; i < 3; i += 1) {
       change();
@@ -41,6 +46,7 @@ describe("the automatic re-share", () => {
     await vi.advanceTimersByTimeAsync(3999);
     expect(calls.set).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(1);
+    await flush();
     expect(calls.set).toHaveBeenCalledTimes(2);
     expect(JSON.parse(calls.set.mock.calls[1]![0])).toEqual({ kind: "tallybrook-summary", options: defaultShareOptions });
     stop();
@@ -78,7 +84,7 @@ describe("the automatic re-share", () => {
     await vi.advanceTimersByTimeAsync(0);
     stop();
     release();
-    await vi.advanceTimersByTimeAsync(0);
+    await flush();
     expect(calls.set).toHaveBeenCalledTimes(1);
     change();
     window.dispatchEvent(new Event(shareOptionsKey));
@@ -101,8 +107,10 @@ describe("the automatic re-share", () => {
     calls.set.mockRejectedValueOnce(new Error("Tallybrook is locked"));
     change();
     await vi.advanceTimersByTimeAsync(5000);
+    await flush();
     change();
     await vi.advanceTimersByTimeAsync(5000);
+    await flush();
     expect(calls.set).toHaveBeenCalledTimes(2);
     stop();
   });

@@ -29,6 +29,8 @@ export function startAutoShare(deps: AutoShareDeps): () => void {
       const fromFile = typeof status.options === "object" && status.options !== null && !Array.isArray(status.options) ? status.options : {};
       const options: ShareOptions = { ...defaultShareOptions, ...fromFile, ...loadShareOptions() };
       const summary = await deps.build(options);
+      // Writing a large summary out takes a while of its own: not in the same task as building it.
+      await new Promise((resolve) => setTimeout(resolve, 0));
       await deps.set(JSON.stringify(summary));
     } catch {
       // The next change tries again; nothing here is worth interrupting the user for.

@@ -5,9 +5,23 @@ import { buildCurrentSummary, type SummarySource } from "../../domain/current-su
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
 
-/** The summary's source over the services: records in dollars, and the status for the profile's name. */
+/** Lets the page handle input and paint before the next piece of work. */
+export const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/**
+ * The summary's source over the services: records in dollars, and the status for the profile's
+ * name. Each list hands over in a task of its own, so that reading the records and building
+ * from them are not one long task.
+ */
 export function summarySource({ records, store }: Pick<Services, "records" | "store">): SummarySource {
-  return { list: (resource) => records.list(resource), status: () => store.status() };
+  return {
+    list: async (resource) => {
+      const listed = await records.list(resource);
+      await nextTask();
+      return listed;
+    },
+    status: () => store.status(),
+  };
 }
 
 export function useSummarySource(): SummarySource {
