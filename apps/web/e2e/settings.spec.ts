@@ -190,17 +190,24 @@ describe("Settings", () => {
     await keepScreenshot(page, "settings-categories-light");
   });
 
-  it("is drawn in each theme, light and dark", async () => {
+  it("is drawn with its dialogs in each theme, light and dark", async () => {
     for (const theme of ["lagoon", "cobalt", "iris"]) {
       for (const mode of ["light", "dark"] as const) {
         await showIn(page, theme, mode);
         await page.getByRole("heading", { name: "Your data" }).waitFor();
         await keepScreenshot(page, `settings-${theme}-${mode}`);
+        await button("Set a passcode").click();
+        await dialog("Set a passcode").getByLabel("New passcode", { exact: true }).fill("abc");
+        await keepScreenshot(page, `settings-passcode-dialog-${theme}-${mode}`);
+        await dialog("Set a passcode").getByRole("button", { name: "Close" }).click();
+        await button("New category").click();
+        await keepScreenshot(page, `settings-category-dialog-${theme}-${mode}`);
+        await dialog("New category").getByRole("button", { name: "Close" }).click();
+        await button("Erase all data").click();
+        await keepScreenshot(page, `settings-erase-confirm-${theme}-${mode}`);
+        await confirmWith("Erase all Tallybrook data?", "Cancel");
       }
     }
-    await button("Set a passcode").click();
-    await keepScreenshot(page, "settings-passcode-dialog-iris-dark");
-    await dialog("Set a passcode").getByRole("button", { name: "Close" }).click();
     await showIn(page, "lagoon", "light");
   });
 

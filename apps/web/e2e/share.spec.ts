@@ -232,6 +232,9 @@ describe("screenshots of the Share page", () => {
       await showIn(page, theme, mode);
       await previewWhere((t) => t.startsWith("# Spending summary"));
       await keepScreenshot(page, `share-${theme}-${mode}`);
+      await button("For an AI assistant").click();
+      await previewWhere((t) => t.startsWith(aiRequestPreamble));
+      await keepScreenshot(page, `share-ai-${theme}-${mode}`);
     }
   });
 });
