@@ -12,6 +12,9 @@ import ts from "typescript";
 
 export interface Host {
   url: string;
+  /** The host's home folder (its Downloads folder is there). */
+  home: string;
+  /** The application data folder, where `tallybrook --mcp` with this home also looks. */
   dataDir: string;
   openedUrls(): string[];
   stop(): Promise<void>;
@@ -32,7 +35,7 @@ export async function startHost({ servers, probes = true }: HostOptions = {}): P
   const program = process.env.TB_TEST_HOST;
   if (!program) throw new Error("TB_TEST_HOST must name the test host program");
   const work = mkdtempSync(join(tmpdir(), "tallybrook-e2e-"));
-  const dataDir = join(work, "data");
+  const dataDir = join(work, ".local", "share", "com.vornhelm.tallybrook");
   const urlsFile = join(work, "opened-urls");
   const args = ["--data-dir", dataDir, "--record-urls", urlsFile, "--keychain", "memory"];
   if (probes) args.push("--probe-commands");
@@ -56,6 +59,7 @@ export async function startHost({ servers, probes = true }: HostOptions = {}): P
   });
   return {
     url,
+    home: work,
     dataDir,
     openedUrls: () => {
       try {

@@ -7,6 +7,9 @@ import { ConfirmHost, ThemeProvider } from "../kit";
 import { SessionProvider } from "../data/session";
 import { AccountsScreen } from "./accounts/accounts-screen";
 import { ScreenGate } from "./gate";
+import { SettingsPage } from "./settings/settings-page";
+import { startSummaryReshare } from "./share/reshare";
+import { SharePage } from "./share/share-page";
 import type { WorkspaceModules } from "./workspace/modules";
 import { OverviewScreen } from "./overview/overview-screen";
 import { BudgetsScreen } from "./budgets/budgets-screen";
@@ -23,8 +26,11 @@ export const workspaceModules: WorkspaceModules = {
     savings: SavingsScreen,
     transactions: TransactionsRoute,
     accounts: AccountsScreen,
+    share: SharePage,
+    settings: SettingsPage,
   },
   startAutoSync: startWorkspaceAutoSync,
+  startSummaryReshare,
 };
 
 export function App({ modules = workspaceModules }: { modules?: WorkspaceModules }) {

@@ -27,6 +27,6 @@ export interface WorkspaceModules {
   screens: WorkspaceScreens;
   /** Starts the automatic bank sync over the services; `onNews` runs after a sync run that changed data. Returns its stop. */
   startAutoSync?: (onNews: () => void, services: Services) => () => void;
-  /** Starts re-sharing the summary after changes. Returns its stop. */
-  startSummaryReshare?: () => () => void;
+  /** Starts re-sharing the summary after changes, reading the records through `services`. Returns its stop. */
+  startSummaryReshare?: (services: Services) => () => void;
 }

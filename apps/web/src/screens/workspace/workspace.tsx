@@ -63,7 +63,7 @@ export function Workspace({ modules }: { modules: WorkspaceModules }) {
 
   const services = useServices();
   useEffect(() => startAutoSync?.(() => setGeneration((n) => n + 1), services), [startAutoSync, services]);
-  useEffect(() => startSummaryReshare?.(), [startSummaryReshare]);
+  useEffect(() => startSummaryReshare?.(services), [startSummaryReshare, services]);
 
   useEffect(() => {
     const onLearned = (event: Event) => {
