@@ -1,0 +1,176 @@
+// The Transactions screen: every transaction with paging, sorting, a text filter and filters by
+// direction, category and account; one transaction in a side panel; adding by hand; and the
+// review of uncategorised transactions.
+import { useDeferredValue, useEffect, useMemo, useState } from "react";
+import { Button, ErrorState, Loading, Select, TextField, useAsync } from "../../kit";
+import type { Account, Category, Transaction } from "../../data";
+import { accountLabel, AddTransactionDialog } from "./add-transaction-dialog";
+import { filterTransactions, netOf, searchText, type TypeFilter } from "./filters";
+import { ReviewBanner } from "./review-banner";
+import { ReviewDialog } from "./review-dialog";
+import { useServices } from "../../data";
+import { formatSignedMoney } from "../../kit";
+import { useSortedPages } from "./sorted-pages";
+import { TransactionDrawer } from "./transaction-drawer";
+import { TransactionTable } from "./transaction-table";
+import { useReviewQueue } from "./use-review-queue";
+import "./transactions.css";
+
+const typeChoices: Array<{ value: TypeFilter; label: string }> = [
+  { value: "all", label: "All" },
+  { value: "spending", label: "Money out" },
+  { value: "income", label: "Money in" },
+];
+
+export interface TransactionsScreenProps {
+  /** Opens the side panel of this transaction. */
+  openId?: string;
+  /** The search text the screen starts with. */
+  initialQuery?: string;
+}
+
+const todayUtc = () => new Date().toISOString().slice(0, 10);
+
+export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsScreenProps) {
+  const { records } = useServices();
+  // Store order: the table sorts for itself.
+  const transactions = useAsync(async () => (await records.list("transactions", { sort: "" })) as unknown as Transaction[], [records]);
+  const categories = useAsync(async () => (await records.list("categories")) as unknown as Category[], [records]);
+  const accounts = useAsync(async () => (await records.list("accounts")) as unknown as Account[], [records]);
+  const review = useReviewQueue();
+
+  const [search, setSearch] = useState(initialQuery);
+  const [type, setType] = useState<TypeFilter>("all");
+  const [category, setCategory] = useState("");
+  const [accountId, setAccountId] = useState("");
+  const [adding, setAdding] = useState(false);
+  const [reviewing, setReviewing] = useState(false);
+
+  const all = transactions.data;
+  const texts = useMemo(() => new Map((all ?? []).map((t) => [t, searchText(t)])), [all]);
+  // Typing stays responsive on long lists: the table follows the search text when it can.
+  const query = useDeferredValue(search);
+  const filtered = useMemo(
+    () => filterTransactions(all ?? [], { type, category, accountId, search: query }, texts),
+    [all, texts, type, category, accountId, query],
+  );
+  const { pageRows, header, pager, resetPage } = useSortedPages(filtered, "date", true);
+  useEffect(resetPage, [type, category, accountId, query]);
+
+  const opened = openId !== undefined ? all?.find((t) => t.id === openId) : undefined;
+  const replace = (stored: Transaction) => {
+    transactions.setData((list) => list.map((t) => (t.id === stored.id ? stored : t)));
+    review.reload();
+  };
+
+  const categoryList = categories.data ?? [];
+  const accountList = accounts.data ?? [];
+
+  return (
+    <div className="tx-screen">
+      <ReviewBanner groups={review.data ?? []} onOpen={() => review.data && setReviewing(true)} />
+
+      <div className="tx-toolbar">
+        <div className="tx-segmented" role="group" aria-label="Type">
+          {typeChoices.map((choice) => (
+            <button
+              key={choice.value}
+              type="button"
+              aria-pressed={type === choice.value}
+              onClick={() => setType(choice.value)}
+            >
+              {choice.label}
+            </button>
+          ))}
+        </div>
+        <TextField
+          className="tx-filter"
+          type="search"
+          aria-label="Filter transactions"
+          placeholder="Filter transactions"
+          value={search}
+          onChange={(event) => setSearch(event.target.value)}
+        />
+        <Button icon="plus" onClick={() => setAdding(true)}>
+          Add transaction
+        </Button>
+      </div>
+
+      <div className="tx-toolbar">
+        <Select
+          label="Category"
+          placeholder="All categories"
+          options={[{ value: "", label: "All categories" }, ...categoryList.map(({ name }) => ({ value: name, label: name }))]}
+          value={category}
+          onChange={setCategory}
+        />
+        <Select
+          label="Account"
+          placeholder="All accounts"
+          options={[{ value: "", label: "All accounts" }, ...accountList.map((a) => ({ value: a.id, label: accountLabel(a) }))]}
+          value={accountId}
+          onChange={setAccountId}
+        />
+        <p className="tx-count">
+          {filtered.length} transactions · net <strong>{formatSignedMoney(netOf(filtered))}</strong>
+        </p>
+      </div>
+
+      <section className="tx-card tx-table-card">
+        {all === undefined && transactions.loading ? (
+          <Loading />
+        ) : transactions.error ? (
+          <ErrorState message={transactions.error} onRetry={transactions.reload} />
+        ) : (
+          <>
+            <TransactionTable rows={pageRows} header={header} />
+            {pager}
+          </>
+        )}
+      </section>
+
+      {opened ? (
+        <TransactionDrawer
+          key={opened.id}
+          transaction={opened}
+          categories={categoryList}
+          onChanged={replace}
+          onDeleted={(id) => transactions.setData((list) => list.filter((t) => t.id !== id))}
+        />
+      ) : null}
+
+      {adding ? (
+        <AddTransactionDialog
+          accounts={accountList}
+          categories={categoryList}
+          today={todayUtc()}
+          onAdded={(stored) => {
+            transactions.setData((list) => [stored, ...list]);
+            review.reload();
+          }}
+          onClose={() => setAdding(false)}
+        />
+      ) : null}
+
+      {reviewing && review.data ? (
+        <ReviewDialog
+          groups={review.data}
+          categories={categoryList}
+          onClose={() => {
+            setReviewing(false);
+            review.reload();
+          }}
+          onChanged={() => {
+            transactions.reload();
+            categories.reload();
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}
+
+/** The screen as the workspace's route gives it: the route's search text and opened transaction. */
+export function TransactionsRoute({ search, openId }: { search: string; openId?: string }) {
+  return <TransactionsScreen initialQuery={search} openId={openId} />;
+}
