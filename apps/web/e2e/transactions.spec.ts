@@ -14,6 +14,7 @@ import {
   type AccountEmulator,
   type Host,
 } from "./harness";
+import { signUpToMainScreen } from "./sign-up";
 
 declare global {
   interface Window {
@@ -123,19 +124,7 @@ beforeAll(async () => {
   page.on("pageerror", (error) => pageErrors.push(error.message));
   await page.goto(host.url);
 
-  // Sign up, confirm, sign in and set up without a passcode.
-  await button("Create an account").click();
-  await field("Your first name").fill("Sam");
-  await field("Email").fill(email);
-  await field("Password").fill(password);
-  await button("Create account").click();
-  await button("Confirm email").waitFor();
-  await field("Code").fill(await emulator.codeFor(email));
-  await button("Confirm email").click();
-  const setup = page.getByRole("form", { name: "Set up Tallybrook", exact: true });
-  await setup.waitFor();
-  await setup.getByRole("button", { name: "Get started" }).click();
-  await page.getByRole("heading", { name: "Overview", exact: true }).waitFor();
+  await signUpToMainScreen(page, emulator, { name: "Sam", email, password });
 
   await loadBridgeClient(page);
   await call("records_put", { resource: "accounts", records: accounts });
