@@ -72,10 +72,12 @@ function navigateAndWaitForRows(route: string): Promise<number> {
   );
 }
 
+// Leaves for the Overview and gives the loads the screen started in the background (the review
+// queue reads every transaction once the table has its own) the time to end.
 async function leaveScreen() {
   await page.evaluate(() => (window.location.hash = "/"));
   await page.getByRole("heading", { name: "Overview", exact: true }).waitFor();
-  await page.waitForTimeout(300);
+  await page.waitForTimeout(5000);
 }
 
 // Types `text` as a person would (one key every 90 ms) and measures, in the page, from the last

@@ -150,7 +150,10 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
           transaction={opened}
           categories={categoryList}
           onChanged={replace}
-          onDeleted={(id) => transactions.setData((list) => list.filter((t) => t.id !== id))}
+          onDeleted={(id) => {
+            transactions.setData((list) => list.filter((t) => t.id !== id));
+            review.reload();
+          }}
         />
       ) : null}
 
