@@ -135,6 +135,35 @@ function readParts(): Promise<{ answer: number; transfer: number; parse: number;
   });
 }
 
+interface ProfileNode {
+  id: number;
+  callFrame: { functionName: string };
+}
+
+// One more navigation under the page's sampling profiler: how its time splits between waiting
+// (for the native answer), the browser's own work (network, reading the answer, layout and
+// painting), garbage collection and the page's script.
+async function profileNavigation(): Promise<Record<string, number>> {
+  await leaveScreen();
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Profiler.enable");
+  await cdp.send("Profiler.setSamplingInterval", { interval: 250 });
+  await cdp.send("Profiler.start");
+  await navigateAndWaitForRows("/transactions");
+  const { profile } = (await cdp.send("Profiler.stop")) as unknown as {
+    profile: { nodes: ProfileNode[]; samples: number[]; timeDeltas: number[] };
+  };
+  await cdp.detach();
+  const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+  const kinds: Record<string, string> = { "(idle)": "waiting", "(program)": "browser", "(garbage collector)": "garbage collection" };
+  const split: Record<string, number> = { waiting: 0, browser: 0, "garbage collection": 0, script: 0 };
+  profile.samples.forEach((id, index) => {
+    const kind = kinds[nodes.get(id)!.callFrame.functionName] ?? "script";
+    split[kind] = split[kind]! + (profile.timeDeltas[index] ?? 0) / 1000;
+  });
+  return split;
+}
+
 describe(`the Transactions screen with ${count.toLocaleString("en-US")} transactions`, () => {
   it("first page after navigation, a text filter, and where the time goes", async () => {
     const reads: number[] = [];
@@ -158,6 +187,7 @@ describe(`the Transactions screen with ${count.toLocaleString("en-US")} transact
       firstPage.push(await navigateAndWaitForRows("/transactions"));
     }
 
+    const hotspots = await profileNavigation();
     const filters: Array<[string, number]> = [];
     for (const text of ["coffee", "a", "trader joe", "zzzz"]) filters.push([text, await typeAndMeasure(text)]);
 
@@ -167,6 +197,7 @@ describe(`the Transactions screen with ${count.toLocaleString("en-US")} transact
       `  of which: native answer until its first byte ${part("answer")}, transfer ${part("transfer")}, JSON.parse ${part("parse")} (${parts[0]!.megabytes.toFixed(1)} MB of JSON text)`,
       `first page after navigation (median of ${rounds}; goal 1500 ms): ${fmt(median(firstPage))}  [${firstPage.map(fmt).join(", ")}]`,
       ...filters.map(([text, ms]) => `filter "${text}": last keystroke to the table's answer (goal 200 ms): ${fmt(ms)}`),
+      `one navigation under the profiler: ${Object.entries(hotspots).map(([kind, ms]) => `${kind} ${fmt(ms)}`).join(", ")}`,
     ];
     console.log(`\n${lines.join("\n")}\n`);
   });
