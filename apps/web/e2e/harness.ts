@@ -12,6 +12,9 @@ import ts from "typescript";
 
 export interface Host {
   url: string;
+  /** The host's home folder (its Downloads folder is there). */
+  home: string;
+  /** The application data folder, where `tallybrook --mcp` with this home also looks. */
   dataDir: string;
   openedUrls(): string[];
   stop(): Promise<void>;
@@ -32,7 +35,7 @@ export async function startHost({ servers, probes = true }: HostOptions = {}): P
   const program = process.env.TB_TEST_HOST;
   if (!program) throw new Error("TB_TEST_HOST must name the test host program");
   const work = mkdtempSync(join(tmpdir(), "tallybrook-e2e-"));
-  const dataDir = join(work, "data");
+  const dataDir = join(work, ".local", "share", "com.vornhelm.tallybrook");
   const urlsFile = join(work, "opened-urls");
   const args = ["--data-dir", dataDir, "--record-urls", urlsFile, "--keychain", "memory"];
   if (probes) args.push("--probe-commands");
@@ -56,6 +59,7 @@ export async function startHost({ servers, probes = true }: HostOptions = {}): P
   });
   return {
     url,
+    home: work,
     dataDir,
     openedUrls: () => {
       try {
@@ -89,8 +93,8 @@ export interface AccountEmulator {
   region: string;
   /** The latest confirmation code sent to `email`. */
   codeFor(email: string): Promise<string>;
-  /** The server settings that point the app's development entry at this emulator. */
-  servers(): unknown;
+  /** The server settings that point the app's development entry at this emulator (and at the relay). */
+  servers(relayUrl?: string): unknown;
   stop(): Promise<void>;
 }
 
@@ -138,10 +142,136 @@ export async function startAccountEmulator(): Promise<AccountEmulator> {
       if (!answer.ok) throw new Error(`no code was sent to ${email} (status ${answer.status})`);
       return ((await answer.json()) as { code: string }).code;
     },
-    // No bank relay runs in these tests: its address is a closed port.
-    servers: () => ({ dev: { apiUrl: "http://127.0.0.1:9", region: ready.region, clientId: ready.clientId, cognitoUrl: url } }),
+    // Without a relay sandbox its address is a closed port.
+    servers: (relayUrl = "http://127.0.0.1:9") => ({ dev: { apiUrl: relayUrl, region: ready.region, clientId: ready.clientId, cognitoUrl: url } }),
     stop,
   };
+}
+
+export interface RelaySandbox {
+  /** The relay API, plain HTTP on loopback. */
+  apiUrl: string;
+  /** The Link page's origin, HTTPS with the sandbox's own certificate. */
+  linkUrl: string;
+  /** Calls the control endpoint, such as `scenario`, `fault` or `requests`, and returns its answer. */
+  control<T = unknown>(name: string, body?: unknown): Promise<T>;
+  stop(): Promise<void>;
+}
+
+/**
+ * Starts the bank relay sandbox on free ports; with `cognitoUrl` it accepts the access tokens
+ * that the account emulator there issued, with `demo` it holds the demo banks of `make run`.
+ */
+export async function startRelaySandbox({ cognitoUrl, demo = false }: { cognitoUrl?: string; demo?: boolean } = {}): Promise<RelaySandbox> {
+  const server = resolve(import.meta.dirname, "../../../tools/relay-sandbox/server.js");
+  const args = [server, "--port", "0", "--link-port", "0", "--exit-with-stdin"];
+  if (cognitoUrl) args.push("--cognito-url", cognitoUrl);
+  if (demo) args.push("--demo");
+  const child = spawn(process.execPath, args, { stdio: ["pipe", "pipe", "inherit"] });
+  const killAtExit = () => child.kill("SIGKILL");
+  process.once("exit", killAtExit);
+  const ready = await new Promise<{ apiUrl: string; linkUrl: string; controlUrl: string }>((resolveReady, reject) => {
+    const lines = createInterface({ input: child.stdout! });
+    lines.once("line", (line) => resolveReady(JSON.parse(line)));
+    child.once("error", reject);
+    child.once("exit", (code) => reject(new Error(`the relay sandbox ended with status ${code}`)));
+  });
+  return {
+    apiUrl: ready.apiUrl,
+    linkUrl: ready.linkUrl,
+    control: async <T,>(name: string, body: unknown = {}) => {
+      const answer = await fetch(`${ready.controlUrl}/${name}`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify(body),
+      });
+      if (!answer.ok) throw new Error(`the relay sandbox refused ${name}: ${answer.status} ${await answer.text()}`);
+      const text = await answer.text();
+      return (text === "" ? null : JSON.parse(text)) as T;
+    },
+    stop: async () => {
+      process.off("exit", killAtExit);
+      await stopChild(child);
+    },
+  };
+}
+
+export interface Newcomer {
+  name: string;
+  email: string;
+  password: string;
+}
+
+/**
+ * Walks a newcomer from the welcome page to the main screen: sign up, the emailed code, and the
+ * set-up form without a passcode.
+ */
+export async function signUpNewcomer(page: Page, emulator: AccountEmulator, { name, email, password }: Newcomer): Promise<void> {
+  const button = (label: string) => page.getByRole("button", { name: label, exact: true });
+  const field = (label: string) => page.getByLabel(label, { exact: true });
+  await button("Create an account").click();
+  await field("Your first name").fill(name);
+  await field("Email").fill(email);
+  await field("Password").fill(password);
+  await button("Create account").click();
+  await page.getByRole("form", { name: "Check your email", exact: true }).waitFor();
+  await field("Code").fill(await emulator.codeFor(email));
+  await button("Confirm email").click();
+  const setup = page.getByRole("form", { name: "Set up Tallybrook", exact: true });
+  await setup.waitFor();
+  await setup.getByRole("button", { name: "Get started" }).click();
+  await page.getByRole("navigation", { name: "Main" }).waitFor();
+}
+
+/** Calls a native command through the page's bridge client (loaded with `loadBridgeClient`). */
+export function bridgeCall<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}): Promise<T> {
+  return page.evaluate(
+    ([command, given]) =>
+      (window as unknown as { __tbBridge: { invoke(n: string, a: unknown): Promise<unknown> } }).__tbBridge.invoke(command, given),
+    [name, args] as const,
+  ) as Promise<T>;
+}
+
+export interface Walk {
+  emulator: AccountEmulator;
+  /** Present when the walk asked for the relay sandbox. */
+  relay: RelaySandbox | undefined;
+  host: Host;
+  browser: Browser;
+  page: Page;
+  /** The page's uncaught errors so far. */
+  pageErrors: string[];
+  /** Stops every process, also after a failed start or step. */
+  stop(): Promise<void>;
+}
+
+/**
+ * What a walk through the main screen needs: the account emulator, the relay sandbox when asked
+ * (accepting the emulator's tokens), the test host pointed at both, and Chromium on its page.
+ */
+export async function startWalk({ relay: withRelay, height = 900 }: { relay?: { demo?: boolean }; height?: number } = {}): Promise<Walk> {
+  const started: Array<() => Promise<unknown> | undefined> = [];
+  const stop = async () => {
+    for (const end of started.reverse()) await Promise.resolve().then(end).catch(() => {});
+  };
+  try {
+    const emulator = await startAccountEmulator();
+    started.push(() => emulator.stop());
+    const relay = withRelay ? await startRelaySandbox({ cognitoUrl: emulator.url, demo: withRelay.demo }) : undefined;
+    if (relay) started.push(() => relay.stop());
+    const host = await startHost({ servers: emulator.servers(relay?.apiUrl), probes: false });
+    started.push(() => host.stop());
+    const browser = await launchChromium();
+    started.push(() => browser.close());
+    const page = await browser.newPage({ viewport: { width: 1280, height }, colorScheme: "light" });
+    const pageErrors: string[] = [];
+    page.on("pageerror", (error) => pageErrors.push(error.message));
+    await page.goto(host.url);
+    return { emulator, relay, host, browser, page, pageErrors, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
 }
 
 /** Where the screenshots of a run are kept: test-results/screenshots at the repository root. */

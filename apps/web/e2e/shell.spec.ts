@@ -1,3 +1,5 @@
+import { connect } from "node:net";
+
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 
@@ -129,5 +131,67 @@ describe("the page's security policy", () => {
     const { outcome, seen } = await violations(`fetch("http://203.0.113.7/collect", { method: "POST", body: "x" })`);
     expect(outcome).toMatch(/^threw:/);
     expect(seen).toContainEqual({ directive: "connect-src", blocked: "http://203.0.113.7/collect" });
+  });
+});
+
+describe("the test host's bridge over HTTP", () => {
+  // One call as raw bytes: the answer's status and its body as bytes.
+  async function post(path: string, body: string | Blob, type = "application/json") {
+    const response = await fetch(new URL(path, host.url), { method: "POST", headers: { "Content-Type": type }, body });
+    return { status: response.status, body: new Uint8Array(await response.arrayBuffer()) };
+  }
+  const text = (bytes: Uint8Array) => new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+
+  // The status line of a request written by hand, for headers that fetch will not send.
+  function rawStatus(head: string): Promise<string> {
+    const { hostname, port } = new URL(host.url);
+    return new Promise((resolve, reject) => {
+      const socket = connect(Number(port), hostname, () => socket.write(head));
+      let seen = "";
+      socket.on("data", (chunk) => {
+        seen += chunk.toString("latin1");
+        if (seen.includes("\r\n")) {
+          socket.destroy();
+          resolve(seen.slice(0, seen.indexOf("\r\n")));
+        }
+      });
+      socket.on("error", reject);
+    });
+  }
+
+  it.each(["5", "null", "[1]", '"{}"'])("refuses the body %s instead of taking it as no arguments", async (body) => {
+    expect(text((await post("/__bridge/passcode_set", '{"passcode":"2468"}')).body)).toBe("Rnull");
+    const refused = text((await post("/__bridge/passcode_set", body)).body);
+    expect(refused).toMatch(/^T.*one JSON object/);
+    // The passcode is still set: the refused call did not remove it.
+    const status = JSON.parse(text((await post("/__bridge/app_status", "{}")).body).slice(1));
+    expect(status.hasPasscode).toBe(true);
+    expect(text((await post("/__bridge/passcode_set", "{}")).body)).toBe("Rnull");
+  });
+
+  it.each([
+    ["an unknown name with a body that is not JSON", "/__bridge/no_such_command", "{oops", /^Tcommand no_such_command not found/],
+    ["a name that is not UTF-8", "/__bridge/probe%FFecho", "{}", /^Tcommand probe\uFFFDecho not found/],
+    ["a body that is not UTF-8", "/__bridge/probe_echo", new Blob([Uint8Array.from([0x7b, 0x22, 0xff, 0x22])]), /^T/],
+  ])("answers %s with a plain-text refusal in valid UTF-8", async (_label, path, body, expected) => {
+    const answer = await post(path, body);
+    expect(answer.status).toBe(200);
+    expect(text(answer.body)).toMatch(expected);
+  });
+
+  it.each(["application/json", "Application/JSON", "APPLICATION/JSON; charset=UTF-8"])(
+    "takes the media type %s",
+    async (type) => {
+      expect(text((await post("/__bridge/probe_echo", '{"text":"ok"}', type)).body)).toBe('R"ok"');
+    },
+  );
+
+  it.each([
+    ["a body above 64 MiB", "Content-Length: 67108865", "413"],
+    ["a body without a length", "Transfer-Encoding: chunked", "411"],
+  ])("refuses %s from its headers", async (_label, header, status) => {
+    const { host: origin } = new URL(host.url);
+    const head = `POST /__bridge/probe_echo HTTP/1.1\r\nHost: ${origin}\r\nContent-Type: application/json\r\n${header}\r\n\r\n`;
+    expect(await rawStatus(head)).toMatch(new RegExp(`^HTTP/1\\.1 ${status} `));
   });
 });

@@ -3,33 +3,12 @@
 // edits transactions in the side panel (a merchant rule learned from two edits), adds one by
 // hand, and sorts the uncategorised ones in the review dialog. The steps build on each other.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Locator, Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 
-import {
-  keepScreenshot,
-  launchChromium,
-  loadBridgeClient,
-  startAccountEmulator,
-  startHost,
-  type AccountEmulator,
-  type Host,
-} from "./harness";
-import { signUpToMainScreen } from "./sign-up";
+import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
 
-declare global {
-  interface Window {
-    __tbBridge: { invoke(name: string, args?: Record<string, unknown>): Promise<unknown> };
-  }
-}
-
-const email = "sam.rivera@example.com";
-const password = "Tallybrook2026";
-
-let emulator: AccountEmulator | undefined;
-let host: Host | undefined;
-let browser: Browser | undefined;
+let walk: Walk | undefined;
 let page: Page;
-const pageErrors: string[] = [];
 
 interface Seed {
   id: string;
@@ -81,9 +60,8 @@ function storedTransaction(seed: Seed) {
   };
 }
 
-const call = (name: string, args: Record<string, unknown>) =>
-  page.evaluate(([n, a]) => window.__tbBridge.invoke(n as string, a as Record<string, unknown>), [name, args] as const);
-const records = async (resource: string) => (await call("records_all", { resource })) as Array<Record<string, unknown>>;
+const call = (name: string, args: Record<string, unknown>) => bridgeCall(page, name, args);
+const records = (resource: string) => bridgeCall<Array<Record<string, unknown>>>(page, "records_all", { resource });
 const storedById = async (id: string) => (await records("transactions")).find((r) => r.id === id);
 
 const button = (name: string, scope: Page | Locator = page) => scope.getByRole("button", { name, exact: true });
@@ -117,14 +95,9 @@ async function screenshotInDark(name: string) {
 const toastShown = (value: string) => page.locator(".vrn-toast-title", { hasText: value }).first().waitFor();
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  host = await startHost({ servers: emulator.servers(), probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 900 }, colorScheme: "light" });
-  page.on("pageerror", (error) => pageErrors.push(error.message));
-  await page.goto(host.url);
-
-  await signUpToMainScreen(page, emulator, { name: "Sam", email, password });
+  walk = await startWalk();
+  page = walk.page;
+  await signUpNewcomer(page, walk.emulator, { name: "Sam", email: "sam.rivera@example.com", password: "Tallybrook2026" });
 
   await loadBridgeClient(page);
   await call("records_put", { resource: "accounts", records: accounts });
@@ -134,10 +107,7 @@ beforeAll(async () => {
   await rows().first().waitFor();
 }, 120_000);
 
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
 describe("the Transactions screen in the browser", () => {
   it("pages through 26 transactions, newest first", async () => {
@@ -324,6 +294,6 @@ describe("the Transactions screen in the browser", () => {
   });
 
   it("ran without page errors", () => {
-    expect(pageErrors).toEqual([]);
+    expect(walk!.pageErrors).toEqual([]);
   });
 });

@@ -2,21 +2,20 @@
 // after navigation, and how long a text filter takes to answer after the last keystroke. Also the
 // parts of the first load: reading every transaction through the bridge, and the page's own work.
 // Prints a table; asserts nothing about time.
+//   TB_TEST_HOST=<Release test host> npx vitest run --config e2e/perf/vitest.config.ts e2e/perf/transactions-screen.perf.ts
+// (TB_BENCH_TRANSACTIONS changes the number of transactions).
 import { afterAll, beforeAll, describe, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 
 import { generateData, inCents } from "../../src/domain/fixtures/generated-data";
 import { filterTransactions, noFilters } from "../../src/screens/transactions/filters";
 import { pagerText } from "../../src/screens/transactions/sorted-pages";
-import { launchChromium, loadBridgeClient, startAccountEmulator, startHost, type AccountEmulator, type Host } from "../harness";
-import { signUpToMainScreen } from "../sign-up";
+import { bridgeCall, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "../harness";
 
 const count = Number(process.env.TB_BENCH_TRANSACTIONS ?? 100_000);
 const rounds = 5;
 
-let emulator: AccountEmulator | undefined;
-let host: Host | undefined;
-let browser: Browser | undefined;
+let walk: Walk | undefined;
 let page: Page;
 let shown: ReturnType<typeof generateData>["transactions"] = [];
 
@@ -30,29 +29,22 @@ const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floo
 const fmt = (ms: number) => `${ms.toFixed(0)} ms`;
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  host = await startHost({ servers: emulator.servers(), probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  await page.goto(host.url);
-  await signUpToMainScreen(page, emulator, { name: "Bench", email: "bench@example.com", password: "Tallybrook2026" });
+  walk = await startWalk();
+  page = walk.page;
+  await signUpNewcomer(page, walk.emulator, { name: "Bench", email: "bench@example.com", password: "Tallybrook2026" });
   await loadBridgeClient(page);
 
   const data = generateData({ count, today: "2026-12-01" });
   shown = data.transactions;
   const transactions = inCents(data.transactions).map(({ plaidPrimary: _p, plaidDetailed: _d, ...rest }) => rest);
   const accounts = data.accounts.map((a) => ({ ...a, balance: Math.round((a.balance ?? 0) * 100), creditLimit: Math.round((a.creditLimit ?? 0) * 100) }));
-  await page.evaluate((records) => window.__tbBridge.invoke("records_put", { resource: "accounts", records }), accounts);
+  await bridgeCall(page, "records_put", { resource: "accounts", records: accounts });
   for (let at = 0; at < transactions.length; at += 10_000) {
-    const chunk = transactions.slice(at, at + 10_000);
-    await page.evaluate((records) => window.__tbBridge.invoke("records_put", { resource: "transactions", records }), chunk);
+    await bridgeCall(page, "records_put", { resource: "transactions", records: transactions.slice(at, at + 10_000) });
   }
 });
 
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
 // Sets the route and waits, in the page, until the table shows a first row; the time from the
 // navigation to the frame after that row appeared.

@@ -1,7 +1,6 @@
 import { defineConfig } from "vitest/config";
 
-// Measurements of the built page in Chromium against a Release test host: not part of the test
-// suites (`scripts/bench-transactions-screen` builds the host and runs them).
+// Benchmarks in the browser against a Release test host: their own command, not part of `make test`.
 export default defineConfig({
   test: {
     include: ["e2e/perf/**/*.perf.ts"],

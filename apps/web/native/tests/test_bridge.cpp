@@ -104,7 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"MessageNotJson", "echo_main", 'T', "bridge takes"},
         MessageCase{"NameMissing", R"({"args":"{}"})", 'T', "bridge takes"},
         MessageCase{"TaskRefusalComesFromTheTask", R"({"name":"echo_task","args":"{\"text\":5}"})", 'T',
-                    "expected a string"}),
+                    "expected a string"},
+        // The name is looked at before the arguments are read.
+        MessageCase{"UnknownNameWithUnparsableArgs", R"({"name":"nope","args":"{text"})", 'T', "not found"},
+        MessageCase{"UnknownNameWithArgsNotAnObject", R"({"name":"nope","args":"5"})", 'T', "not found"},
+        // Arguments that are not one object are refused, not taken as none.
+        MessageCase{"ArgsArray", R"({"name":"fails","args":"[1]"})", 'T', "one JSON object"},
+        MessageCase{"ArgsNull", R"({"name":"fails","args":"null"})", 'T', "one JSON object"},
+        MessageCase{"ArgsNumber", R"({"name":"fails","args":"5"})", 'T', "one JSON object"},
+        MessageCase{"ArgsText", R"({"name":"fails","args":"\"{}\""})", 'T', "one JSON object"},
+        MessageCase{"ArgsBlankMeansNone", R"({"name":"fails","args":" \n"})", 'E', "Nope."}),
     test::LabelOf());
 
 TEST_F(BridgeLoop, ConcurrentTaskCallsAreEachAnsweredOnce) {

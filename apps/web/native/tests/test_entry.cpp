@@ -2,7 +2,15 @@
 
 #include "support/cases.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <future>
+#include <utility>
+#include <thread>
 
 #include "lib/entry.h"
 #include "lib/json.h"
@@ -87,6 +95,78 @@ TEST(LineLoop, AnswersGoToTheAppDataFolder) {
   ASSERT_TRUE(value);
   EXPECT_EQ(value->at("dir"), "/home/tester/.local/share/com.vornhelm.tallybrook");
 }
+
+// How standard input ends after "first\n" and an unfinished "last": only the end of input (or a
+// closed descriptor, which counts as one) lets the unfinished line through.
+enum class InputEnd { EndOfInput, ClosedDescriptor, ConnectionReset };
+
+struct InputEndCase {
+  const char* label;
+  InputEnd end;
+  std::vector<std::string> handled;
+};
+
+class InputEnding : public ::testing::TestWithParam<InputEndCase> {};
+
+// A connected loopback TCP pair: {the loop's end, the writer's end}.
+std::pair<int, int> tcp_pair() {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  EXPECT_EQ(::listen(listener, 1), 0);
+  EXPECT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  int writer = ::socket(AF_INET, SOCK_STREAM, 0);
+  EXPECT_EQ(::connect(writer, reinterpret_cast<sockaddr*>(&address), size), 0);
+  int reader = ::accept(listener, nullptr, nullptr);
+  ::close(listener);
+  return {reader, writer};
+}
+
+TEST_P(InputEnding, AnUnfinishedLastLineIsHandledOnlyAtTheEndOfInput) {
+  const InputEndCase& c = GetParam();
+  auto [reader, writer] = tcp_pair();
+  const std::string input = "first\nlast";
+  ASSERT_EQ(::write(writer, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+
+  std::vector<std::string> handled;
+  std::promise<void> first_handled;
+  McpMessageHandler handler = [&](const std::filesystem::path&, std::string_view line) -> std::optional<Json> {
+    handled.emplace_back(line);
+    if (handled.size() == 1) {
+      if (c.end == InputEnd::ClosedDescriptor) ::close(reader);
+      first_handled.set_value();
+    }
+    return std::nullopt;
+  };
+  int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::thread loop([&] { run_line_loop(reader, out, "/tmp", handler); });
+  first_handled.get_future().wait();
+  switch (c.end) {
+    case InputEnd::EndOfInput: ::shutdown(writer, SHUT_WR); break;
+    case InputEnd::ClosedDescriptor: break;
+    case InputEnd::ConnectionReset: {
+      linger abort_at_close{1, 0};  // closing sends a reset instead of the end of the stream
+      ::setsockopt(writer, SOL_SOCKET, SO_LINGER, &abort_at_close, sizeof abort_at_close);
+      ::close(std::exchange(writer, -1));
+      break;
+    }
+  }
+  loop.join();
+  EXPECT_EQ(handled, c.handled);
+  if (writer >= 0) ::close(writer);
+  if (c.end != InputEnd::ClosedDescriptor) ::close(reader);
+  ::close(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, InputEnding,
+                         ::testing::Values(InputEndCase{"end_of_input", InputEnd::EndOfInput, {"first", "last"}},
+                                           InputEndCase{"closed_descriptor", InputEnd::ClosedDescriptor,
+                                                        {"first", "last"}},
+                                           InputEndCase{"connection_reset", InputEnd::ConnectionReset, {"first"}}),
+                         test::LabelOf());
 
 struct ModeCase {
   const char* label;

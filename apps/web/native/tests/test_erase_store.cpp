@@ -93,7 +93,8 @@ TEST(EraseStore, NoFileAndNoOpenStoreMakesANewStore) {
   test::TestApp app;
   app.keychain().fail_nth(MemoryKeychain::Op::Read, 1);  // the next start cannot read the key
   app.restart();
-  ASSERT_EQ(read_json(app.ok("app_status"))->at("ready"), false);
+  // (Not through the status: that would try the open again, and the keychain answers now.)
+  ASSERT_FALSE(store_handle(app.vault()));
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(app.db_path().string() + suffix);
 
   ASSERT_TRUE(erase_store(app.vault()));

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/file_modes.h"
 #include "support/app.h"
 #include "support/cases.h"
 #include "support/temp_dir.h"
@@ -102,6 +103,18 @@ TEST(ExportFiles, EmptyContentMakesAnEmptyFileAndMissingFoldersAreCreated) {
   auto saved = save_new_file(dir.path() / "a" / "Downloads", "empty.csv", "");
   ASSERT_TRUE(saved);
   EXPECT_EQ(std::filesystem::file_size(*saved), 0u);
+}
+
+TEST(ExportFiles, AWindowThatKeepsItsOwnFilesPrivateStillSavesUnderTheUsersMask) {
+  test::TempDir dir;
+  const mode_t user_mask = ::umask(022);
+  keep_new_files_private();  // as window mode does at its start
+  auto saved = save_new_file(dir.path(), "r.md", "x");
+  ::umask(user_mask);
+  ASSERT_TRUE(saved);
+  struct stat info {};
+  ASSERT_EQ(::stat(saved->c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777u, 0644u);
 }
 
 TEST(ExportFiles, UnwritableFolderIsAnIoError) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "keys/key_store.h"
 #include "keys/memory_keychain.h"
@@ -213,40 +214,49 @@ TEST(SecretServiceKeychain, ALockedCollectionIsAFailureNeverAMissingItem) {
   EXPECT_FALSE(after_lock.delete_item("secrets"));
 }
 
-TEST(SecretServiceKeychain, AHungServiceFailsAtTheDeadline) {
+TEST(SecretServiceKeychain, AHungServiceFailsAtTheDeadlineAndIsNotAskedAgainForAWhile) {
   SKIP_UNLESS_FIRST_SESSION();
   test::PrivateKeyring keyring;
   keyring.freeze(true);
-  SecretServiceKeychain keychain({std::chrono::milliseconds(500)});
+  SecretServiceOptions options{std::chrono::milliseconds(500)};
+  options.quiet_after_no_answer = std::chrono::milliseconds(1500);
+  SecretServiceKeychain keychain(options);
   auto read = keychain.read_item("secrets");
   keyring.freeze(false);
   ASSERT_FALSE(read);
-  EXPECT_EQ(app_error_message(read.error()), "Keychain: The keychain did not answer in time");
-  // The service answers again: the next call connects afresh and succeeds.
-  SecretServiceKeychain later({std::chrono::seconds(10)});
-  EXPECT_TRUE(later.read_item("secrets"));
+  const std::string no_answer = std::string("Keychain: ") + kKeychainNoAnswerText;
+  EXPECT_EQ(app_error_message(read.error()), no_answer);
+  // The service answers again, but nobody asks it yet: the next command does not wait again.
+  auto again = keychain.read_item("secrets");
+  ASSERT_FALSE(again);
+  EXPECT_EQ(app_error_message(again.error()), no_answer);
+  // After the quiet while, the next call connects afresh and succeeds.
+  std::this_thread::sleep_for(options.quiet_after_no_answer);
+  EXPECT_TRUE(keychain.read_item("secrets"));
 }
 
-void expect_keychain_failure() {
+// What the user reads, not the bus's own messages.
+void expect_keychain_failure(const char* text) {
+  const std::string message = std::string("Keychain: ") + text;
   SecretServiceKeychain keychain({std::chrono::seconds(5)});
   auto read = keychain.read_item("secrets");
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.error().kind(), ErrorKind::Keychain);
+  EXPECT_EQ(app_error_message(read.error()), message);
   KeyStore store(std::make_shared<SecretServiceKeychain>(SecretServiceOptions{std::chrono::seconds(5)}));
-  EXPECT_EQ(store.get_secret("database-key").error().kind(), ErrorKind::Keychain);
+  EXPECT_EQ(app_error_message(store.get_secret("database-key").error()), message);
 }
 
 TEST(SecretServiceKeychain, NoServiceOnTheBusIsAKeychainFailure) {
   SKIP_UNLESS_FIRST_SESSION();
   test::PrivateKeyring bus_only(/*with_keyring=*/false);
-  expect_keychain_failure();
+  expect_keychain_failure(kKeychainNoServiceText);
 }
 
 TEST(SecretServiceKeychain, NoBusIsAKeychainFailure) {
   SKIP_UNLESS_FIRST_SESSION();
   test::PrivateKeyring bus_only(/*with_keyring=*/false);
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
-  expect_keychain_failure();
+  expect_keychain_failure(kKeychainNoBusText);
 }
 
 }  // namespace

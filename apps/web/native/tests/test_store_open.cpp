@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "support/cases.h"
 #include "vault/records.h"
 #include "keys/key_store.h"
+#include "keys/keychain.h"
 #include "vault/store.h"
 
 namespace tb {
@@ -171,6 +173,65 @@ TEST(StoreOpen, AKeychainFailureKeepsItsTextAndCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
   }
 }
+
+// A start whose open failed, then the cause mended while the app runs: the status (which "Try
+// again" asks for) opens the store when the keychain was the trouble, never otherwise.
+struct RetryCase {
+  std::string label;
+  std::function<void(TestApp&)> break_it;  // before the restart
+  std::string problem;
+  bool opens_after_mending;
+};
+
+class OpenAfterAFailedStart : public ::testing::TestWithParam<RetryCase> {};
+
+TEST_P(OpenAfterAFailedStart, OpensOnTheNextStatusOnlyWhenTheKeychainFailed) {
+  const RetryCase& c = GetParam();
+  TestApp app;
+  app.ok("records_put", R"({"resource":"accounts","records":[{"id":"a1"}]})");
+  const std::string secrets = app.keychain().item("secrets").value();
+  c.break_it(app);
+  app.restart();
+  EXPECT_EQ(app.vault().open_error, c.problem);
+  std::string before = test::file_bytes(app.db_path());
+
+  // Mended: the keychain answers again and holds the right key.
+  app.keychain().put_item("secrets", secrets);
+  Json status = read_json(app.ok("app_status")).value();
+  if (c.opens_after_mending) {
+    EXPECT_EQ(status["ready"], true);
+    EXPECT_EQ(status["problem"], nullptr);
+    EXPECT_EQ(app.ok("records_all", R"({"resource":"accounts"})"), R"([{"id":"a1"}])");
+  } else {
+    EXPECT_EQ(status["ready"], false);
+    EXPECT_EQ(status["problem"], c.problem);
+    EXPECT_EQ(test::file_bytes(app.db_path()), before);
+  }
+}
+
+void fail_next_read(TestApp& app, const char* text) { app.keychain().fail_nth(MemoryKeychain::Op::Read, 1, text); }
+void put_key(TestApp& app, const std::string& entry) {
+  app.keychain().put_item("secrets", to_json_text(Json{{"database-key", entry}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenAfterAFailedStart,
+    ::testing::Values(
+        RetryCase{"keychain_locked", [](TestApp& app) { fail_next_read(app, kKeychainLockedText); },
+                  std::string("Keychain: ") + kKeychainLockedText, true},
+        RetryCase{"keychain_silent", [](TestApp& app) { fail_next_read(app, kKeychainNoAnswerText); },
+                  std::string("Keychain: ") + kKeychainNoAnswerText, true},
+        RetryCase{"no_keyring_service", [](TestApp& app) { fail_next_read(app, kKeychainNoServiceText); },
+                  std::string("Keychain: ") + kKeychainNoServiceText, true},
+        RetryCase{"keychain_item_damaged", [](TestApp& app) { app.keychain().put_item("secrets", "[1]"); },
+                  "Keychain: Tallybrook's keychain item is damaged", true},
+        RetryCase{"key_missing", [](TestApp& app) { app.keychain().put_item("secrets", "{}"); }, kMissingKey, false},
+        RetryCase{"key_damaged", [](TestApp& app) { put_key(app, std::string(63, 'a')); },
+                  "Keychain: The stored key is damaged", false},
+        RetryCase{"key_of_wrong_length", [](TestApp& app) { put_key(app, std::string(62, 'a')); },
+                  "Keychain: The stored key has the wrong length", false},
+        RetryCase{"another_key", [](TestApp& app) { put_key(app, std::string(64, '7')); }, kWrongKey, false}),
+    test::LabelOf());
 
 TEST(StoreOpen, GuardsBeforeAnyOpenSayTheDatabaseIsNotOpen) {
   VaultState vault;

@@ -9,7 +9,8 @@ export interface RecordStore {
   saveProfile(name: string): Promise<void>;
   unlock(passcode: string): Promise<void>;
   lock(): Promise<void>;
-  setPasscode(passcode: string): Promise<void>;
+  /** Sets or changes the passcode; null turns it off. */
+  setPasscode(passcode: string | null): Promise<void>;
   eraseAllData(): Promise<void>;
   all(resource: string): Promise<StoredRecord[]>;
   put(resource: string, records: StoredRecord[]): Promise<void>;

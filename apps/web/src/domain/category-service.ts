@@ -199,10 +199,12 @@ export class CategoryService implements RuleHost {
 
   /**
    * Sets `category` and `categorySource`: a given category is resolved to its stored name
-   * (and counts as the user's unless the draft says otherwise), else it is chosen automatically.
+   * (and counts as the user's unless the draft says otherwise), else it is chosen automatically,
+   * with the merchant rules read afresh unless the caller hands over the ones it just read.
    */
   async prepareTransaction<T extends TransactionDraft>(
     transaction: T,
+    rules?: ReadonlyMap<string, string>,
   ): Promise<T & { category: string; categorySource: CategorySource }> {
     if (typeof transaction.category === "string" && transaction.category !== "") {
       const category = await this.resolveCategory(transaction.category);
@@ -211,9 +213,8 @@ export class CategoryService implements RuleHost {
         categorySource: CategorySource;
       };
     }
-    const rules = await this.merchantRules();
     const choice = autoCategory(transaction.merchant, transaction.description, {
-      rules,
+      rules: rules ?? (await this.merchantRules()),
       plaidPrimary: transaction.plaidPrimary,
       plaidDetailed: transaction.plaidDetailed,
       ...(typeof transaction.amount === "number" ? { amount: transaction.amount } : {}),

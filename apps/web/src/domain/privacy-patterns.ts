@@ -41,11 +41,19 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[account]",
     pattern: /\b(?:acct|account|acc|a\/c|card|ending(?: in)?|last 4)\b[\s#:no.*x-]*\d{3,17}\b/gi,
   },
-  { kind: "account", replacement: "[account]", pattern: /(?:[x*\u2022#]{2,}[ -]?)\d{2,6}\b/gi },
   {
+    // A masked number: mask characters before the last digits ("XXXX-4432", "\u2022\u2022 4432"),
+    // dots or an ellipsis ("...4432"), or a lone "x" ("x4432"). The last two must not run on
+    // into a decimal, a date or another group ("...12.50", "...2025-03").
+    kind: "account",
+    replacement: "[account]",
+    pattern: /[x*\u2022#]{2,}[ -]?\d{2,6}\b|(?:\.{2,}|\u2026) ?\d{3,6}\b(?![.,/-]\d)|\bx\d{4}\b(?![.,/-]\d)/gi,
+  },
+  {
+    // The area code may stand in brackets with nothing after them: "(415)555-0134".
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w-])(?:\+?1[ .-]?)?\(?\d{3}\)?[ .-]\d{3}[ .-]\d{4}(?![\w-])/g,
+    pattern: /(?<![\w-])(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ .-]|\(\d{3}\))\d{3}[ .-]\d{4}(?![\w-])/g,
   },
   {
     kind: "address",

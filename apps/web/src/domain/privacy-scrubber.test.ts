@@ -18,6 +18,9 @@ describe("scrubber text", () => {
     ["Card \u2022\u2022\u2022\u2022 4432", "Card [account]", { account: 1 }],
     ["Call (415) 555-0134 today", "Call [phone] today", { phone: 1 }],
     ["Call +1 415.555.0134", "Call [phone]", { phone: 1 }],
+    ["Call (415)555-0134", "Call [phone]", { phone: 1 }],
+    ["Transfer from CHK ...4432", "Transfer from CHK [account]", { account: 1 }],
+    ["Savings \u2026 4432 and x9876", "Savings [account] and [account]", { account: 2 }],
     ["Deliver to 1200 Oak Hill Rd Apt 4B please", "Deliver to [address] please", { address: 1 }],
     ["Ref 123456789012", "Ref [number]", { account: 1 }],
     ["Blue   Bottle\u00a0 Coffee ", "Blue Bottle Coffee", {}],
@@ -37,6 +40,11 @@ describe("scrubber text", () => {
     "Shell 42 Main",
     "Paid $1,234.56",
     "Card payment",
+    "Total...12.50",
+    "Renewal...2025-03-15",
+    "PO BOX 1234",
+    "Lumber 2x4 x12",
+    "Store 0482 (1234)",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(input);
@@ -93,6 +101,48 @@ describe("scrubber merchant", () => {
     const scrubber = createScrubber();
     expect(scrubber.merchant(name, category)).toBe(cleaned);
     expect(scrubber.counts()).toEqual(removed);
+  });
+
+  // Store and terminal numbers are cut only after the privacy patterns saw the whole text,
+  // so no part of a personal number is left behind, uncounted.
+  it.each([
+    ["AUTOPAY 4111 1111 1111 1111", "AUTOPAY [card number]", { card: 1 }],
+    ["REFUND CARD 4111 1111 1111 1111", "REFUND CARD [card number]", { card: 1 }],
+    ["PAYMENT CARD 5500-0000-0000-0004 THANK YOU", "PAYMENT CARD [card number] THANK YOU", { card: 1 }],
+    ["IRS TREAS SSN 123 45 6789", "IRS TREAS [SSN]", { ssn: 1 }],
+    ["CUSTOMER SVC 800 555 0134", "CUSTOMER SVC [phone]", { phone: 1 }],
+    ["PLUMBER (415)555-0134", "PLUMBER [phone]", { phone: 1 }],
+    ["ONLINE TRANSFER FROM CHK ...4432", "ONLINE TRANSFER FROM CHK [account]", { account: 1 }],
+    ["Transfer to Savings x4432", "Transfer to Savings [account]", { account: 1 }],
+    ["MOBILE DEPOSIT SAV \u20264432 #12", "MOBILE DEPOSIT SAV [account]", { account: 1 }],
+    ["DEBIT CARD 4432 COFFEE", "DEBIT [account] COFFEE", { account: 1 }],
+  ])("keeps a personal number whole: %j -> %j", (name, cleaned, removed) => {
+    const scrubber = createScrubber();
+    expect(scrubber.merchant(name, "Shopping")).toBe(cleaned);
+    expect(scrubber.counts()).toEqual(removed);
+  });
+
+  it.each([
+    ["WALGREENS #1234 12/03 $12.50", "WALGREENS 12/03 $12.50"],
+    ["POS 4821 SHELL OIL 03/15", "POS SHELL OIL 03/15"],
+    ["PURCHASE 0315 TARGET T-1234 2025-03-15", "PURCHASE TARGET T-1234 2025-03-15"],
+    ["COSTCO WHSE 0482   00012345", "COSTCO WHSE 0482"],
+    ["RECURRING 20250301 GYM 19.99", "RECURRING GYM 19.99"],
+    ["HOME DEPOT 2X4 STUDS x12 Total...45.10", "HOME DEPOT 2X4 STUDS x12 Total...45.10"],
+  ])("cleans store numbers, dates and amounts as before: %j -> %j", (name, cleaned) => {
+    const scrubber = createScrubber();
+    expect(scrubber.merchant(name, "Shopping")).toBe(cleaned);
+    expect(scrubber.counts()).toEqual({});
+  });
+
+  it("counts a number kept whole in a merchant as the same find as in a text", () => {
+    const scrubber = createScrubber();
+    scrubber.merchant("AUTOPAY 4111 1111 1111 1111");
+    scrubber.merchant("REFUND CARD 4111 1111 1111 1111");
+    scrubber.text("Paid with 4111 1111 1111 1111");
+    scrubber.merchant("IRS TREAS SSN 123 45 6789");
+    scrubber.merchant("STATE TAX SSN 123 45 6789");
+    expect(scrubber.counts()).toEqual({ card: 1, ssn: 1 });
   });
 
   it("counts one card number met in two merchants once, two different ones twice", () => {

@@ -93,11 +93,13 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
       return rest === "" ? "Transfer" : rest;
     }
     if (/^check\b/i.test(source)) return "Check";
-    const stripped = source
+    // Personal details first, on the whole text: cutting store and terminal numbers before
+    // would cut a card, SSN or phone number in two and leave the rest unrecognised.
+    const stripped = text(source)
       .replace(/\s*#\s*\d+\b/g, "")
       .replace(/\b(pos|debit|purchase|card|recurring)\b\s*\d{3,8}\b/gi, "$1")
       .replace(/\s+\d{4,8}$/, "");
-    return text(stripped) || "Unknown merchant";
+    return stripped.replace(/\s{2,}/g, " ").trim() || "Unknown merchant";
   };
 
   const merchant = (name: unknown, category?: unknown): string => {

@@ -189,6 +189,34 @@ describe("buildSummary", () => {
     expect(summary.generatedAt).toBe(AT);
   });
 
+  // One merchant text with a personal number, charged monthly so that it reaches the bills, the
+  // merchants and the transactions.
+  it.each([
+    ["INSURANCE AUTOPAY 4111 1111 1111 1111", "INSURANCE AUTOPAY [card number]", { card: 1 }],
+    ["INSURANCE CARD 5500-0000-0000-0004", "INSURANCE CARD [card number]", { card: 1 }],
+    ["INSURANCE SSN 321 54 9876", "INSURANCE [SSN]", { ssn: 1 }],
+    ["INSURANCE SVC 800 555 0134", "INSURANCE SVC [phone]", { phone: 1 }],
+    ["INSURANCE (415)555-0178", "INSURANCE [phone]", { phone: 1 }],
+    ["INSURANCE FROM CHK ...4432", "INSURANCE FROM CHK [account]", { account: 1 }],
+    ["INSURANCE Savings x7781", "INSURANCE Savings [account]", { account: 1 }],
+  ])("leaves no four digits of the number in %j anywhere", (merchant, cleaned, removed) => {
+    const transactions = ["2025-03", "2025-04", "2025-05", "2025-06"].map((month) => tx(`${month}-03`, merchant, -42, "Insurance"));
+    const summary = build({ detail: "transactions" }, { transactions, subscriptions: [] });
+    expect(summary.bills.map((row) => row.name)).toEqual([cleaned]);
+    expect(summary.merchants?.map((row) => row.name)).toEqual([cleaned]);
+    expect(new Set(summary.transactions?.map((row) => row.merchant))).toEqual(new Set([cleaned]));
+    expect(summary.removed).toEqual(removed);
+    const planted = merchant.replace(/\D/g, "");
+    const strings: string[] = [];
+    JSON.stringify(summary, (_key, value: unknown) => {
+      if (typeof value === "string" && !/^\d{4}-\d{2}/.test(value)) strings.push(value.replace(/\D/g, ""));
+      return value;
+    });
+    for (let at = 0; at + 4 <= planted.length; at++) {
+      for (const digits of strings) expect(digits).not.toContain(planted.slice(at, at + 4));
+    }
+  });
+
   it("gives a savings rate from the unrounded means", () => {
     const transactions = [tx("2025-06-01", "Acme Payroll", 5000, "Income"), tx("2025-06-02", "Rent", -4000, "Housing")];
     expect(build({ months: 1 }, { transactions, subscriptions: [] }).overview.savingsRate).toBe(0.2);

@@ -42,6 +42,19 @@ describe("screen gate", () => {
   });
 });
 
+describe("cannot-open screen", () => {
+  it("“Try again” asks for the status again and moves on once the data opens", async () => {
+    Object.assign(native.state, { ready: false, problem: "Keychain: The keychain is locked" });
+    const user = userEvent.setup({ delay: null });
+    render(<App />);
+    expect(await screen.findByRole("heading", { name: "Your data can’t be opened" })).toBeTruthy();
+    // The keyring was unlocked meanwhile: the native side opens the store on this status call.
+    Object.assign(native.state, { ready: true, problem: null });
+    await user.click(screen.getByRole("button", { name: "Try again" }));
+    expect(await screen.findByRole("heading", { name: "Sign in to Tallybrook" })).toBeTruthy();
+  });
+});
+
 describe("lock screen", () => {
   it("five wrong passcodes: four plain failures, then a countdown from 30 with the field disabled", async () => {
     Object.assign(native.state, { signedIn: "a@b.c", passcode: "2468", locked: true, profile: { name: "Ada" } });

@@ -15,6 +15,18 @@ namespace tb {
 
 inline constexpr const char* kKeychainService = "com.vornhelm.tallybrook";
 
+// The failures of a keychain that could not be reached or used just now, in the words the user
+// sees: each says what is wrong and what to do.
+inline constexpr const char* kKeychainLockedText = "The keychain is locked";
+inline constexpr const char* kKeychainNoAnswerText =
+    "The keyring didn't answer in time. Check that your desktop's keyring (such as gnome-keyring) is running "
+    "and not stuck, then try again.";
+inline constexpr const char* kKeychainNoServiceText =
+    "No keyring service is running. Start your desktop's keyring (such as gnome-keyring), then try again.";
+inline constexpr const char* kKeychainNoBusText =
+    "There is no desktop session bus, so the keyring can't be reached. Start Tallybrook from your desktop "
+    "session, then try again.";
+
 class Keychain {
  public:
   virtual ~Keychain() = default;

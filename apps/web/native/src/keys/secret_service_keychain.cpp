@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <thread>
+#include <utility>
 
 #include "lib/text.h"
 
@@ -11,8 +12,11 @@ namespace tb {
 
 namespace {
 
-constexpr const char* kLockedText = "The keychain is locked";
-constexpr const char* kTimedOutText = "The keychain did not answer in time";
+constexpr const char* kSecretsName = "org.freedesktop.secrets";
+constexpr const char* kServicePath = "/org/freedesktop/secrets";
+constexpr const char* kServiceInterface = "org.freedesktop.Secret.Service";
+constexpr const char* kCollectionInterface = "org.freedesktop.Secret.Collection";
+constexpr const char* kPromptInterface = "org.freedesktop.Secret.Prompt";
 
 const SecretSchema* item_schema() {
   // Items are matched by their two attributes alone, whatever schema name wrote them.
@@ -28,13 +32,23 @@ const SecretSchema* item_schema() {
   return &schema;
 }
 
-// Cancels `cancellable` when the deadline passes before the call is over.
+// Cancels `cancellable` when the limit passes while it counts. It stops counting while the
+// person answers the unlock prompt and counts the whole limit again afterwards.
 class Deadline {
  public:
-  explicit Deadline(std::chrono::milliseconds limit) : cancellable_(g_cancellable_new()) {
-    watcher_ = std::thread([this, limit] {
+  explicit Deadline(std::chrono::milliseconds limit)
+      : limit_(limit), cancellable_(g_cancellable_new()), until_(std::chrono::steady_clock::now() + limit) {
+    watcher_ = std::thread([this] {
       std::unique_lock lock(mutex_);
-      if (!done_changed_.wait_for(lock, limit, [this] { return done_; })) g_cancellable_cancel(cancellable_);
+      while (!done_) {
+        if (!counting_) {
+          changed_.wait(lock);
+        } else if (changed_.wait_until(lock, until_) == std::cv_status::timeout && counting_ && !done_ &&
+                   std::chrono::steady_clock::now() >= until_) {
+          g_cancellable_cancel(cancellable_);
+          return;
+        }
+      }
     });
   }
   ~Deadline() {
@@ -42,7 +56,7 @@ class Deadline {
       std::lock_guard lock(mutex_);
       done_ = true;
     }
-    done_changed_.notify_all();
+    changed_.notify_all();
     watcher_.join();
     g_object_unref(cancellable_);
   }
@@ -50,14 +64,52 @@ class Deadline {
   Deadline& operator=(const Deadline&) = delete;
 
   [[nodiscard]] GCancellable* cancellable() const { return cancellable_; }
+  [[nodiscard]] bool expired() const { return g_cancellable_is_cancelled(cancellable_) != FALSE; }
+  [[nodiscard]] std::chrono::milliseconds limit() const { return limit_; }
+
+  void pause() { set_counting(false); }
+  void restart() { set_counting(true); }
 
  private:
+  void set_counting(bool counting) {
+    {
+      std::lock_guard lock(mutex_);
+      counting_ = counting;
+      until_ = std::chrono::steady_clock::now() + limit_;
+    }
+    changed_.notify_all();
+  }
+
+  std::chrono::milliseconds limit_;
   GCancellable* cancellable_;
-  std::mutex mutex_;  // guards done_
-  std::condition_variable done_changed_;
+  std::mutex mutex_;  // guards done_, counting_ and until_
+  std::condition_variable changed_;
   bool done_ = false;
+  bool counting_ = true;
+  std::chrono::steady_clock::time_point until_;
   std::thread watcher_;
 };
+
+bool timed_out(const GError* error) {
+  return error != nullptr && (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+                              g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+                              g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+                              g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT) ||
+                              g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY));
+}
+
+bool service_missing(const GError* error) {
+  return error != nullptr && (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                              g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER));
+}
+
+// The user's words for a failed D-Bus exchange; the bus's own messages name its internals.
+AppError bus_failure(const GError* error, bool deadline_passed, const char* fallback) {
+  if (deadline_passed || timed_out(error)) return AppError::keychain(kKeychainNoAnswerText);
+  if (service_missing(error)) return AppError::keychain(kKeychainNoServiceText);
+  if (error != nullptr && error->message != nullptr && *error->message != '\0') return AppError::keychain(error->message);
+  return AppError::keychain(fallback);
+}
 
 // Owns a GError and turns it into a Keychain failure.
 struct ErrorSlot {
@@ -66,9 +118,7 @@ struct ErrorSlot {
     if (error != nullptr) g_error_free(error);
   }
   [[nodiscard]] AppError take(const Deadline& deadline, const char* fallback) const {
-    if (g_cancellable_is_cancelled(deadline.cancellable())) return AppError::keychain(kTimedOutText);
-    if (error != nullptr && error->message != nullptr && *error->message != '\0') return AppError::keychain(error->message);
-    return AppError::keychain(fallback);
+    return bus_failure(error, deadline.expired(), fallback);
   }
 };
 
@@ -84,6 +134,17 @@ struct GObjectRef {
   GObjectRef& operator=(const GObjectRef&) = delete;
 };
 
+// Owns one reference to a GVariant.
+struct VariantRef {
+  GVariant* ptr = nullptr;
+  explicit VariantRef(GVariant* value) : ptr(value) {}
+  VariantRef(VariantRef&& other) noexcept : ptr(std::exchange(other.ptr, nullptr)) {}
+  VariantRef& operator=(VariantRef&&) = delete;
+  ~VariantRef() {
+    if (ptr != nullptr) g_variant_unref(ptr);
+  }
+};
+
 struct Attributes {
   GHashTable* table;
   std::string account;
@@ -96,22 +157,152 @@ struct Attributes {
   Attributes& operator=(const Attributes&) = delete;
 };
 
-// Whether the default collection is locked; a keyring without a default collection holds no
-// items of ours and is not locked.
-Result<bool> default_collection_locked(SecretService* service, const Deadline& deadline) {
+// One method call to the service, bounded by `limit` on its own.
+Result<VariantRef> call_service(GDBusConnection* bus, const char* path, const char* interface, const char* method,
+                                GVariant* parameters, const GVariantType* reply_type,
+                                std::chrono::milliseconds limit) {
   ErrorSlot slot;
-  GObjectRef<SecretCollection> collection(secret_collection_for_alias_sync(
-      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.cancellable(), &slot.error));
-  if (slot.error != nullptr) return fail(slot.take(deadline, "The keychain's collection could not be read"));
-  if (collection.ptr == nullptr) return false;
-  return secret_collection_get_locked(collection.ptr) != FALSE;
+  VariantRef reply{g_dbus_connection_call_sync(bus, kSecretsName, path, interface, method, parameters, reply_type,
+                                               G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<gint>(limit.count()),
+                                               nullptr, &slot.error)};
+  if (reply.ptr == nullptr) return fail(bus_failure(slot.error, false, "The keychain service could not be asked"));
+  return reply;
 }
 
-// Fails with the locked-keychain error when the default collection is locked.
-Result<void> refuse_if_locked(SecretService* service, const Deadline& deadline) {
-  auto locked = default_collection_locked(service, deadline);
+// The default collection's object path; none when the keyring has no default collection.
+Result<std::optional<std::string>> default_collection(GDBusConnection* bus, std::chrono::milliseconds limit) {
+  auto reply = call_service(bus, kServicePath, kServiceInterface, "ReadAlias", g_variant_new("(s)", "default"),
+                            G_VARIANT_TYPE("(o)"), limit);
+  if (!reply) return fail(std::move(reply.error()));
+  const char* path = nullptr;
+  g_variant_get(reply->ptr, "(&o)", &path);
+  if (path == nullptr || std::string_view(path) == "/") return std::optional<std::string>();
+  return std::optional<std::string>(path);
+}
+
+// Asks the service afresh, not libsecret's cached proxy, which may not have seen an unlock yet.
+Result<bool> collection_locked(GDBusConnection* bus, const std::string& path, std::chrono::milliseconds limit) {
+  auto reply = call_service(bus, path.c_str(), "org.freedesktop.DBus.Properties", "Get",
+                            g_variant_new("(ss)", kCollectionInterface, "Locked"), G_VARIANT_TYPE("(v)"), limit);
+  if (!reply) return fail(std::move(reply.error()));
+  GVariant* boxed = nullptr;
+  g_variant_get(reply->ptr, "(v)", &boxed);
+  bool locked = boxed != nullptr && g_variant_is_of_type(boxed, G_VARIANT_TYPE_BOOLEAN) &&
+                g_variant_get_boolean(boxed) != FALSE;
+  if (boxed != nullptr) g_variant_unref(boxed);
+  return locked;
+}
+
+// Waits for the prompt's Completed signal, looking at the collection meanwhile: it may be
+// unlocked elsewhere, and a service that stops answering must not be waited for.
+class PromptWait {
+ public:
+  PromptWait(GDBusConnection* bus, std::string prompt) : bus_(bus), prompt_(std::move(prompt)) {
+    context_ = g_main_context_new();
+    g_main_context_push_thread_default(context_);
+    // Subscribed before the prompt is shown, so its answer cannot be missed.
+    subscription_ = g_dbus_connection_signal_subscribe(
+        bus_, nullptr, kPromptInterface, "Completed", prompt_.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+            gpointer self) {
+          auto* wait = static_cast<PromptWait*>(self);
+          gboolean dismissed = TRUE;
+          if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)"))) {
+            GVariant* result = nullptr;
+            g_variant_get(parameters, "(bv)", &dismissed, &result);
+            if (result != nullptr) g_variant_unref(result);
+          }
+          wait->completed_ = true;
+          wait->dismissed_ = dismissed != FALSE;
+        },
+        this, nullptr);
+  }
+  ~PromptWait() {
+    g_dbus_connection_signal_unsubscribe(bus_, subscription_);
+    // Signals queued for us after the last look are dropped with the context.
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
+    g_main_context_pop_thread_default(context_);
+    g_main_context_unref(context_);
+  }
+  PromptWait(const PromptWait&) = delete;
+  PromptWait& operator=(const PromptWait&) = delete;
+
+  // Runs the context for up to `period`, or until the prompt completes.
+  void wait_for(std::chrono::milliseconds period) {
+    GSource* timer = g_timeout_source_new(static_cast<guint>(period.count()));
+    bool fired = false;
+    g_source_set_callback(
+        timer,
+        +[](gpointer flag) -> gboolean {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &fired, nullptr);
+    g_source_attach(timer, context_);
+    while (!fired && !completed_) g_main_context_iteration(context_, TRUE);
+    g_source_destroy(timer);
+    g_source_unref(timer);
+  }
+
+  [[nodiscard]] bool completed() const { return completed_; }
+  [[nodiscard]] bool dismissed() const { return dismissed_; }
+
+ private:
+  GDBusConnection* bus_;
+  std::string prompt_;
+  GMainContext* context_ = nullptr;
+  guint subscription_ = 0;
+  bool completed_ = false;
+  bool dismissed_ = false;
+};
+
+// Unlocks the collection at `path` through the service: the desktop asks the person for the
+// keyring's password. Each D-Bus call has the deadline; the person typing does not.
+Result<void> unlock_collection(GDBusConnection* bus, const std::string& path, Deadline& deadline,
+                               std::chrono::milliseconds poll) {
+  const auto limit = deadline.limit();
+  GVariantBuilder objects;
+  g_variant_builder_init(&objects, G_VARIANT_TYPE("ao"));
+  g_variant_builder_add(&objects, "o", path.c_str());
+  auto reply = call_service(bus, kServicePath, kServiceInterface, "Unlock", g_variant_new("(ao)", &objects),
+                            G_VARIANT_TYPE("(aoo)"), limit);
+  if (!reply) return fail(std::move(reply.error()));
+  const char* prompt = nullptr;
+  g_variant_get(reply->ptr, "(@ao&o)", nullptr, &prompt);
+  if (prompt == nullptr || std::string_view(prompt) == "/") {
+    auto locked = collection_locked(bus, path, limit);
+    if (!locked) return fail(std::move(locked.error()));
+    if (*locked) return fail(AppError::keychain(kKeychainLockedText));
+    return {};
+  }
+
+  deadline.pause();
+  PromptWait wait(bus, prompt);
+  // The window id is unknown here; the prompt then stands on its own.
+  if (auto shown = call_service(bus, prompt, kPromptInterface, "Prompt", g_variant_new("(s)", ""), nullptr, limit);
+      !shown) {
+    deadline.restart();
+    return fail(std::move(shown.error()));
+  }
+  while (!wait.completed()) {
+    wait.wait_for(poll);
+    if (wait.completed()) break;
+    auto locked = collection_locked(bus, path, limit);
+    if (!locked || !*locked) {
+      // Unlocked elsewhere, or the service went away. The prompt is left to the person: asking
+      // the service to dismiss it while it is shown can bring gnome-keyring down.
+      deadline.restart();
+      if (!locked) return fail(std::move(locked.error()));
+      return {};
+    }
+  }
+  deadline.restart();
+  if (!wait.dismissed()) return {};
+  // Dismissed, perhaps just after the keyring was unlocked elsewhere.
+  auto locked = collection_locked(bus, path, limit);
   if (!locked) return fail(std::move(locked.error()));
-  if (*locked) return fail(AppError::keychain(kLockedText));
+  if (*locked) return fail(AppError::keychain(kKeychainLockedText));
   return {};
 }
 
@@ -127,7 +318,7 @@ Result<void> search(SecretService* service, const Attributes& attributes, const 
                                          deadline.cancellable(), &slot.error);
   if (slot.error != nullptr) return fail(slot.take(deadline, "The keychain could not be searched"));
   for (GList* at = out.items; at != nullptr; at = at->next) {
-    if (secret_item_get_locked(SECRET_ITEM(at->data)) != FALSE) return fail(AppError::keychain(kLockedText));
+    if (secret_item_get_locked(SECRET_ITEM(at->data)) != FALSE) return fail(AppError::keychain(kKeychainLockedText));
   }
   return {};
 }
@@ -146,11 +337,17 @@ struct SecretServiceKeychain::Connection {
 // One keychain call: the service (connected on first use) and the call's deadline.
 struct SecretServiceCall {
   SecretServiceKeychain& owner;
-  Deadline deadline;
   std::unique_lock<std::mutex> guard;
+  Deadline deadline;
 
   explicit SecretServiceCall(SecretServiceKeychain& keychain)
-      : owner(keychain), deadline(keychain.options_.deadline), guard(keychain.mutex_) {}
+      : owner(keychain), guard(keychain.mutex_), deadline(keychain.options_.deadline) {}
+
+  // The failure every call repeats for a while after the service was silent or the person said no.
+  [[nodiscard]] std::optional<AppError> quiet() const {
+    if (owner.quiet_error_ && std::chrono::steady_clock::now() < owner.quiet_until_) return owner.quiet_error_;
+    return std::nullopt;
+  }
 
   Result<SecretService*> service() {
     if (owner.connection_) return owner.connection_->service;
@@ -159,7 +356,10 @@ struct SecretServiceCall {
     const auto flags = static_cast<SecretServiceFlags>(SECRET_SERVICE_OPEN_SESSION | SECRET_SERVICE_LOAD_COLLECTIONS);
     // The session bus is shared with the rest of the process; losing it must not end the process.
     connection->bus = g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.cancellable(), &slot.error);
-    if (connection->bus == nullptr) return fail(slot.take(deadline, "The keychain's bus could not be reached"));
+    if (connection->bus == nullptr) {
+      if (deadline.expired()) return fail(AppError::keychain(kKeychainNoAnswerText));
+      return fail(AppError::keychain(kKeychainNoBusText));
+    }
     g_dbus_connection_set_exit_on_close(connection->bus, FALSE);
     // A service of our own rather than libsecret's shared one, so a dropped connection is
     // replaced by the next call instead of being kept for the life of the process.
@@ -174,10 +374,41 @@ struct SecretServiceCall {
     return owner.connection_->service;
   }
 
-  // A failure that may come from a dropped connection makes the next call connect afresh.
+  // The service with its default collection unlocked, asking the person when it is locked. A
+  // keyring without a default collection holds no items of ours and needs no unlocking.
+  Result<SecretService*> unlocked_service() {
+    auto opened = service();
+    if (!opened) return opened;
+    GDBusConnection* bus = owner.connection_->bus;
+    auto path = default_collection(bus, deadline.limit());
+    if (!path) return fail(std::move(path.error()));
+    if (!*path) return opened;
+    auto locked = collection_locked(bus, **path, deadline.limit());
+    if (!locked) return fail(std::move(locked.error()));
+    if (!*locked) return opened;
+    if (auto done = unlock_collection(bus, **path, deadline, owner.options_.prompt_poll); !done) {
+      return fail(std::move(done.error()));
+    }
+    // libsecret's proxies still show the collection and its items as they were: start afresh.
+    owner.connection_.reset();
+    return service();
+  }
+
+  // A failure that may come from a dropped connection makes the next call connect afresh; a
+  // silent service or a dismissed prompt is not asked again for a while.
   template <class T>
-  Result<T> forget_on_failure(Result<T> result) {
-    if (!result) owner.connection_.reset();
+  Result<T> finish(Result<T> result) {
+    if (result) return result;
+    owner.connection_.reset();
+    const AppError& error = result.error();
+    const auto now = std::chrono::steady_clock::now();
+    if (error.kind() == ErrorKind::Keychain && error.text() == kKeychainNoAnswerText) {
+      owner.quiet_until_ = now + owner.options_.quiet_after_no_answer;
+      owner.quiet_error_ = error;
+    } else if (error.kind() == ErrorKind::Keychain && error.text() == kKeychainLockedText) {
+      owner.quiet_until_ = now + owner.options_.quiet_after_dismissal;
+      owner.quiet_error_ = error;
+    }
     return result;
   }
 };
@@ -188,18 +419,15 @@ SecretServiceKeychain::~SecretServiceKeychain() = default;
 
 Result<std::optional<std::string>> SecretServiceKeychain::read_item(std::string_view account) {
   SecretServiceCall call(*this);
+  if (auto quiet = call.quiet()) return fail(std::move(*quiet));
   auto run = [&]() -> Result<std::optional<std::string>> {
-    auto service = call.service();
+    auto service = call.unlocked_service();
     if (!service) return fail(std::move(service.error()));
     Attributes attributes(account);
     ItemList found;
     if (auto searched = search(*service, attributes, call.deadline, found); !searched)
       return fail(std::move(searched.error()));
-    if (found.items == nullptr) {
-      // A locked collection hides its items: report it rather than a missing item.
-      if (auto open = refuse_if_locked(*service, call.deadline); !open) return fail(std::move(open.error()));
-      return std::optional<std::string>();
-    }
+    if (found.items == nullptr) return std::optional<std::string>();
     SecretItem* item = SECRET_ITEM(found.items->data);
     ErrorSlot slot;
     if (secret_item_load_secret_sync(item, call.deadline.cancellable(), &slot.error) == FALSE)
@@ -213,16 +441,15 @@ Result<std::optional<std::string>> SecretServiceKeychain::read_item(std::string_
     if (!is_valid_utf8(text)) return fail(AppError::keychain("The keychain item's password is not UTF-8 text"));
     return std::optional<std::string>(std::move(text));
   };
-  return call.forget_on_failure(run());
+  return call.finish(run());
 }
 
 Result<void> SecretServiceKeychain::write_item(std::string_view account, std::string_view password) {
   SecretServiceCall call(*this);
+  if (auto quiet = call.quiet()) return fail(std::move(*quiet));
   auto run = [&]() -> Result<void> {
-    auto service = call.service();
+    auto service = call.unlocked_service();
     if (!service) return fail(std::move(service.error()));
-    // Storing into a locked collection would wait for an unlock prompt that nobody answers.
-    if (auto open = refuse_if_locked(*service, call.deadline); !open) return fail(std::move(open.error()));
     Attributes attributes(account);
     SecretValue* value = secret_value_new(password.data(), static_cast<gssize>(password.size()), "text/plain");
     ErrorSlot slot;
@@ -233,26 +460,27 @@ Result<void> SecretServiceKeychain::write_item(std::string_view account, std::st
     if (stored == FALSE) return fail(slot.take(call.deadline, "The keychain refused to store the item"));
     return {};
   };
-  return call.forget_on_failure(run());
+  return call.finish(run());
 }
 
 Result<void> SecretServiceKeychain::delete_item(std::string_view account) {
   SecretServiceCall call(*this);
+  if (auto quiet = call.quiet()) return fail(std::move(*quiet));
   auto run = [&]() -> Result<void> {
-    auto service = call.service();
+    auto service = call.unlocked_service();
     if (!service) return fail(std::move(service.error()));
     Attributes attributes(account);
     ItemList found;
     if (auto searched = search(*service, attributes, call.deadline, found); !searched)
       return fail(std::move(searched.error()));
-    if (found.items == nullptr) return refuse_if_locked(*service, call.deadline);
+    if (found.items == nullptr) return {};
     ErrorSlot slot;
     // Nothing left to clear is not an error: it returns false without one.
     secret_service_clear_sync(*service, item_schema(), attributes.table, call.deadline.cancellable(), &slot.error);
     if (slot.error != nullptr) return fail(slot.take(call.deadline, "The keychain refused to delete the item"));
     return {};
   };
-  return call.forget_on_failure(run());
+  return call.finish(run());
 }
 
 }  // namespace tb

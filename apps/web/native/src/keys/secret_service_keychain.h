@@ -2,8 +2,10 @@
 // The keychain over the desktop's Secret Service (libsecret): one item per account, with the
 // attributes `service` and `account`, stored in the default collection.
 //
-// The service is reached on the session bus. A locked collection is reported as a failure, never as a missing item, and every call is
-// bounded by a deadline, so a hung service cannot stall a command for long.
+// The service is reached on the session bus. A locked default collection is unlocked through the
+// service, which shows the desktop's own password prompt; a dismissed prompt is a failure, never
+// a missing item. Every D-Bus call is bounded by a deadline, so a hung service cannot stall a
+// command for long; the person typing into the prompt is waited for.
 
 #include <chrono>
 #include <memory>
@@ -18,6 +20,14 @@ namespace tb {
 struct SecretServiceOptions {
   // The longest one keychain call may take before it is abandoned as a failure.
   std::chrono::milliseconds deadline{std::chrono::seconds(5)};
+  // After a service that did not answer in time, calls fail at once for this long, so that a
+  // hung keyring does not freeze the window again on every command.
+  std::chrono::milliseconds quiet_after_no_answer{std::chrono::seconds(10)};
+  // After the unlock prompt was dismissed, calls fail at once for this long, so that one command
+  // reading several secrets does not ask the person again and again.
+  std::chrono::milliseconds quiet_after_dismissal{std::chrono::seconds(3)};
+  // How often the collection is looked at while the unlock prompt is open.
+  std::chrono::milliseconds prompt_poll{std::chrono::milliseconds(250)};
 };
 
 class SecretServiceKeychain final : public Keychain {
@@ -34,8 +44,10 @@ class SecretServiceKeychain final : public Keychain {
  private:
   struct Connection;
   SecretServiceOptions options_;
-  std::mutex mutex_;  // guards connection_
+  std::mutex mutex_;  // guards connection_ and the quiet period, held across every call
   std::unique_ptr<Connection> connection_;
+  std::chrono::steady_clock::time_point quiet_until_{};
+  std::optional<AppError> quiet_error_;  // what calls fail with until quiet_until_
   friend struct SecretServiceCall;
 };
 

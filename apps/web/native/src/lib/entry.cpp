@@ -52,8 +52,9 @@ class LineReader {
         return;
       }
       if (n < 0 && errno == EINTR) continue;
-      // End of input, a closed descriptor (EBADF) or any other read failure all end reading;
-      // what was read before still counts as the last line.
+      // End of input and a closed descriptor (EBADF) end reading with what was read as the last
+      // line; any other failure ends it at once, and a line it cut short is not answered.
+      if (n < 0 && errno != EBADF) buffer_.erase(start_);
       done_ = true;
       return;
     }
@@ -77,6 +78,19 @@ bool write_all(int fd, std::string_view text) {
 }
 
 }  // namespace
+
+std::string fatal_message(std::string_view text, std::source_location where) {
+  // The build names sources by their full path; from the source folder on is what identifies them.
+  std::string_view file = where.file_name();
+  if (auto at = file.rfind("/src/"); at != std::string_view::npos) file.remove_prefix(at + 1);
+  std::string line(file);
+  line += ':';
+  line += std::to_string(where.line());
+  line += ": ";
+  line += text;
+  line += '\n';
+  return line;
+}
 
 bool wants_assistant_mode(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {

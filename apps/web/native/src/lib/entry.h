@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <source_location>
+#include <string>
 #include <string_view>
 
 #include "lib/json.h"
@@ -30,6 +32,11 @@ struct EntryPoints {
 
 // Chooses the mode from the arguments and runs it; returns the exit status.
 [[nodiscard]] int run_app(int argc, char** argv, const EntryPoints& entry);
+
+// One line for standard error about a failure that ends the start: the place in the source
+// where it was raised ("src/shell/shell.cpp:120: "), then `text`, then a line feed.
+[[nodiscard]] std::string fatal_message(std::string_view text,
+                                        std::source_location where = std::source_location::current());
 
 // Assistant mode's line loop over the given descriptors; returns when input ends.
 void run_line_loop(int in_fd, int out_fd, const std::filesystem::path& app_dir, const McpMessageHandler& handler);

@@ -108,6 +108,7 @@ Result<void> setup_app(StateRegistry& registry, const SetupOptions& options) {
   if (auto opened = open_store(*vault); !opened) {
     std::lock_guard guard(vault->open_error_mutex);
     vault->open_error = app_error_message(opened.error());
+    vault->open_retry = open_worth_retrying(opened.error());
   }
 
   auto client_error = [](const AppError& error) { return AppError::io("HTTP client: " + app_error_message(error)); };

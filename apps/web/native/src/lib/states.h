@@ -48,8 +48,13 @@ struct VaultState {
   std::mutex store_mutex;              // guards `store`
   std::shared_ptr<StoreHandle> store;  // the open database, empty until opened
 
-  std::mutex open_error_mutex;            // guards `open_error`
+  std::mutex open_error_mutex;            // guards `open_error` and `open_retry`
   std::optional<std::string> open_error;  // message of the last failure to open the store
+  bool open_retry = false;                // that failure may pass: the status tries the open again
+
+  // Taken by an open after set-up (a retry, an erase) before any other of these mutexes, so
+  // that two of them never interleave their key and file work.
+  std::mutex open_mutex;
 
   std::mutex lock_mutex;  // guards `lock`
   LockState lock;

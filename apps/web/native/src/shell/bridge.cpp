@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -58,11 +59,23 @@ void post_to_main_loop(std::function<void()> work) {
 
 void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_view args_text, DeliverFn deliver) {
   ReplyFn reply = reply_on_main_loop(std::move(deliver));
+  // The name first: an unknown command is refused as such, whatever its arguments look like.
+  const auto& table = dispatcher.table();
+  if (std::none_of(table.begin(), table.end(), [&](const CommandSpec& row) { return row.name == name; })) {
+    dispatcher.handle_call(CommandCall{std::move(name), Json::object(), std::move(reply)});
+    return;
+  }
   Json args = Json::object();
   if (args_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
     auto parsed = read_json(args_text);
     if (!parsed) {
       reply(refusal("invalid args for command `" + name + "`: " + parsed.error().text()));
+      return;
+    }
+    // `[1]`, `null` or `5` carry no keys: taken as no arguments, they would run the command
+    // with every optional argument absent.
+    if (!parsed->is_object()) {
+      reply(refusal("invalid args for command `" + name + "`: the arguments must be one JSON object"));
       return;
     }
     args = std::move(*parsed);

@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "lib/entry.h"
 #include "lib/task_runner.h"
 #include "platform/folders.h"
 #include "shell/bridge.h"
@@ -128,12 +130,14 @@ class GtkShell final : public ShellApp {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return fail(io_error(error));
+    // The data folder too, when the store did not open and so did not make it.
+    ::chmod(base->c_str(), 0700);
     ::chmod(folder.c_str(), 0700);
     return folder;
   }
 
-  void fatal(const char* where, const std::string& text) {
-    std::fprintf(stderr, "Tallybrook: fatal error during %s: %s\n", where, text.c_str());
+  void fatal(const char* during, const std::string& text, std::source_location where = std::source_location::current()) {
+    std::fputs(fatal_message("fatal error during " + std::string(during) + ": " + text, where).c_str(), stderr);
     status_ = 101;
     g_application_quit(G_APPLICATION(app_));
   }

@@ -1,12 +1,42 @@
 #include "shell/url_opener.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+
+#include "platform/file_modes.h"
 
 namespace tb {
 
+namespace {
+
+// The browser is the user's program: it runs under the user's own file-mode mask, not ours.
+void in_child(gpointer) { restore_user_file_mode_mask(); }
+
+// The default handler of the address's scheme; a desktop entry is started with our child set-up.
+bool launch_default(const std::string& url, GError** error) {
+  GFile* file = g_file_new_for_uri(url.c_str());
+  GAppInfo* app = g_file_query_default_handler(file, nullptr, error);
+  g_object_unref(file);
+  if (app == nullptr) return false;
+  bool launched = false;
+  if (G_IS_DESKTOP_APP_INFO(app)) {
+    GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
+    launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app), &uris, nullptr,
+                                                         G_SPAWN_SEARCH_PATH, in_child, nullptr, nullptr, nullptr,
+                                                         error) != FALSE;
+  } else {
+    GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
+    launched = g_app_info_launch_uris(app, &uris, nullptr, error) != FALSE;
+  }
+  g_object_unref(app);
+  return launched;
+}
+
+}  // namespace
+
 Result<void> DesktopUrlOpener::open_url(const std::string& url) {
   GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return {};
+  if (launch_default(url, &error)) return {};
   std::string gio_reason = error != nullptr ? error->message : "no default handler";
   g_clear_error(&error);
 
@@ -15,7 +45,7 @@ Result<void> DesktopUrlOpener::open_url(const std::string& url) {
   if (g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
                                              G_SPAWN_STDERR_TO_DEV_NULL),
-                    nullptr, nullptr, nullptr, &error)) {
+                    in_child, nullptr, nullptr, &error)) {
     return {};
   }
   std::string spawn_reason = error != nullptr ? error->message : "xdg-open did not start";

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "lib/entry.h"
+#include "platform/file_modes.h"
 #include "shell/url_opener.h"
 
 namespace tb {
@@ -22,6 +24,8 @@ struct ContextJob {
 }  // namespace
 
 int run_window_mode(int argc, char** argv, SetupHook setup) {
+  // Before any thread starts: the web view's processes inherit the mask.
+  keep_new_files_private();
   ShellBuilder builder;
   builder.url_opener(make_desktop_url_opener()).setup(std::move(setup)).commands(build_command_table());
 
@@ -42,20 +46,22 @@ int run_window_mode(int argc, char** argv, SetupHook setup) {
       &job);
   pthread_attr_destroy(&attributes);
   if (started != 0) {
-    std::fprintf(stderr, "Tallybrook: fatal error in window mode: unable to create thread with 8MiB stack: %s\n",
-                 std::strerror(started));
+    std::fputs(fatal_message(std::string("unable to create thread with 8MiB stack: ") + std::strerror(started)).c_str(),
+               stderr);
     return 101;
   }
   pthread_join(thread, nullptr);
   if (!job.result || !*job.result) {
-    std::fprintf(stderr, "Tallybrook: the generated context failed during creation: %s\n",
-                 job.result ? job.result->error().text().c_str() : "no context");
+    std::fputs(fatal_message("the generated context failed during creation: " +
+                             (job.result ? job.result->error().text() : std::string("no context")))
+                   .c_str(),
+               stderr);
     return 101;
   }
 
   auto app = builder.build(std::move(**job.result));
   if (!app) {
-    std::fprintf(stderr, "error while running Tallybrook: %s\n", app.error().text().c_str());
+    std::fputs(fatal_message("error while running Tallybrook: " + app.error().text()).c_str(), stderr);
     return 101;
   }
   return (*app)->run(argc, argv);

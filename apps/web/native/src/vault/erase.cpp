@@ -50,6 +50,8 @@ std::string aside_file_name(long long unix_seconds, int attempt) {
 }
 
 Result<void> erase_store(VaultState& vault) {
+  // A retry of the open (the status's) must not run between setting the file aside and opening anew.
+  std::lock_guard open_guard(vault.open_mutex);
   if (auto handle = store_handle(vault)) {
     auto erased = (*handle)->with_connection(
         [](StoreHandle::Connection& connection) { return connection.exec("DELETE FROM records; DELETE FROM meta; VACUUM;"); });

@@ -1,10 +1,12 @@
 #include "vault/export.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/file_modes.h"
 #include "vault/store.h"
 
 namespace tb {
@@ -73,6 +75,8 @@ Result<std::filesystem::path> save_new_file(const std::filesystem::path& folder,
       if (errno == EEXIST) continue;
       return fail(io_error_from_errno(errno));
     }
+    // The window keeps its own files private; this one is the user's, under the user's own mask.
+    (void)::fchmod(fd, 0666 & ~user_file_mode_mask());
     Result<void> written = write_all(fd, content);
     int closed = ::close(fd);
     if (!written) return fail(std::move(written.error()));

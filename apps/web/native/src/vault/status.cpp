@@ -39,6 +39,8 @@ VaultStatus read_vault_status(VaultState& vault) {
 }
 
 OrderedJson app_status(VaultState& vault, AccountState& account) {
+  // The page asks for the status again on "Try again": a keychain that answers now opens the data.
+  retry_open_store(vault);
   VaultStatus status = read_vault_status(vault);
   OrderedJson out = OrderedJson::object();
   out["ready"] = status.ready;

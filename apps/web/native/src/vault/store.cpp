@@ -36,6 +36,8 @@ static_assert(kSchemaScript.size() == 604);
 constexpr const char* kKeyMissing =
     "This device's key for your Tallybrook data is missing from the keychain, so the data can't be opened.";
 constexpr const char* kWrongKey = "The database can't be opened with this device's key.";
+constexpr const char* kKeyDamaged = "The stored key is damaged";
+constexpr const char* kKeyWrongLength = "The stored key has the wrong length";
 
 std::string to_hex(const unsigned char* bytes, std::size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -58,11 +60,11 @@ int hex_value(char c) {
 // The 32 key bytes from the stored entry: white space around it and either case are accepted.
 Result<std::array<unsigned char, kKeyBytes>> decode_key(std::string_view entry) {
   std::string_view digits = is_valid_utf8(entry) ? trim_white_space(entry) : entry;
-  if (digits.size() % 2 != 0) return fail(AppError::keychain("The stored key is damaged"));
+  if (digits.size() % 2 != 0) return fail(AppError::keychain(kKeyDamaged));
   for (char c : digits) {
-    if (hex_value(c) < 0) return fail(AppError::keychain("The stored key is damaged"));
+    if (hex_value(c) < 0) return fail(AppError::keychain(kKeyDamaged));
   }
-  if (digits.size() != kKeyBytes * 2) return fail(AppError::keychain("The stored key has the wrong length"));
+  if (digits.size() != kKeyBytes * 2) return fail(AppError::keychain(kKeyWrongLength));
   std::array<unsigned char, kKeyBytes> key{};
   for (std::size_t i = 0; i < kKeyBytes; ++i) {
     key[i] = static_cast<unsigned char>(hex_value(digits[2 * i]) * 16 + hex_value(digits[2 * i + 1]));
@@ -189,6 +191,9 @@ Result<void> open_store(VaultState& vault) {
     if ((code & 0xff) == SQLITE_CANTOPEN && !message.empty()) message += ": " + vault.path.string();
     return fail(AppError::database(code, std::move(message)));
   }
+  // The engine makes the -wal and -shm files with the database file's mode: set it before the
+  // schema switches the journal on, so that none of the three is ever readable by others.
+  ::chmod(vault.path.c_str(), 0600);
   sqlite3_extended_result_codes(pending.db, 1);
   sqlite3_busy_timeout(pending.db, 5000);
   // The native side keeps no log; the engine's own messages would only reach stderr.
@@ -215,8 +220,9 @@ Result<void> open_store(VaultState& vault) {
     return fail(database_error(pending.db));
   }
 
-  // 10-11.
+  // 10-11; companions left by an older version keep their mode until set here.
   ::chmod(vault.path.c_str(), 0600);
+  for (const char* suffix : {"-wal", "-shm"}) ::chmod((vault.path.string() + suffix).c_str(), 0600);
   auto handle = std::make_shared<StoreHandle>(pending.release());
   std::shared_ptr<StoreHandle> previous;
   {
@@ -251,6 +257,26 @@ Result<bool> has_passcode(StoreHandle& handle) {
   auto value = meta_get(handle, kPasscodeHashKey);
   if (!value) return fail(std::move(value.error()));
   return value->has_value();
+}
+
+bool open_worth_retrying(const AppError& error) {
+  return error.kind() == ErrorKind::Keychain && error.text() != kKeyDamaged && error.text() != kKeyWrongLength;
+}
+
+void retry_open_store(VaultState& vault) {
+  std::unique_lock open_guard(vault.open_mutex, std::try_to_lock);
+  if (!open_guard.owns_lock()) return;
+  {
+    std::lock_guard store_guard(vault.store_mutex);
+    if (vault.store) return;
+    std::lock_guard error_guard(vault.open_error_mutex);
+    if (!vault.open_retry) return;
+  }
+  if (auto opened = open_store(vault); !opened) {
+    std::lock_guard error_guard(vault.open_error_mutex);
+    vault.open_error = app_error_message(opened.error());
+    vault.open_retry = open_worth_retrying(opened.error());
+  }
 }
 
 }  // namespace tb

@@ -103,4 +103,12 @@ class StoreHandle {
 // Whether the setting `passcode_hash` holds any value (the empty text included).
 [[nodiscard]] Result<bool> has_passcode(StoreHandle& handle);
 
+// Whether an open that failed so may succeed later without anything set aside: the keychain
+// failed (locked, silent, absent), not the key it holds or the database.
+[[nodiscard]] bool open_worth_retrying(const AppError& error);
+
+// Opens the store again when its last open failed in a way worth retrying, keeping the new
+// failure otherwise. Does nothing while the store is open or another open is under way.
+void retry_open_store(VaultState& vault);
+
 }  // namespace tb

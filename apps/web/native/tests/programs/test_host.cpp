@@ -21,6 +21,7 @@
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
 #include "lib/task_runner.h"
+#include "lib/text.h"
 #include "platform/folders.h"
 #include "shell/app_config.h"
 #include "shell/bridge.h"
@@ -28,6 +29,8 @@
 namespace {
 
 constexpr std::string_view kBridgePrefix = "/__bridge/";
+// The largest call body read; a bigger one is refused from its headers, before it is read.
+constexpr goffset kMaxBridgeBody = 64 << 20;
 
 struct Options {
   unsigned port = 0;
@@ -98,6 +101,18 @@ tb::Result<void> run_setup(tb::StateRegistry& states, const Options& options) {
   return tb::setup_app(states, setup);
 }
 
+// Answers with `status` and closes the connection without reading the body: a status set in an
+// early handler would still let the server read all of it first.
+void refuse_unread(SoupServerMessage* message, const char* status) {
+  GIOStream* stream = soup_server_message_steal_connection(message);
+  if (stream == nullptr) return;
+  std::string answer = std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  g_output_stream_write_all(g_io_stream_get_output_stream(stream), answer.data(), answer.size(), nullptr, nullptr,
+                            nullptr);
+  g_io_stream_close(stream, nullptr, nullptr);
+  g_object_unref(stream);
+}
+
 class Host {
  public:
   Host(const Options& options, tb::CommandTable table)
@@ -114,6 +129,19 @@ class Host {
       return 101;
     }
     SoupServer* server = soup_server_new("server-header", "tallybrook-test-host", nullptr);
+    // Early: runs on the headers, so that a body that is too big is never read.
+    soup_server_add_early_handler(
+        server, nullptr,
+        +[](SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer) {
+          if (!std::string_view(path).starts_with(kBridgePrefix)) return;
+          SoupMessageHeaders* request = soup_server_message_get_request_headers(message);
+          if (soup_message_headers_get_encoding(request) != SOUP_ENCODING_CONTENT_LENGTH) {
+            refuse_unread(message, "411 Length Required");
+          } else if (soup_message_headers_get_content_length(request) > kMaxBridgeBody) {
+            refuse_unread(message, "413 Payload Too Large");
+          }
+        },
+        nullptr, nullptr);
     soup_server_add_handler(
         server, nullptr,
         +[](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer self) {
@@ -171,7 +199,8 @@ class Host {
         return;
       }
       const char* type = soup_message_headers_get_content_type(request, nullptr);
-      if (type == nullptr || std::strcmp(type, "application/json") != 0) {
+      // Media types are compared without regard to letter case.
+      if (type == nullptr || g_ascii_strcasecmp(type, "application/json") != 0) {
         soup_server_message_set_status(message, 415, nullptr);
         return;
       }
@@ -204,6 +233,13 @@ class Host {
     g_object_ref(message);
     soup_server_message_pause(message);
     tb::serve_bridge_call(dispatcher_, std::move(name), args, [message](std::string tagged) {
+      // A refusal quotes the name and the JSON reader, both of which may hold bytes that are
+      // not UTF-8; the answer says it is UTF-8 text.
+      if (!tagged.empty() && tagged.front() == 'T' && !tb::is_valid_utf8(tagged)) {
+        gchar* valid = g_utf8_make_valid(tagged.data(), static_cast<gssize>(tagged.size()));
+        tagged = valid;
+        g_free(valid);
+      }
       soup_server_message_set_status(message, 200, nullptr);
       soup_server_message_set_response(message, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, tagged.data(),
                                        tagged.size());

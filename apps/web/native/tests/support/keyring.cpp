@@ -1,5 +1,7 @@
 #include "support/keyring.h"
 
+#define GCR_API_SUBJECT_TO_CHANGE
+#include <gcr/gcr-base.h>
 #include <gio/gio.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -105,7 +107,10 @@ bool PrivateKeyring::first_in_process() {
   return !std::exchange(used, true);
 }
 
-PrivateKeyring::PrivateKeyring(bool with_keyring) {
+PrivateKeyring::PrivateKeyring(bool with_keyring) : PrivateKeyring(KeyringOptions{with_keyring, false}) {}
+
+PrivateKeyring::PrivateKeyring(KeyringOptions options) {
+  const bool with_keyring = options.with_keyring;
   auto run = dir_.path() / "run";
   auto data = dir_.path() / "data";
   std::filesystem::create_directories(run);
@@ -142,6 +147,13 @@ PrivateKeyring::PrivateKeyring(bool with_keyring) {
     stop(bus_pid_);
     throw std::runtime_error("the private D-Bus session did not start");
   }
+  // From here on the bus is this process's session bus, which the prompter needs too.
+  if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous_address_ = previous;
+  setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+  if (options.with_prompter) {
+    env.push_back(std::string("GNOME_KEYRING_TEST_PROMPTER=") + gcr_mock_prompter_start());
+    prompter_ = true;
+  }
   if (with_keyring) {
     // gnome-keyring unlocks its login keyring headless only when given an empty line.
     keyring_pid_ = spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, env, "\n");
@@ -152,17 +164,17 @@ PrivateKeyring::PrivateKeyring(bool with_keyring) {
     }
     if (!up) {
       g_object_unref(bus);
-      stop(keyring_pid_);
-      stop(bus_pid_);
+      shut_down();
       throw std::runtime_error("gnome-keyring-daemon did not come up on the private bus");
     }
   }
   g_object_unref(bus);
-  if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous_address_ = previous;
-  setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
 }
 
-PrivateKeyring::~PrivateKeyring() {
+PrivateKeyring::~PrivateKeyring() { shut_down(); }
+
+void PrivateKeyring::shut_down() {
+  if (std::exchange(prompter_, false)) gcr_mock_prompter_stop();
   stop(keyring_pid_);
   stop(bus_pid_);
   if (previous_address_) {
@@ -196,6 +208,45 @@ void PrivateKeyring::lock_default_collection() {
   g_object_unref(bus);
   if (locked == nullptr) throw std::runtime_error("the keyring refused to lock");
   g_variant_unref(locked);
+}
+
+void PrivateKeyring::unlock_elsewhere() {
+  // The keyring's own unlock with its password (the line feed it was made with), handed over in
+  // a plain session, as the desktop's unlock at login does: no prompt is involved.
+  GDBusConnection* bus = connect(address_);
+  if (bus == nullptr) throw std::runtime_error("cannot reach the private bus");
+  auto call = [&](const char* path, const char* interface, const char* method, GVariant* args,
+                  const char* reply_type) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", path, interface, method, args,
+                                                  G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                                                  &error);
+    if (reply == nullptr) {
+      std::string reason = error != nullptr ? error->message : "no reply";
+      if (error != nullptr) g_error_free(error);
+      g_object_unref(bus);
+      throw std::runtime_error(std::string(method) + " failed: " + reason);
+    }
+    return reply;
+  };
+  GVariant* alias = call("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+                         g_variant_new("(s)", "default"), "(o)");
+  GVariant* session = call("/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "OpenSession",
+                           g_variant_new("(sv)", "plain", g_variant_new_string("")), "(vo)");
+  const char* collection = nullptr;
+  const char* session_path = nullptr;
+  g_variant_get(alias, "(&o)", &collection);
+  g_variant_get(session, "(v&o)", nullptr, &session_path);
+  static const char kPassword[] = "\n";
+  GVariant* secret = g_variant_new(
+      "(o@ay@ays)", session_path, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, kPassword, sizeof kPassword - 1, 1), "text/plain");
+  GVariant* done = call("/org/freedesktop/secrets", "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+                        "UnlockWithMasterPassword", g_variant_new("(o@(oayays))", collection, secret), "()");
+  g_variant_unref(done);
+  g_variant_unref(session);
+  g_variant_unref(alias);
+  g_object_unref(bus);
 }
 
 void PrivateKeyring::freeze(bool frozen) {

@@ -2,6 +2,7 @@
 // while the main screen is open. Each is filled by the module that provides it; until then its
 // route shows nothing and its job does not run.
 import type { ComponentType } from "react";
+import type { Services } from "../../data/services";
 import type { ChartPalette } from "../../kit/palette";
 
 /** The chart colours for the current theme and resolved mode, with a key that changes with them. */
@@ -24,8 +25,8 @@ export interface WorkspaceScreens {
 
 export interface WorkspaceModules {
   screens: WorkspaceScreens;
-  /** Starts the automatic bank sync; `onNews` runs after a sync run that changed data. Returns its stop. */
-  startAutoSync?: (onNews: () => void) => () => void;
-  /** Starts re-sharing the summary after changes. Returns its stop. */
-  startSummaryReshare?: () => () => void;
+  /** Starts the automatic bank sync over the services; `onNews` runs after a sync run that changed data. Returns its stop. */
+  startAutoSync?: (onNews: () => void, services: Services) => () => void;
+  /** Starts re-sharing the summary after changes, reading the records through `services`. Returns its stop. */
+  startSummaryReshare?: (services: Services) => () => void;
 }

@@ -3,6 +3,7 @@ import { useEffect, useMemo, useState, type FormEvent } from "react";
 import { Avatar, Button, Icon, IconButton, chartPalette, toast, useColorMode, useTheme } from "../../kit";
 import { categoryEvents } from "../../data/events";
 import { navigateTo, routeHref, routePath, useRoute } from "../../data/router";
+import { useServices } from "../../data/services";
 import { useSession } from "../../data/session";
 import { Logo } from "../logo";
 import { useDisplayName } from "./display-name";
@@ -60,8 +61,9 @@ export function Workspace({ modules }: { modules: WorkspaceModules }) {
   const [generation, setGeneration] = useState(0);
   const { startAutoSync, startSummaryReshare } = modules;
 
-  useEffect(() => startAutoSync?.(() => setGeneration((n) => n + 1)), [startAutoSync]);
-  useEffect(() => startSummaryReshare?.(), [startSummaryReshare]);
+  const services = useServices();
+  useEffect(() => startAutoSync?.(() => setGeneration((n) => n + 1), services), [startAutoSync, services]);
+  useEffect(() => startSummaryReshare?.(services), [startSummaryReshare, services]);
 
   useEffect(() => {
     const onLearned = (event: Event) => {

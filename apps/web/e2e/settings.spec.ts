@@ -1,0 +1,250 @@
+// The Settings screen walked in the browser against the test host and the account emulator: the
+// profile, the passcode set, changed, locked and turned off, categories and merchant rules, then
+// signing out, erasing all data and deleting the account. The steps build on each other, in order.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Browser, Page } from "playwright-core";
+
+import { keepScreenshot, launchChromium, startAccountEmulator, startHost, type AccountEmulator, type Host } from "./harness";
+import { bridge, callFromPage, seedHousehold, showIn, signUpAndSetUp, startRelaySandbox, type RelaySandbox } from "./main-screen";
+
+const who = { name: "Robin", email: "robin.settings@example.com", password: "Tallybrook2026" };
+
+let emulator: AccountEmulator | undefined;
+let relay: RelaySandbox | undefined;
+let host: Host | undefined;
+let browser: Browser | undefined;
+let page: Page;
+const pageErrors: string[] = [];
+
+beforeAll(async () => {
+  emulator = await startAccountEmulator();
+  relay = await startRelaySandbox(emulator.url);
+  const { dev } = emulator.servers() as { dev: Record<string, string> };
+  host = await startHost({ servers: { dev: { ...dev, apiUrl: relay.apiUrl } }, probes: false });
+  browser = await launchChromium();
+  page = await browser.newPage({ viewport: { width: 1280, height: 900 }, colorScheme: "light" });
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+  await page.goto(host.url);
+  await signUpAndSetUp(page, emulator, who);
+  await seedHousehold(page);
+  await bridge(page, "records_put", {
+    resource: "merchant_rules",
+    records: [{ id: "rule-cafe", merchant: "Corner Cafe", key: "corner cafe", category: "Dining & coffee", createdAt: "2026-01-05T10:00:00.000Z" }],
+  });
+  await page.goto(`${host.url}#/settings`);
+});
+
+afterAll(async () => {
+  const stops = [() => browser?.close(), () => host?.stop(), () => relay?.stop(), () => emulator?.stop()];
+  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
+});
+
+const button = (name: string) => page.getByRole("button", { name, exact: true });
+// A toast's text is also announced in a live region: the first is the one shown.
+const text = (value: string) => page.getByText(value, { exact: true }).first();
+const dialog = (name: string) => page.getByRole("dialog", { name });
+const transactions = () => bridge<{ id: string; category: string }[]>(page, "records_all", { resource: "transactions" });
+const categoryNames = async () => (await bridge<{ name: string }[]>(page, "records_all", { resource: "categories" })).map((c) => c.name);
+
+async function confirmWith(title: string, answer: string) {
+  await dialog(title).getByRole("button", { name: answer, exact: true }).click();
+  await dialog(title).waitFor({ state: "detached" });
+}
+
+describe("Settings", () => {
+  it("saves a new name, trimmed, and keeps Save off for the current one", async () => {
+    const name = page.getByLabel("Name", { exact: true });
+    await expect.poll(() => name.inputValue()).toBe("Robin");
+    const save = page.getByRole("form", { name: "Profile" }).getByRole("button", { name: "Save" });
+    expect(await save.isDisabled()).toBe(true);
+    for (const same of ["  Robin ", "   "]) {
+      await name.fill(same);
+      expect(await save.isDisabled()).toBe(true);
+    }
+    await name.fill("  Sam ");
+    await save.click();
+    await text("Saved.").waitFor();
+    await page.locator(".ws-user").getByText("Sam", { exact: true }).waitFor();
+    expect(await save.isDisabled()).toBe(true);
+    await keepScreenshot(page, "settings-light");
+  });
+
+  it("checks the new passcode in the dialog, then sets it", async () => {
+    await text("Off. Anyone using this computer can open Tallybrook.").waitFor();
+    await button("Set a passcode").click();
+    const set = dialog("Set a passcode");
+    const save = set.getByRole("button", { name: "Save passcode" });
+    await set.getByLabel("New passcode", { exact: true }).fill("abc");
+    await set.getByText("Use at least 4 characters.").waitFor();
+    expect(await save.isDisabled()).toBe(true);
+    await set.getByLabel("New passcode", { exact: true }).fill("abcd");
+    await set.getByLabel("Confirm passcode", { exact: true }).fill("abce");
+    await set.getByText("The passcodes don’t match.").waitFor();
+    expect(await save.isDisabled()).toBe(true);
+    await keepScreenshot(page, "settings-passcode-dialog-light");
+    await set.getByLabel("Confirm passcode", { exact: true }).fill("abcd");
+    await save.click();
+    await text("Passcode saved.").waitFor();
+    await set.waitFor({ state: "detached" });
+    await text("On. Tallybrook locks when it opens and after 10 idle minutes.").waitFor();
+    expect((await bridge<{ hasPasscode: boolean }>(page, "app_status")).hasPasscode).toBe(true);
+  });
+
+  it("changes the passcode, locks at once, and opens with the new one", async () => {
+    await button("Change").click();
+    const set = dialog("Set a passcode");
+    await set.getByLabel("New passcode", { exact: true }).fill("5678");
+    await set.getByLabel("Confirm passcode", { exact: true }).fill("5678");
+    await set.getByRole("button", { name: "Save passcode" }).click();
+    await text("Passcode saved.").waitFor();
+    await button("Lock now").click();
+    await page.getByRole("heading", { name: "Welcome back, Sam" }).waitFor();
+    await page.getByLabel("Passcode", { exact: true }).fill("abcd");
+    await button("Unlock").click();
+    await page.getByText("That passcode isn’t right.", { exact: true }).waitFor();
+    await page.getByLabel("Passcode", { exact: true }).fill("5678");
+    await button("Unlock").click();
+    await page.getByRole("navigation", { name: "Main" }).waitFor();
+    await page.goto(`${host!.url}#/settings`);
+  });
+
+  it("turns the passcode off only when confirmed", async () => {
+    await button("Turn off").click();
+    await keepScreenshot(page, "settings-passcode-off-confirm-light");
+    await confirmWith("Turn off the passcode?", "Cancel");
+    expect((await bridge<{ hasPasscode: boolean }>(page, "app_status")).hasPasscode).toBe(true);
+    await button("Turn off").click();
+    await confirmWith("Turn off the passcode?", "Turn off");
+    await text("Passcode turned off.").waitFor();
+    await text("Off. Anyone using this computer can open Tallybrook.").waitFor();
+    expect((await bridge<{ hasPasscode: boolean }>(page, "app_status")).hasPasscode).toBe(false);
+  });
+
+  it("lists the categories by group, Uncategorized without buttons, and a group of its own after the fixed ones", async () => {
+    await bridge(page, "records_put", { resource: "categories", records: [{ id: "cat-kites", name: "Kites", group: "Weekend", order: 99, icon: "star" }] });
+    await page.reload();
+    await page.getByRole("list", { name: "Weekend" }).getByText("Kites").waitFor();
+    const groups = await page.locator(".st-group-label").allTextContents();
+    expect(groups.at(-1)).toBe("Weekend");
+    expect(groups.slice(0, 2)).toEqual(["Essentials", "Lifestyle"]);
+    expect(await page.getByRole("button", { name: "Edit Uncategorized" }).count()).toBe(0);
+    expect(await page.getByRole("button", { name: "Delete Uncategorized" }).count()).toBe(0);
+    await button("Edit Kites").click();
+    const edit = dialog("Edit Kites");
+    await edit.getByRole("combobox", { name: "Group" }).click();
+    const offered = await page.getByRole("option").allTextContents();
+    expect(offered).toEqual(["Essentials", "Lifestyle", "Work & tech", "Financial", "Income", "Other", "Custom"]);
+    await page.keyboard.press("Escape");
+    await keepScreenshot(page, "settings-category-dialog-light");
+    await edit.getByRole("button", { name: "Close" }).click();
+  });
+
+  it("adds a category, refuses a name already taken, renames one with its transactions, and deletes it with them moved", async () => {
+    await button("New category").click();
+    const add = dialog("New category");
+    const addButton = add.getByRole("button", { name: "Add category" });
+    expect(await addButton.isDisabled()).toBe(true);
+    await add.getByLabel("Name", { exact: true }).fill("groceries");
+    await addButton.click();
+    await text("You already have a category called Groceries").waitFor();
+    await add.getByLabel("Name", { exact: true }).fill("Boat fuel");
+    await add.getByLabel("Description", { exact: true }).fill("Marina and fuel dock");
+    await addButton.click();
+    await text("Boat fuel added.").waitFor();
+    await page.getByRole("list", { name: "Custom" }).getByText("Marina and fuel dock").waitFor();
+
+    await button("Edit Dining & coffee").click();
+    const edit = dialog("Edit Dining & coffee");
+    await edit.getByText("Renaming also updates its transactions, subscriptions and merchant rules.").waitFor();
+    await edit.getByLabel("Name", { exact: true }).fill("Eating out");
+    await edit.getByRole("button", { name: "Save" }).click();
+    await text("Category saved.").waitFor();
+    const cafe = (await transactions()).filter((t) => t.id.startsWith("cafe-"));
+    expect(new Set(cafe.map((t) => t.category))).toEqual(new Set(["Eating out"]));
+    const rules = await bridge<{ category: string }[]>(page, "records_all", { resource: "merchant_rules" });
+    expect(rules.map((rule) => rule.category)).toEqual(["Eating out"]);
+
+    await button("Delete Eating out").click();
+    await keepScreenshot(page, "settings-delete-category-confirm-light");
+    await confirmWith("Delete Eating out?", "Cancel");
+    expect(await categoryNames()).toContain("Eating out");
+    await button("Delete Eating out").click();
+    await confirmWith("Delete Eating out?", "Delete");
+    await text("Eating out deleted.").waitFor();
+    expect(new Set((await transactions()).filter((t) => t.id.startsWith("cafe-")).map((t) => t.category))).toEqual(new Set(["Uncategorized"]));
+    expect(await categoryNames()).not.toContain("Eating out");
+  });
+
+  it("restores the default categories and removes the last merchant rule", async () => {
+    await button("Restore defaults").click();
+    await text("Default categories restored.").waitFor();
+    await page.getByRole("list", { name: "Lifestyle" }).getByText("Dining & coffee", { exact: true }).waitFor();
+
+    await page.getByRole("list", { name: "Merchant rules" }).getByText("Corner Cafe").waitFor();
+    await button("Remove the rule for Corner Cafe").click();
+    await text("New Corner Cafe transactions will be categorized automatically again.").waitFor();
+    await text("When you sort a transaction and choose “Always use this”, the rule shows up here.").waitFor();
+    expect(await bridge<unknown[]>(page, "records_all", { resource: "merchant_rules" })).toEqual([]);
+    await page.getByRole("heading", { name: "Categories", exact: true }).scrollIntoViewIfNeeded();
+    await page.evaluate(() => document.getElementById("st-categories")?.scrollIntoView({ block: "start" }));
+    await keepScreenshot(page, "settings-categories-light");
+  });
+
+  it("is drawn with its dialogs in each theme, light and dark", async () => {
+    for (const theme of ["lagoon", "cobalt", "iris"]) {
+      for (const mode of ["light", "dark"] as const) {
+        await showIn(page, theme, mode);
+        await page.getByRole("heading", { name: "Your data" }).waitFor();
+        await keepScreenshot(page, `settings-${theme}-${mode}`);
+        await button("Set a passcode").click();
+        await dialog("Set a passcode").getByLabel("New passcode", { exact: true }).fill("abc");
+        await keepScreenshot(page, `settings-passcode-dialog-${theme}-${mode}`);
+        await dialog("Set a passcode").getByRole("button", { name: "Close" }).click();
+        await button("New category").click();
+        await keepScreenshot(page, `settings-category-dialog-${theme}-${mode}`);
+        await dialog("New category").getByRole("button", { name: "Close" }).click();
+        await button("Erase all data").click();
+        await keepScreenshot(page, `settings-erase-confirm-${theme}-${mode}`);
+        await confirmWith("Erase all Tallybrook data?", "Cancel");
+      }
+    }
+    await showIn(page, "lagoon", "light");
+  });
+
+  it("signs out after asking, keeping the data for the same account", async () => {
+    await button("Sign out").click();
+    await keepScreenshot(page, "settings-sign-out-confirm-light");
+    await confirmWith("Sign out of Tallybrook?", "Sign out");
+    const signIn = page.getByRole("form", { name: "Sign in to Tallybrook" });
+    await signIn.waitFor();
+    await signIn.getByLabel("Email", { exact: true }).fill(who.email);
+    await signIn.getByLabel("Password", { exact: true }).fill(who.password);
+    await signIn.getByRole("button", { name: "Sign in" }).click();
+    await page.getByRole("navigation", { name: "Main" }).waitFor();
+    expect((await transactions()).length).toBeGreaterThan(0);
+    await page.goto(`${host!.url}#/settings`);
+  });
+
+  it("erases all data after asking and returns to the set-up form", async () => {
+    await button("Erase all data").click();
+    await keepScreenshot(page, "settings-erase-confirm-light");
+    await confirmWith("Erase all Tallybrook data?", "Erase everything");
+    const setUp = page.getByRole("form", { name: "Set up Tallybrook" });
+    await setUp.waitFor();
+    await setUp.getByRole("button", { name: "Get started" }).click();
+    await page.getByRole("navigation", { name: "Main" }).waitFor();
+    expect(await transactions()).toEqual([]);
+    await page.goto(`${host!.url}#/settings`);
+  });
+
+  it("deletes the account after asking; the emulator no longer knows it", async () => {
+    await button("Delete account").click();
+    await keepScreenshot(page, "settings-delete-account-confirm-light");
+    await confirmWith("Delete your Tallybrook account?", "Delete account");
+    await page.getByRole("form", { name: "Sign in to Tallybrook" }).or(page.getByRole("button", { name: "Create an account" })).first().waitFor();
+    const signIn = await callFromPage(page, "account_sign_in", { email: who.email, password: who.password });
+    expect(signIn.ok).toBe(false);
+    if (!signIn.ok) expect(signIn.rejection.error?.code).toMatch(/^(wrong_password|not_found|user_not_found)$/);
+    expect(pageErrors).toEqual([]);
+  });
+});

@@ -1,0 +1,180 @@
+// The home route: the greeting with this month's spending, the key figures, six months of income
+// and spending, where this month's money went, the next three months, the latest transactions and
+// the top ways to save. It writes nothing itself.
+import { useMemo, useState } from "react";
+import { Chart, ErrorState, Icon, Loading, formatMoney, monthLabel, useAsync } from "../../kit";
+import { routeHref, toCents, useServices } from "../../data";
+import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
+import { ReviewBanner } from "../transactions/review-banner";
+import { ReviewDialog } from "../transactions/review-dialog";
+import { TransactionTable } from "../transactions/transaction-table";
+import { buildReviewQueue } from "../../domain/review-queue";
+import type { ChartTheme } from "../workspace/modules";
+import { useDisplayName } from "../workspace/display-name";
+import { forecastChart, historyChart, ringChart } from "./overview-charts";
+import {
+  activeSubscriptions, greeting, monthFigures, netWorth, overviewForecast, ringSlices, spendingLine,
+} from "./overview-figures";
+import { FigureRow, FigureTile, Panel } from "./panels";
+import { tipIcon } from "./tip-icon";
+import "./overview.css";
+
+const none = <T,>(): Promise<T[]> => Promise.resolve([]);
+
+function ForecastCard({ figures, chartTheme }: { figures: ReturnType<typeof overviewForecast>; chartTheme: ChartTheme }) {
+  const first = figures.months[0];
+  const option = useMemo(() => forecastChart(figures.months, chartTheme.palette), [figures.months, chartTheme]);
+  if (!first) return null;
+  const months = figures.basedOn === 1 ? "month" : "months";
+  return (
+    <Panel
+      title="The next 3 months"
+      note={`Estimated from ${figures.basedOn} ${months} of history and your recurring charges`}
+    >
+      <div className="forecast-body">
+        <Chart option={option} theme={chartTheme.key} label="Expected spending and income for the next three months" height={260} />
+        <div className="forecast-side">
+          <p>
+            <strong>{monthLabel(first.month, true)}:</strong> about {formatMoney(first.spending, false)}{" "}
+            <span className="muted">
+              (likely {formatMoney(first.low, false)} to {formatMoney(first.high, false)}), {formatMoney(first.recurring, false)} of it
+              already scheduled.
+            </span>
+          </p>
+          <ul className="forecast-categories">
+            {first.categories.slice(0, 6).map((row) => (
+              <li key={row.category}>
+                <span>{row.category}</span>
+                <span className="forecast-amount">
+                  {row.recurring > 0 ? (
+                    <span className="small muted" title="Scheduled bills and subscriptions">
+                      {row.recurring === row.amount ? "scheduled" : `${formatMoney(row.recurring, false)} scheduled`}
+                    </span>
+                  ) : null}
+                  <strong className="money">{formatMoney(row.amount, false)}</strong>
+                </span>
+              </li>
+            ))}
+          </ul>
+        </div>
+      </div>
+    </Panel>
+  );
+}
+
+export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
+  const { records } = useServices();
+  const displayName = useDisplayName();
+  const transactions = useAsync(() => records.list("transactions") as Promise<Transaction[]>, [records]);
+  // A list other than the transactions that fails to load leaves its part empty, without a message
+  // (the tips' failure is told apart from having none, which has a message of its own).
+  const accounts = useAsync(() => (records.list("accounts") as Promise<Account[]>).catch(none<Account>), [records]);
+  const subscriptions = useAsync(() => (records.list("subscriptions") as Promise<Subscription[]>).catch(none<Subscription>), [records]);
+  const categories = useAsync(() => (records.list("categories") as Promise<Category[]>).catch(none<Category>), [records]);
+  // The review queue from the transactions already loaded (in cents, as the queue counts), rather
+  // than a second read of every transaction.
+  const reviewGroups = useMemo(
+    () => buildReviewQueue((transactions.data ?? []).map((transaction) => toCents("transactions", transaction))),
+    [transactions.data],
+  );
+  const [reviewing, setReviewing] = useState(false);
+  const tips = useAsync(
+    () => records.list("insights", { status: "open", sort: "-savings", limit: 3 }) as Promise<Insight[]>,
+    [records],
+  );
+
+  const figures = useMemo(() => monthFigures(transactions.data ?? [], new Date()), [transactions.data]);
+  // Worked out once both lists are in (the subscriptions' load never fails: a failure reads as none).
+  const forecast = useMemo(
+    () =>
+      transactions.data && subscriptions.data
+        ? overviewForecast(transactions.data, subscriptions.data, new Date().toISOString().slice(0, 10))
+        : null,
+    [transactions.data, subscriptions.data],
+  );
+  const historyOption = useMemo(() => historyChart(figures.history, chartTheme.palette), [figures.history, chartTheme]);
+  const slices = useMemo(() => ringSlices(figures.categories), [figures.categories]);
+  const ringOption = useMemo(() => ringChart(slices, chartTheme.palette), [slices, chartTheme]);
+
+  if (transactions.error && !transactions.data) return <ErrorState message={transactions.error} onRetry={transactions.reload} />;
+  if (!transactions.data) return <Loading />;
+
+  const now = new Date();
+  const subscriptionCost = activeSubscriptions(subscriptions.data ?? []);
+  const short = monthLabel(figures.month);
+  const long = monthLabel(figures.month, true);
+
+  return (
+    <div className="money-screen overview">
+      <div className="overview-greeting">
+        <h2 className="overview-title">{greeting(displayName, now.getHours())}</h2>
+        <p className="muted">{spendingLine(figures, forecast)}</p>
+      </div>
+
+      <ReviewBanner groups={reviewGroups} onOpen={() => setReviewing(true)} />
+      {reviewing ? (
+        <ReviewDialog
+          groups={reviewGroups}
+          categories={categories.data ?? []}
+          onClose={() => {
+            setReviewing(false);
+            transactions.reload();
+          }}
+          onChanged={() => {
+            transactions.reload();
+            categories.reload();
+          }}
+        />
+      ) : null}
+
+      <FigureRow>
+        <FigureTile label="Net worth" value={formatMoney(netWorth(accounts.data ?? []), false)} icon="wallet" />
+        <FigureTile label={`Spent in ${short}`} value={formatMoney(figures.spent, false)} icon="chart" hint={`Day ${now.getDate()}`} />
+        <FigureTile label={`Income in ${short}`} value={formatMoney(figures.income, false)} icon="activity" />
+        <FigureTile
+          label="Subscriptions"
+          value={`${formatMoney(subscriptionCost.perMonth, false)}/mo`}
+          icon="repeat"
+          hint={`${subscriptionCost.count} active`}
+        />
+      </FigureRow>
+
+      <div className="two-column overview-pair">
+        <Panel title="Income and spending" note="Last 6 months">
+          <Chart option={historyOption} theme={chartTheme.key} label="Income and spending for the last six months" height={280} />
+        </Panel>
+        <Panel title="Where it went" link={{ label: "Budgets", route: "/budgets" }}>
+          {slices.length === 0 ? (
+            <p className="panel-empty">No spending yet this month.</p>
+          ) : (
+            <Chart option={ringOption} theme={chartTheme.key} label={`Spending by category in ${long}`} height={280} />
+          )}
+        </Panel>
+      </div>
+
+      {forecast && forecast.basedOn > 0 ? <ForecastCard figures={forecast} chartTheme={chartTheme} /> : null}
+
+      <div className="two-column">
+        <Panel title="Recent transactions" link={{ label: "All transactions", route: "/transactions" }}>
+          <TransactionTable rows={transactions.data.slice(0, 7)} compact />
+        </Panel>
+        <Panel title="Ways to save" link={{ label: "See all", route: "/savings" }}>
+          {tips.data && !tips.error && tips.data.length === 0 ? <p className="panel-empty">You’re all caught up.</p> : null}
+          <div className="row-list">
+            {(tips.data ?? []).map((tip) => (
+              <a key={tip.id} className="row-item overview-tip" href={routeHref("/savings")}>
+                <span className="tip-icon" aria-hidden="true">
+                  <Icon name={tipIcon(tip.kind)} size={20} />
+                </span>
+                <span className="row-main">
+                  <strong>{tip.title}</strong>
+                  <span className="small muted">Save about {formatMoney(typeof tip.savings === "number" ? tip.savings : 0, false)} a month</span>
+                </span>
+              </a>
+            ))}
+          </div>
+        </Panel>
+      </div>
+    </div>
+  );
+}
