@@ -54,7 +54,7 @@ function navigateAndWaitForRows(route: string): Promise<number> {
       new Promise<number>((resolve) => {
         const start = performance.now();
         const check = () => {
-          if (document.querySelector(".tx-table tbody tr")) requestAnimationFrame(() => resolve(performance.now() - start));
+          if (document.querySelector(".tx-screen .tx-table tbody tr")) requestAnimationFrame(() => resolve(performance.now() - start));
           else requestAnimationFrame(check);
         };
         window.location.hash = target;
@@ -64,11 +64,12 @@ function navigateAndWaitForRows(route: string): Promise<number> {
   );
 }
 
-// Leaves for the Overview and gives the loads the screen started in the background (the review
-// queue reads every transaction once the table has its own) the time to end.
+// Leaves for Settings, which reads no transactions, and gives the loads the screen started in
+// the background (the review queue reads every transaction once the table has its own) the time
+// to end.
 async function leaveScreen() {
-  await page.evaluate(() => (window.location.hash = "/"));
-  await page.getByRole("heading", { name: "Overview", exact: true }).waitFor();
+  await page.evaluate(() => (window.location.hash = "/settings"));
+  await page.getByRole("heading", { name: "Settings", exact: true }).waitFor();
   await page.waitForTimeout(5000);
 }
 
