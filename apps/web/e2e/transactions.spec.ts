@@ -73,9 +73,17 @@ const merchants = () => page.locator(".tx-table tbody .tx-merchant-text > span")
 const countLine = () => page.locator(".tx-count").textContent();
 const pagerLine = () => page.locator(".tx-pager-text").textContent();
 
+// Picks an option of a select and waits until the select shows it. On a busy machine a click
+// that lands while the list is still opening can go unheeded; the pick is then made again.
 async function choose(label: string, option: string, scope: Page | Locator = page) {
-  await scope.getByRole("combobox", { name: label, exact: true }).click();
-  await page.getByRole("option", { name: option, exact: true }).click();
+  const trigger = scope.getByRole("combobox", { name: label, exact: true });
+  const shown = async () => ((await trigger.textContent()) ?? "").includes(option);
+  await expect.poll(async () => {
+    if (await shown()) return true;
+    if ((await page.getByRole("option").count()) === 0) await trigger.click();
+    await page.getByRole("option", { name: option, exact: true }).click({ timeout: 5000 }).catch(() => {});
+    return shown();
+  }, { timeout: 30_000 }).toBe(true);
 }
 
 async function switchMode(to: "Dark mode" | "Light mode") {
