@@ -1,0 +1,601 @@
+#include "lib/record_batch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace tb {
+
+namespace {
+
+// Deeper texts are left to the general reader, whose own limit then applies.
+constexpr std::size_t kMaxDepth = 64;
+// Integers of at most this many digits are written as they are read: no overflow, no rounding.
+constexpr std::size_t kPlainIntegerDigits = 18;
+
+// Bytes inside a string that need a closer look: the quote, the backslash, control characters
+// and the start of a multi-byte sequence.
+constexpr std::array<bool, 256> kStringStops = [] {
+  std::array<bool, 256> stops{};
+  for (std::size_t c = 0; c < 0x20; ++c) stops[c] = true;
+  stops['"'] = true;
+  stops['\\'] = true;
+  for (std::size_t c = 0x80; c < 0x100; ++c) stops[c] = true;
+  return stops;
+}();
+
+// The length of the well-formed UTF-8 sequence at `p` (a lead byte of 0x80 or more), or 0.
+std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
+  unsigned char c = p[0];
+  std::size_t size = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    size = 2;
+  } else if (c == 0xE0) {
+    size = 3, low = 0xA0;
+  } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+    size = 3;
+  } else if (c == 0xED) {
+    size = 3, high = 0x9F;
+  } else if (c == 0xF0) {
+    size = 4, low = 0x90;
+  } else if (c >= 0xF1 && c <= 0xF3) {
+    size = 4;
+  } else if (c == 0xF4) {
+    size = 4, high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - p) < size || p[1] < low || p[1] > high) return 0;
+  for (std::size_t i = 2; i < size; ++i) {
+    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  }
+  return size;
+}
+
+int hex_digit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+// A string as the JSON writer puts it: the quote, the backslash and control characters escaped
+// (short forms where JSON has them, else \u00xx), everything else as it is.
+void append_quoted(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text, run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\b': out.append("\\b"); break;
+      case '\f': out.append("\\f"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      default:
+        out.append("\\u00");
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0x0F]);
+    }
+  }
+  out.append(text, run, text.size() - run);
+  out.push_back('"');
+}
+
+// The bytes of a string in the writer's own form (see `append_quoted`), quotes included.
+void append_unquoted(std::string& out, std::string_view quoted) {
+  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+    char c = quoted[i];
+    if (c != '\\') {
+      out.push_back(c);
+      continue;
+    }
+    switch (quoted[++i]) {
+      case 'b': out.push_back('\b'); break;
+      case 'f': out.push_back('\f'); break;
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      case 'u':
+        out.push_back(static_cast<char>(hex_digit(static_cast<unsigned char>(quoted[i + 3])) * 16 +
+                                        hex_digit(static_cast<unsigned char>(quoted[i + 4]))));
+        i += 4;
+        break;
+      default: out.push_back(quoted[i]);  // the quote or the backslash
+    }
+  }
+}
+
+}  // namespace
+
+// The one-pass reader: a strict JSON reader that writes what it reads in the stored form as it
+// goes. Any doubt (see the header) makes it give up, never guess.
+class RecordBatchReader {
+ public:
+  explicit RecordBatchReader(std::string_view text)
+      : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()), levels_(kMaxDepth + 2) {}
+
+  std::optional<std::string> compact() {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(end_ - p_));
+    if (!value(out, 0) || !at_end()) return std::nullopt;
+    return out;
+  }
+
+  std::optional<ArgsWithRecords> args(std::string_view records_key) {
+    ArgsWithRecords result;
+    std::vector<std::pair<std::string, std::string_view>> others;  // key, value as written
+    bool have_records = false;
+    bool done = members([&](std::string key) {
+      if (key == records_key) {
+        if (have_records || !peek('[')) return false;
+        have_records = true;
+        result.records.bytes_.reserve(static_cast<std::size_t>(end_ - p_) + static_cast<std::size_t>(end_ - p_) / 8);
+        if (!records(result.records)) return false;
+      } else {
+        const unsigned char* start = p_;
+        if (!skip_value()) return false;
+        others.emplace_back(std::move(key), std::string_view(reinterpret_cast<const char*>(start),
+                                                             static_cast<std::size_t>(p_ - start)));
+      }
+      return true;
+    });
+    if (!done || !have_records) return std::nullopt;
+    for (auto& [key, text] : others) {
+      auto value = read_json(text);
+      if (!value) return std::nullopt;
+      result.others[key] = std::move(*value);
+    }
+    return result;
+  }
+
+  std::optional<NamedCall> named_call() {
+    std::optional<std::string> name;
+    std::optional<std::string> args;
+    bool done = members([&](const std::string& key) {
+      if (key == "name" || key == "args") {
+        if (!peek('"')) return false;
+        std::string text;
+        std::string_view read;
+        if (!string(read, text)) return false;
+        if (read.data() != text.data()) text.assign(read);
+        (key == "name" ? name : args) = std::move(text);
+        return true;
+      }
+      return skip_value();
+    });
+    if (!done || !name) return std::nullopt;
+    return NamedCall{std::move(*name), std::move(args)};
+  }
+
+ private:
+  struct Member {
+    std::size_t key_at;
+    std::size_t key_size;
+    std::size_t value_at;
+    std::size_t value_size;
+  };
+  // The members of the object being read at one depth, reused from object to object.
+  struct Level {
+    std::string keys;
+    std::string values;
+    std::vector<Member> members;
+  };
+
+  void skip_space() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+  }
+  bool at_end() {
+    skip_space();
+    return p_ == end_;
+  }
+  bool peek(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
+  bool digit() const { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; }
+
+  // The members of the one top-level object, each key handed to `take` with the reader at its
+  // value; the whole text must be that object. Refuses a key given twice.
+  template <class F>
+  bool members(F&& take) {
+    skip_space();
+    if (!peek('{')) return false;
+    ++p_;
+    std::vector<std::string> keys;
+    skip_space();
+    if (peek('}')) {
+      ++p_;
+    } else {
+      for (;;) {
+        skip_space();
+        if (!peek('"')) return false;
+        std::string_view read;
+        if (!string(read, scratch_)) return false;
+        std::string key(read);
+        skip_space();
+        if (!peek(':')) return false;
+        ++p_;
+        skip_space();
+        keys.push_back(key);
+        if (!take(std::move(key))) return false;
+        skip_space();
+        if (peek(',')) {
+          ++p_;
+          continue;
+        }
+        if (!peek('}')) return false;
+        ++p_;
+        break;
+      }
+    }
+    if (!at_end()) return false;
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+  }
+
+  bool skip_value() {
+    throwaway_.clear();
+    return value(throwaway_, 1);
+  }
+
+  // The records array: each element straight into the batch, with the id of an object.
+  bool records(RecordBatch& batch) {
+    ++p_;
+    skip_space();
+    if (peek(']')) {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      skip_space();
+      RecordBatch::Entry entry{batch.bytes_.size(), 0, 0, 0, false};
+      if (peek('{')) {
+        id_.clear();
+        if (!object(batch.bytes_, 3, &entry.has_id)) return false;
+      } else if (!value(batch.bytes_, 2)) {
+        return false;
+      }
+      entry.text_size = batch.bytes_.size() - entry.text_at;
+      if (entry.has_id) {
+        entry.id_at = batch.bytes_.size();
+        entry.id_size = id_.size();
+        batch.bytes_.append(id_);
+      }
+      batch.entries_.push_back(entry);
+      skip_space();
+      if (peek(',')) {
+        ++p_;
+        continue;
+      }
+      if (!peek(']')) return false;
+      ++p_;
+      return true;
+    }
+  }
+
+  // One value at `depth` (its containers are one deeper), written to `out`.
+  bool value(std::string& out, std::size_t depth) {
+    skip_space();
+    if (p_ >= end_) return false;
+    switch (*p_) {
+      case '{': return object(out, depth + 1, nullptr);
+      case '[': return array(out, depth + 1);
+      case '"': {
+        std::string_view read;
+        if (!string(read, scratch_)) return false;
+        if (read.data() == scratch_.data() && !scratch_.empty()) {
+          append_quoted(out, read);
+        } else {
+          // Without escapes the text needs none either: it is written as it was read.
+          out.push_back('"');
+          out.append(read);
+          out.push_back('"');
+        }
+        return true;
+      }
+      case 't': return literal(out, "true");
+      case 'f': return literal(out, "false");
+      case 'n': return literal(out, "null");
+      default: return number(out);
+    }
+  }
+
+  bool literal(std::string& out, std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+        std::string_view(reinterpret_cast<const char*>(p_), word.size()) != word) {
+      return false;
+    }
+    p_ += word.size();
+    out.append(word);
+    return true;
+  }
+
+  bool number(std::string& out) {
+    const unsigned char* start = p_;
+    if (peek('-')) ++p_;
+    std::size_t digits = 0;
+    if (peek('0')) {
+      ++p_;
+      digits = 1;
+    } else if (digit()) {
+      while (digit()) ++p_, ++digits;
+    } else {
+      return false;
+    }
+    bool integer = true;
+    if (peek('.')) {
+      integer = false;
+      ++p_;
+      if (!digit()) return false;
+      while (digit()) ++p_;
+    }
+    if (peek('e') || peek('E')) {
+      integer = false;
+      ++p_;
+      if (peek('+') || peek('-')) ++p_;
+      if (!digit()) return false;
+      while (digit()) ++p_;
+    }
+    std::string_view token(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
+    if (integer && digits <= kPlainIntegerDigits) {
+      if (token == "-0") {
+        out.push_back('0');
+      } else {
+        out.append(token);
+      }
+      return true;
+    }
+    // Fractions, exponents and long integers are written the way the general reader and writer
+    // do it (rounding, overflow to floating point, refusal of an infinite value).
+    try {
+      out.append(to_json_text(Json::parse(token.begin(), token.end())));
+    } catch (const Json::exception&) {
+      return false;
+    }
+    return true;
+  }
+
+  bool array(std::string& out, std::size_t depth) {
+    if (depth > kMaxDepth) return false;
+    ++p_;
+    out.push_back('[');
+    skip_space();
+    if (peek(']')) {
+      ++p_;
+      out.push_back(']');
+      return true;
+    }
+    for (;;) {
+      if (!value(out, depth)) return false;
+      skip_space();
+      if (peek(',')) {
+        ++p_;
+        out.push_back(',');
+        continue;
+      }
+      if (!peek(']')) return false;
+      ++p_;
+      out.push_back(']');
+      return true;
+    }
+  }
+
+  // An object at `depth`, its members written in ascending byte order of their keys. With
+  // `has_id`, a text `id` member is also kept in `id_`.
+  bool object(std::string& out, std::size_t depth, bool* has_id) {
+    if (depth > kMaxDepth) return false;
+    ++p_;
+    Level& level = levels_[depth];
+    level.keys.clear();
+    level.values.clear();
+    level.members.clear();
+    skip_space();
+    if (peek('}')) {
+      ++p_;
+      out.append("{}");
+      return true;
+    }
+    for (;;) {
+      skip_space();
+      if (!peek('"')) return false;
+      std::string_view key;
+      if (!string(key, key_scratch_)) return false;
+      Member member{level.keys.size(), key.size(), 0, 0};
+      level.keys.append(key);
+      skip_space();
+      if (!peek(':')) return false;
+      ++p_;
+      member.value_at = level.values.size();
+      if (!value(level.values, depth)) return false;
+      member.value_size = level.values.size() - member.value_at;
+      level.members.push_back(member);
+      skip_space();
+      if (peek(',')) {
+        ++p_;
+        continue;
+      }
+      if (!peek('}')) return false;
+      ++p_;
+      break;
+    }
+
+    std::string_view keys = level.keys;
+    auto key_of = [keys](const Member& m) { return keys.substr(m.key_at, m.key_size); };
+    std::sort(level.members.begin(), level.members.end(),
+              [&](const Member& a, const Member& b) { return key_of(a) < key_of(b); });
+    out.push_back('{');
+    for (std::size_t i = 0; i < level.members.size(); ++i) {
+      const Member& member = level.members[i];
+      std::string_view key = key_of(member);
+      if (i > 0) {
+        if (key_of(level.members[i - 1]) == key) return false;  // a key given twice
+        out.push_back(',');
+      }
+      append_quoted(out, key);
+      out.push_back(':');
+      std::string_view text = std::string_view(level.values).substr(member.value_at, member.value_size);
+      out.append(text);
+      if (has_id != nullptr && key == "id" && text.front() == '"') {
+        append_unquoted(id_, text);
+        *has_id = true;
+      }
+    }
+    out.push_back('}');
+    return true;
+  }
+
+  // A string token at the opening quote. `read` is its text: a span of the input when the token
+  // holds no escape, else `scratch` with the escapes resolved.
+  bool string(std::string_view& read, std::string& scratch) {
+    const unsigned char* s = p_ + 1;
+    const unsigned char* start = s;
+    for (;;) {
+      while (s < end_ && !kStringStops[*s]) ++s;
+      if (s >= end_) return false;
+      if (*s == '"') {
+        read = std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(s - start));
+        p_ = s + 1;
+        return true;
+      }
+      if (*s < 0x80) break;
+      std::size_t size = utf8_sequence(s, end_);
+      if (size == 0) return false;
+      s += size;
+    }
+    if (*s != '\\') return false;  // a control character
+    scratch.assign(reinterpret_cast<const char*>(start), static_cast<std::size_t>(s - start));
+    for (;;) {
+      const unsigned char* run = s;
+      while (s < end_ && !kStringStops[*s]) ++s;
+      scratch.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(s - run));
+      if (s >= end_) return false;
+      unsigned char c = *s;
+      if (c == '"') break;
+      if (c >= 0x80) {
+        std::size_t size = utf8_sequence(s, end_);
+        if (size == 0) return false;
+        scratch.append(reinterpret_cast<const char*>(s), size);
+        s += size;
+        continue;
+      }
+      if (c != '\\' || ++s >= end_) return false;
+      switch (*s++) {
+        case '"': scratch.push_back('"'); break;
+        case '\\': scratch.push_back('\\'); break;
+        case '/': scratch.push_back('/'); break;
+        case 'b': scratch.push_back('\b'); break;
+        case 'f': scratch.push_back('\f'); break;
+        case 'n': scratch.push_back('\n'); break;
+        case 'r': scratch.push_back('\r'); break;
+        case 't': scratch.push_back('\t'); break;
+        case 'u': {
+          std::uint32_t code = 0;
+          if (!code_unit(s, code)) return false;
+          if (code >= 0xD800 && code <= 0xDBFF) {
+            std::uint32_t low = 0;
+            if (end_ - s < 2 || s[0] != '\\' || s[1] != 'u') return false;
+            s += 2;
+            if (!code_unit(s, low) || low < 0xDC00 || low > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          } else if (code >= 0xDC00 && code <= 0xDFFF) {
+            return false;
+          }
+          append_utf8(scratch, code);
+          break;
+        }
+        default: return false;
+      }
+    }
+    // An empty result may still be a resolved escape (\u0000 is one byte): the span is scratch.
+    read = scratch;
+    p_ = s + 1;
+    return true;
+  }
+
+  // Four hexadecimal digits at `s`, which moves past them.
+  bool code_unit(const unsigned char*& s, std::uint32_t& code) const {
+    if (end_ - s < 4) return false;
+    code = 0;
+    for (int i = 0; i < 4; ++i) {
+      int value = hex_digit(s[i]);
+      if (value < 0) return false;
+      code = code * 16 + static_cast<std::uint32_t>(value);
+    }
+    s += 4;
+    return true;
+  }
+
+  const unsigned char* p_;
+  const unsigned char* end_;
+  std::vector<Level> levels_;  // one per depth, sized once so references stay valid
+  std::string scratch_;        // a string value's resolved escapes
+  std::string key_scratch_;    // a key's resolved escapes
+  std::string throwaway_;      // members that are only checked
+  std::string id_;             // the id of the record being read
+};
+
+RecordBatch::Record RecordBatch::operator[](std::size_t index) const {
+  const Entry& entry = entries_[index];
+  std::string_view bytes = bytes_;
+  Record record{bytes.substr(entry.text_at, entry.text_size), std::nullopt};
+  if (entry.has_id) record.id = bytes.substr(entry.id_at, entry.id_size);
+  return record;
+}
+
+void RecordBatch::add(const Json& value) {
+  Entry entry{bytes_.size(), 0, 0, 0, false};
+  bytes_.append(to_json_text(value));
+  entry.text_size = bytes_.size() - entry.text_at;
+  if (value.is_object()) {
+    auto id = value.find("id");
+    if (id != value.end() && id->is_string()) {
+      const auto& text = id->get_ref<const std::string&>();
+      entry.id_at = bytes_.size();
+      entry.id_size = text.size();
+      entry.has_id = true;
+      bytes_.append(text);
+    }
+  }
+  entries_.push_back(entry);
+}
+
+RecordBatch record_batch_of(const Json& array) {
+  RecordBatch batch;
+  if (!array.is_array()) return batch;
+  for (const Json& value : array) batch.add(value);
+  return batch;
+}
+
+std::optional<ArgsWithRecords> read_args_with_records(std::string_view text, std::string_view records_key) {
+  return RecordBatchReader(text).args(records_key);
+}
+
+std::optional<std::string> compact_json_text(std::string_view text) { return RecordBatchReader(text).compact(); }
+
+std::optional<NamedCall> read_named_call(std::string_view message) { return RecordBatchReader(message).named_call(); }
+
+}  // namespace tb
