@@ -310,6 +310,29 @@ ROADS(FullRead, full_reads)
 void BM_FirstPut_WindowMessage(benchmark::State& s) { first_puts(s, Road::WindowMessage); }
 BENCHMARK(BM_FirstPut_WindowMessage) SIZES;
 
+// The parts of the project's put that are not the engine's: reading the window's message, and
+// reading the records to their stored texts.
+void BM_Part_ReadMessage(benchmark::State& state) {
+  const Workload& work = workload(state.range(0));
+  for (auto _ : state) {
+    auto call = read_named_call(work.first.message);
+    if (!call) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(call);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(work.first.message.size()));
+}
+void BM_Part_ReadRecords(benchmark::State& state) {
+  const Workload& work = workload(state.range(0));
+  for (auto _ : state) {
+    auto read = read_args_with_records(work.first.args, "records");
+    if (!read) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(work.first.args.size()));
+}
+BENCHMARK(BM_Part_ReadMessage) SIZES;
+BENCHMARK(BM_Part_ReadRecords) SIZES;
+
 // Prints as usual and keeps each run's time per iteration for the table (the median when the
 // runs are repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
