@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tb {
 
@@ -23,6 +28,25 @@ constexpr std::array<bool, 256> kStringStops = [] {
   for (std::size_t c = 0x80; c < 0x100; ++c) stops[c] = true;
   return stops;
 }();
+
+// The first byte from `s` on that a string must look at (see kStringStops), or `end`.
+const unsigned char* next_stop(const unsigned char* s, const unsigned char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - s >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    // Compared as signed bytes, 0x80 and up are below 0x20 too, so multi-byte sequences stop.
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                 _mm_cmplt_epi8(bytes, space));
+    if (int mask = _mm_movemask_epi8(stops); mask != 0) return s + __builtin_ctz(static_cast<unsigned>(mask));
+    s += 16;
+  }
+#endif
+  while (s < end && !kStringStops[*s]) ++s;
+  return s;
+}
 
 // The length of the well-formed UTF-8 sequence at `p` (a lead byte of 0x80 or more), or 0.
 std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
@@ -195,17 +219,22 @@ class RecordBatchReader {
   }
 
  private:
+  // One member of an object being read: its key and value each a span of the input (`key`,
+  // `value` set) or of the level's scratch texts (at an offset, as those may still grow).
   struct Member {
-    std::size_t key_at;
-    std::size_t key_size;
-    std::size_t value_at;
-    std::size_t value_size;
+    const char* key = nullptr;
+    std::size_t key_at = 0;
+    std::size_t key_size = 0;
+    const char* value = nullptr;
+    std::size_t value_at = 0;
+    std::size_t value_size = 0;
   };
   // The members of the object being read at one depth, reused from object to object.
   struct Level {
     std::string keys;
     std::string values;
     std::vector<Member> members;
+    std::vector<std::uint32_t> order;  // the members by key, kept for the next object
   };
 
   void skip_space() {
@@ -334,7 +363,8 @@ class RecordBatchReader {
     return true;
   }
 
-  bool number(std::string& out) {
+  // A number token at the reader; `as_read` when its stored form is the token itself.
+  bool number_token(std::string_view& token, bool& as_read) {
     const unsigned char* start = p_;
     if (peek('-')) ++p_;
     std::size_t digits = 0;
@@ -360,21 +390,27 @@ class RecordBatchReader {
       if (!digit()) return false;
       while (digit()) ++p_;
     }
-    std::string_view token(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
-    if (integer && digits <= kPlainIntegerDigits) {
-      if (token == "-0") {
-        out.push_back('0');
-      } else {
-        out.append(token);
+    token = std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
+    as_read = integer && digits <= kPlainIntegerDigits && token != "-0";
+    return true;
+  }
+
+  bool number(std::string& out) {
+    std::string_view token;
+    bool as_read = false;
+    if (!number_token(token, as_read)) return false;
+    if (as_read) {
+      out.append(token);
+    } else if (token == "-0") {
+      out.push_back('0');
+    } else {
+      // Fractions, exponents and long integers are written the way the general reader and
+      // writer do it (rounding, overflow to floating point, refusal of an infinite value).
+      try {
+        out.append(to_json_text(Json::parse(token.begin(), token.end())));
+      } catch (const Json::exception&) {
+        return false;
       }
-      return true;
-    }
-    // Fractions, exponents and long integers are written the way the general reader and writer
-    // do it (rounding, overflow to floating point, refusal of an infinite value).
-    try {
-      out.append(to_json_text(Json::parse(token.begin(), token.end())));
-    } catch (const Json::exception&) {
-      return false;
     }
     return true;
   }
@@ -424,14 +460,18 @@ class RecordBatchReader {
       if (!peek('"')) return false;
       std::string_view key;
       if (!string(key, key_scratch_)) return false;
-      Member member{level.keys.size(), key.size(), 0, 0};
-      level.keys.append(key);
+      Member member{};
+      if (key.data() == key_scratch_.data()) {
+        member.key_at = level.keys.size();
+        level.keys.append(key);
+      } else {
+        member.key = key.data();
+      }
+      member.key_size = key.size();
       skip_space();
       if (!peek(':')) return false;
       ++p_;
-      member.value_at = level.values.size();
-      if (!value(level.values, depth)) return false;
-      member.value_size = level.values.size() - member.value_at;
+      if (!member_value(level.values, depth, member)) return false;
       level.members.push_back(member);
       skip_space();
       if (peek(',')) {
@@ -443,28 +483,129 @@ class RecordBatchReader {
       break;
     }
 
-    std::string_view keys = level.keys;
-    auto key_of = [keys](const Member& m) { return keys.substr(m.key_at, m.key_size); };
-    std::sort(level.members.begin(), level.members.end(),
-              [&](const Member& a, const Member& b) { return key_of(a) < key_of(b); });
-    out.push_back('{');
-    for (std::size_t i = 0; i < level.members.size(); ++i) {
-      const Member& member = level.members[i];
-      std::string_view key = key_of(member);
-      if (i > 0) {
-        if (key_of(level.members[i - 1]) == key) return false;  // a key given twice
-        out.push_back(',');
-      }
-      append_quoted(out, key);
-      out.push_back(':');
-      std::string_view text = std::string_view(level.values).substr(member.value_at, member.value_size);
-      out.append(text);
-      if (has_id != nullptr && key == "id" && text.front() == '"') {
-        append_unquoted(id_, text);
-        *has_id = true;
+    const std::string& keys = level.keys;
+    const std::string& values = level.values;
+    std::vector<Member>& members = level.members;
+    auto key_of = [&keys](const Member& m) {
+      return m.key != nullptr ? std::string_view(m.key, m.key_size) : std::string_view(keys).substr(m.key_at, m.key_size);
+    };
+    auto value_of = [&values](const Member& m) {
+      return m.value != nullptr ? std::string_view(m.value, m.value_size)
+                                : std::string_view(values).substr(m.value_at, m.value_size);
+    };
+    // Records of one call mostly share their keys in the same order: the order found for the
+    // last object at this depth is tried first, and kept when it gives strictly ascending keys.
+    std::vector<std::uint32_t>& order = level.order;
+    bool ascending = order.size() == members.size();
+    for (std::size_t i = 1; ascending && i < order.size(); ++i) {
+      ascending = key_of(members[order[i - 1]]) < key_of(members[order[i]]);
+    }
+    if (!ascending) {
+      order.resize(members.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+      std::sort(order.begin(), order.end(),
+                [&](std::uint32_t a, std::uint32_t b) { return key_of(members[a]) < key_of(members[b]); });
+      for (std::size_t i = 1; i < order.size(); ++i) {
+        if (key_of(members[order[i - 1]]) == key_of(members[order[i]])) return false;  // a key given twice
       }
     }
-    out.push_back('}');
+
+    // Keys read without escapes need none written: then the object is written in one piece.
+    std::size_t size = 1 + members.size();
+    bool plain_keys = true;
+    for (const Member& member : members) {
+      plain_keys = plain_keys && member.key != nullptr;
+      size += member.key_size + 3 + member.value_size;
+    }
+    if (plain_keys) {
+      std::size_t at = out.size();
+      out.resize(at + size);
+      char* w = out.data() + at;
+      *w++ = '{';
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        const Member& member = members[order[i]];
+        if (i > 0) *w++ = ',';
+        *w++ = '"';
+        std::memcpy(w, member.key, member.key_size);
+        w += member.key_size;
+        *w++ = '"';
+        *w++ = ':';
+        std::string_view text = value_of(member);
+        std::memcpy(w, text.data(), text.size());
+        w += text.size();
+      }
+      *w = '}';
+    } else {
+      out.push_back('{');
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        const Member& member = members[order[i]];
+        if (i > 0) out.push_back(',');
+        append_quoted(out, key_of(member));
+        out.push_back(':');
+        out.append(value_of(member));
+      }
+      out.push_back('}');
+    }
+
+    if (has_id != nullptr) {
+      for (const Member& member : members) {
+        std::string_view text = value_of(member);
+        if (key_of(member) != "id" || text.front() != '"') continue;
+        if (member.value != nullptr) {
+          id_.assign(text.substr(1, text.size() - 2));
+        } else {
+          append_unquoted(id_, text);
+        }
+        *has_id = true;
+        break;
+      }
+    }
+    return true;
+  }
+
+  // A member's value: a span of the input when it is written as it was read (a string without
+  // escapes, a literal, a short integer), else its stored form appended to `scratch`.
+  bool member_value(std::string& scratch, std::size_t depth, Member& member) {
+    skip_space();
+    if (p_ >= end_) return false;
+    const unsigned char* start = p_;
+    std::size_t at = scratch.size();
+    bool verbatim = false;
+    switch (*p_) {
+      case '{':
+      case '[':
+        if (!value(scratch, depth)) return false;
+        break;
+      case '"': {
+        std::string_view read;
+        if (!string(read, scratch_)) return false;
+        verbatim = read.data() != scratch_.data();
+        if (!verbatim) append_quoted(scratch, read);
+        break;
+      }
+      case 't':
+      case 'f':
+      case 'n':
+        throwaway_.clear();
+        if (!value(throwaway_, depth)) return false;
+        verbatim = true;
+        break;
+      default: {
+        std::string_view token;
+        if (!number_token(token, verbatim)) return false;
+        if (!verbatim) {
+          p_ = start;
+          if (!number(scratch)) return false;
+        }
+      }
+    }
+    if (verbatim) {
+      member.value = reinterpret_cast<const char*>(start);
+      member.value_size = static_cast<std::size_t>(p_ - start);
+    } else {
+      member.value_at = at;
+      member.value_size = scratch.size() - at;
+    }
     return true;
   }
 
@@ -474,7 +615,7 @@ class RecordBatchReader {
     const unsigned char* s = p_ + 1;
     const unsigned char* start = s;
     for (;;) {
-      while (s < end_ && !kStringStops[*s]) ++s;
+      s = next_stop(s, end_);
       if (s >= end_) return false;
       if (*s == '"') {
         read = std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(s - start));
@@ -490,7 +631,7 @@ class RecordBatchReader {
     scratch.assign(reinterpret_cast<const char*>(start), static_cast<std::size_t>(s - start));
     for (;;) {
       const unsigned char* run = s;
-      while (s < end_ && !kStringStops[*s]) ++s;
+      s = next_stop(s, end_);
       scratch.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(s - run));
       if (s >= end_) return false;
       unsigned char c = *s;
