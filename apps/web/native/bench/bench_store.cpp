@@ -290,7 +290,7 @@ void full_reads(benchmark::State& state, Road road) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5)
 #define ROADS(kind, function)                                                                  \
   void BM_##kind##_Project(benchmark::State& s) { function(s, Road::Project); }                 \
   void BM_##kind##_SQLCipherDirect(benchmark::State& s) { function(s, Road::SQLCipher); }      \
@@ -330,8 +330,28 @@ void BM_Part_ReadRecords(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(work.first.args.size()));
 }
+// The store's own part of a first put: records already read, stored on the project's store.
+void BM_Part_StoreReadRecords(benchmark::State& state) {
+  const Workload& work = workload(state.range(0));
+  auto read = read_args_with_records(work.first.args, "records");
+  Folder folder;
+  int serial = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    VaultState vault;
+    vault.path = folder.path / ("store-" + std::to_string(serial++) + ".db");
+    vault.keys = std::make_shared<KeyStore>(std::make_shared<MemoryKeychain>());
+    if (!open_store(vault)) std::abort();
+    state.ResumeTiming();
+    if (!put_records(*vault.store, "transactions", read->records)) state.SkipWithError("put failed");
+    state.PauseTiming();
+    vault.store.reset();
+    state.ResumeTiming();
+  }
+}
 BENCHMARK(BM_Part_ReadMessage) SIZES;
 BENCHMARK(BM_Part_ReadRecords) SIZES;
+BENCHMARK(BM_Part_StoreReadRecords) SIZES;
 
 // Prints as usual and keeps each run's time per iteration for the table (the median when the
 // runs are repeated).
