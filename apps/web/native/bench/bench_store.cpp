@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -248,6 +249,25 @@ struct Store {
   std::optional<Direct> direct;
 };
 
+// A field of /proc/self/status in bytes (VmRSS now, VmHWM the peak since the last reset).
+double status_bytes(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stod(line.substr(field.size() + 1)) * 1024;
+  }
+  return 0;
+}
+
+// How far the process's resident memory rises above where it was while `work` runs.
+template <class F>
+double peak_growth(F&& work) {
+  malloc_trim(0);  // what earlier runs freed is given back, so reuse of it counts as growth
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+  double before = status_bytes("VmRSS");
+  work();
+  return status_bytes("VmHWM") - before;
+}
+
 void first_puts(benchmark::State& state, Road road) {
   const Workload& work = workload(state.range(0));
   Folder folder;
@@ -261,6 +281,8 @@ void first_puts(benchmark::State& state, Road road) {
     store.reset();
     state.ResumeTiming();
   }
+  Store measured(folder, road, serial);
+  state.counters["peak_growth_MiB"] = peak_growth([&] { measured.put(road, work.first); }) / (1 << 20);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -287,6 +309,7 @@ void full_reads(benchmark::State& state, Road road) {
     if (store.all(road) != expected) state.SkipWithError("the answer changed");
   }
   state.counters["answer_bytes"] = static_cast<double>(expected);
+  state.counters["peak_growth_MiB"] = peak_growth([&] { store.all(road); }) / (1 << 20);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
