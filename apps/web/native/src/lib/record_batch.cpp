@@ -245,6 +245,14 @@ class RecordBatchReader {
     return p_ == end_;
   }
   bool peek(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
+  // After a member or an element: a comma (`more`), or the container's `close`; else false.
+  bool next(char close, bool& more) {
+    skip_space();
+    more = peek(',');
+    if (!more && !peek(close)) return false;
+    ++p_;
+    return true;
+  }
   bool digit() const { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; }
 
   // The members of the one top-level object, each key handed to `take` with the reader at its
@@ -271,14 +279,9 @@ class RecordBatchReader {
         skip_space();
         keys.push_back(key);
         if (!take(std::move(key))) return false;
-        skip_space();
-        if (peek(',')) {
-          ++p_;
-          continue;
-        }
-        if (!peek('}')) return false;
-        ++p_;
-        break;
+        bool more = false;
+        if (!next('}', more)) return false;
+        if (!more) break;
       }
     }
     if (!at_end()) return false;
@@ -315,14 +318,9 @@ class RecordBatchReader {
         batch.bytes_.append(id_);
       }
       batch.entries_.push_back(entry);
-      skip_space();
-      if (peek(',')) {
-        ++p_;
-        continue;
-      }
-      if (!peek(']')) return false;
-      ++p_;
-      return true;
+      bool more = false;
+      if (!next(']', more)) return false;
+      if (!more) return true;
     }
   }
 
@@ -427,16 +425,10 @@ class RecordBatchReader {
     }
     for (;;) {
       if (!value(out, depth)) return false;
-      skip_space();
-      if (peek(',')) {
-        ++p_;
-        out.push_back(',');
-        continue;
-      }
-      if (!peek(']')) return false;
-      ++p_;
-      out.push_back(']');
-      return true;
+      bool more = false;
+      if (!next(']', more)) return false;
+      out.push_back(more ? ',' : ']');
+      if (!more) return true;
     }
   }
 
@@ -473,14 +465,9 @@ class RecordBatchReader {
       ++p_;
       if (!member_value(level.values, depth, member)) return false;
       level.members.push_back(member);
-      skip_space();
-      if (peek(',')) {
-        ++p_;
-        continue;
-      }
-      if (!peek('}')) return false;
-      ++p_;
-      break;
+      bool more = false;
+      if (!next('}', more)) return false;
+      if (!more) break;
     }
 
     const std::string& keys = level.keys;
