@@ -402,8 +402,11 @@ int main(int argc, char** argv) {
   tb::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto time = [&](const std::string& op, const char* road, const char* size) -> double {
-    auto found = reporter.times.find("BM_" + op + "_" + road + "/" + size + "/real_time");
-    return found == reporter.times.end() ? -1 : found->second;
+    std::string prefix = "BM_" + op + "_" + road + "/" + size + "/";
+    for (const auto& [name, ms] : reporter.times) {
+      if (name.starts_with(prefix) && name.ends_with("real_time")) return ms;
+    }
+    return -1;
   };
   std::printf("\n%-9s %8s %10s %10s %10s %10s %10s %9s %9s\n", "operation", "records", "project", "sqlcipher",
               "plain", "general", "defaults", "proj/sqlc", "sqlc/pln");

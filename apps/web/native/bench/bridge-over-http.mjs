@@ -26,12 +26,14 @@ async function startHost() {
     child.once("exit", (code) => reject(new Error(`the test host ended with status ${code}`)));
   });
   return {
-    async call(name, argsText) {
+    // The reply as text (what the page reads), or only its bytes (without the client's decoding).
+    async call(name, argsText, bytesOnly = false) {
       const response = await fetch(`${url}__bridge/${name}`, {
         method: "POST",
         headers: { "Content-Type": "application/json" },
         body: argsText,
       });
+      if (bytesOnly) return String.fromCharCode(new Uint8Array(await response.arrayBuffer())[0]);
       const text = await response.text();
       if (!text.startsWith("R")) throw new Error(`${name}: ${text.slice(0, 200)}`);
       return text;
@@ -72,22 +74,29 @@ for (const count of [1000, 10000, 100000]) {
     updates.push(await timed(() => host.call("records_put", run % 2 === 0 ? changed : first)));
   }
   const reads = [];
+  const byteReads = [];
   const parses = [];
-  let answerBytes = 0;
   for (let run = 0; run < runs; run += 1) {
     let text = "";
     reads.push(await timed(async () => (text = await host.call("records_all", '{"resource":"transactions"}'))));
-    answerBytes = text.length - 1;
     parses.push(await timed(async () => JSON.parse(text.slice(1))));
+    byteReads.push(await timed(() => host.call("records_all", '{"resource":"transactions"}', true)));
   }
   await host.stop();
-  rows.push({ count, put: median(puts), update: median(updates), read: median(reads), parse: median(parses), answerBytes });
+  rows.push({
+    count,
+    put: median(puts),
+    update: median(updates),
+    read: median(reads),
+    bytes: median(byteReads),
+    parse: median(parses),
+  });
 }
 
-console.log("records   first put ms   update ms   full read ms   (page's JSON.parse ms)   answer bytes");
+console.log("records   first put ms   update ms   full read ms   (its bytes only ms)   (page's JSON.parse ms)");
 for (const row of rows) {
   console.log(
     `${String(row.count).padStart(7)} ${row.put.toFixed(1).padStart(14)} ${row.update.toFixed(1).padStart(11)} ` +
-      `${row.read.toFixed(1).padStart(14)} ${row.parse.toFixed(1).padStart(24)} ${String(row.answerBytes).padStart(14)}`,
+      `${row.read.toFixed(1).padStart(14)} ${row.bytes.toFixed(1).padStart(21)} ${row.parse.toFixed(1).padStart(24)}`,
   );
 }
