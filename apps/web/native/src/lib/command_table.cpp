@@ -22,7 +22,7 @@ CommandTable build_command_table() {
   table.push_back({"passcode_set", {Vault}, {{"passcode", OptionalText}}, CommandRuns::Main, passcode_set_command});
   table.push_back({"records_all", {Vault}, {{"resource", Text}}, CommandRuns::Main, records_all_command});
   table.push_back(
-      {"records_put", {Vault}, {{"resource", Text}, {"records", Array}}, CommandRuns::Main, records_put_command});
+      {"records_put", {Vault}, {{"resource", Text}, {"records", Records}}, CommandRuns::Main, records_put_command});
   table.push_back(
       {"records_delete", {Vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
   table.push_back({"erase_all_data", {Vault, Bank, Account, Dir}, {}, CommandRuns::Task, erase_all_data_command});

@@ -41,6 +41,8 @@ const std::optional<std::string>& CommandInput::optional_text(std::string_view n
 
 const Json& CommandInput::array(std::string_view name) const { return find(name).array; }
 
+const RecordBatch& CommandInput::records(std::string_view name) const { return find(name).records; }
+
 Dispatcher::Dispatcher(CommandTable table, const StateRegistry& states, TaskRunner& tasks)
     : table_(std::move(table)), states_(states), tasks_(tasks) {}
 
@@ -61,6 +63,17 @@ bool Dispatcher::dispatch_command(CommandCall call) {
     tasks_.post([this, spec, call = std::move(call)]() mutable { run(*spec, call); });
   }
   return true;
+}
+
+std::optional<std::string_view> Dispatcher::records_arg(std::string_view command) const {
+  for (const auto& row : table_) {
+    if (row.name != command) continue;
+    for (const ArgSpec& arg : row.args) {
+      if (arg.kind == ArgKind::Records) return arg.name;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 void Dispatcher::handle_call(CommandCall call) {
@@ -91,7 +104,7 @@ void Dispatcher::run(const CommandSpec& spec, CommandCall& call) const {
   if (!call.args.is_object()) call.args = Json::object();
   Json& args = call.args;
   for (const ArgSpec& arg : spec.args) {
-    CommandInput::Arg taken{arg.name, std::nullopt, Json()};
+    CommandInput::Arg taken{arg.name, std::nullopt, Json(), RecordBatch()};
     auto found = args.find(std::string(arg.name));
     switch (arg.kind) {
       case ArgKind::Text:
@@ -118,6 +131,12 @@ void Dispatcher::run(const CommandSpec& spec, CommandCall& call) const {
         }
         break;
       case ArgKind::Array:
+      case ArgKind::Records:
+        if (arg.kind == ArgKind::Records && call.records) {
+          taken.records = std::move(*call.records);
+          call.records.reset();
+          break;
+        }
         if (found == args.end()) {
           call.reply(refused(arg_refusal(spec.name, arg.name, "command " + spec.name + " missing required key " +
                                                                   std::string(arg.name))));
@@ -128,7 +147,12 @@ void Dispatcher::run(const CommandSpec& spec, CommandCall& call) const {
                                          "invalid type: " + json_type_phrase(*found) + ", expected a sequence")));
           return;
         }
-        taken.array = std::move(*found);
+        if (arg.kind == ArgKind::Records) {
+          taken.records = record_batch_of(*found);
+          *found = Json();  // its texts are all that is kept
+        } else {
+          taken.array = std::move(*found);
+        }
         break;
     }
     input.args_.push_back(std::move(taken));

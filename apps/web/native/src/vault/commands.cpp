@@ -38,17 +38,13 @@ Result<JsonText> passcode_set_command(const CommandInput& input) {
 Result<JsonText> records_all_command(const CommandInput& input) {
   auto handle = require_unlocked(input.vault());
   if (!handle) return fail(std::move(handle.error()));
-  auto records = list_records(**handle, input.text("resource"));
-  if (!records) return fail(std::move(records.error()));
-  Json array = Json::array();
-  for (auto& record : *records) array.push_back(std::move(record));
-  return json_result(array);
+  return records_array_text(**handle, input.text("resource"));
 }
 
 Result<JsonText> records_put_command(const CommandInput& input) {
   auto handle = require_unlocked(input.vault());
   if (!handle) return fail(std::move(handle.error()));
-  auto written = put_records(**handle, input.text("resource"), input.array("records"));
+  auto written = put_records(**handle, input.text("resource"), input.records("records"));
   if (!written) return fail(std::move(written.error()));
   return json_result(Json(*written));
 }
