@@ -1,8 +1,9 @@
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 
-// One script module and one style sheet, with content fingerprints in their names: the native
-// build embeds exactly these and fails when the output holds anything else.
+// One script module and one style sheet, with content fingerprints in their names, and the chart
+// library as a chunk the module loads when a chart is first drawn: the native build embeds
+// exactly these and fails when the output holds anything else.
 export default defineConfig({
   plugins: [react()],
   base: "/",
@@ -15,7 +16,9 @@ export default defineConfig({
     target: "es2022",
     rolldownOptions: {
       output: {
-        codeSplitting: false,
+        // The chart library is imported on demand (kit/chart.tsx) and becomes the one chunk
+        // beside the module, kept apart under chunks/; everything else stays in the module.
+        chunkFileNames: "chunks/[name]-[hash].js",
         // The one style sheet is named after the page's entry, like the script.
         assetFileNames: (asset) =>
           asset.names.some((name) => name.endsWith(".css")) ? "assets/index-[hash][extname]" : "assets/[name]-[hash][extname]",

@@ -3,32 +3,12 @@
 // edits transactions in the side panel (a merchant rule learned from two edits), adds one by
 // hand, and sorts the uncategorised ones in the review dialog. The steps build on each other.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Locator, Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 
-import {
-  keepScreenshot,
-  launchChromium,
-  loadBridgeClient,
-  startAccountEmulator,
-  startHost,
-  type AccountEmulator,
-  type Host,
-} from "./harness";
+import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
 
-declare global {
-  interface Window {
-    __tbBridge: { invoke(name: string, args?: Record<string, unknown>): Promise<unknown> };
-  }
-}
-
-const email = "sam.rivera@example.com";
-const password = "Tallybrook2026";
-
-let emulator: AccountEmulator | undefined;
-let host: Host | undefined;
-let browser: Browser | undefined;
+let walk: Walk | undefined;
 let page: Page;
-const pageErrors: string[] = [];
 
 interface Seed {
   id: string;
@@ -80,9 +60,8 @@ function storedTransaction(seed: Seed) {
   };
 }
 
-const call = (name: string, args: Record<string, unknown>) =>
-  page.evaluate(([n, a]) => window.__tbBridge.invoke(n as string, a as Record<string, unknown>), [name, args] as const);
-const records = async (resource: string) => (await call("records_all", { resource })) as Array<Record<string, unknown>>;
+const call = (name: string, args: Record<string, unknown>) => bridgeCall(page, name, args);
+const records = (resource: string) => bridgeCall<Array<Record<string, unknown>>>(page, "records_all", { resource });
 const storedById = async (id: string) => (await records("transactions")).find((r) => r.id === id);
 
 const button = (name: string, scope: Page | Locator = page) => scope.getByRole("button", { name, exact: true });
@@ -94,9 +73,17 @@ const merchants = () => page.locator(".tx-table tbody .tx-merchant-text > span")
 const countLine = () => page.locator(".tx-count").textContent();
 const pagerLine = () => page.locator(".tx-pager-text").textContent();
 
+// Picks an option of a select and waits until the select shows it. On a busy machine a click
+// that lands while the list is still opening can go unheeded; the pick is then made again.
 async function choose(label: string, option: string, scope: Page | Locator = page) {
-  await scope.getByRole("combobox", { name: label, exact: true }).click();
-  await page.getByRole("option", { name: option, exact: true }).click();
+  const trigger = scope.getByRole("combobox", { name: label, exact: true });
+  const shown = async () => ((await trigger.textContent()) ?? "").includes(option);
+  await expect.poll(async () => {
+    if (await shown()) return true;
+    if ((await page.getByRole("option").count()) === 0) await trigger.click();
+    await page.getByRole("option", { name: option, exact: true }).click({ timeout: 5000 }).catch(() => {});
+    return shown();
+  }, { timeout: 30_000 }).toBe(true);
 }
 
 async function switchMode(to: "Dark mode" | "Light mode") {
@@ -116,26 +103,9 @@ async function screenshotInDark(name: string) {
 const toastShown = (value: string) => page.locator(".vrn-toast-title", { hasText: value }).first().waitFor();
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  host = await startHost({ servers: emulator.servers(), probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 900 }, colorScheme: "light" });
-  page.on("pageerror", (error) => pageErrors.push(error.message));
-  await page.goto(host.url);
-
-  // Sign up, confirm, sign in and set up without a passcode.
-  await button("Create an account").click();
-  await field("Your first name").fill("Sam");
-  await field("Email").fill(email);
-  await field("Password").fill(password);
-  await button("Create account").click();
-  await button("Confirm email").waitFor();
-  await field("Code").fill(await emulator.codeFor(email));
-  await button("Confirm email").click();
-  const setup = page.getByRole("form", { name: "Set up Tallybrook", exact: true });
-  await setup.waitFor();
-  await setup.getByRole("button", { name: "Get started" }).click();
-  await page.getByRole("heading", { name: "Overview", exact: true }).waitFor();
+  walk = await startWalk();
+  page = walk.page;
+  await signUpNewcomer(page, walk.emulator, { name: "Sam", email: "sam.rivera@example.com", password: "Tallybrook2026" });
 
   await loadBridgeClient(page);
   await call("records_put", { resource: "accounts", records: accounts });
@@ -145,10 +115,7 @@ beforeAll(async () => {
   await rows().first().waitFor();
 }, 120_000);
 
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
 describe("the Transactions screen in the browser", () => {
   it("pages through 26 transactions, newest first", async () => {
@@ -335,6 +302,6 @@ describe("the Transactions screen in the browser", () => {
   });
 
   it("ran without page errors", () => {
-    expect(pageErrors).toEqual([]);
+    expect(walk!.pageErrors).toEqual([]);
   });
 });

@@ -275,6 +275,23 @@ void BM_FirstCallOfFreshProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstCallOfFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
+// From starting a fresh process to its answer to initialize, and to the answer of its first tool
+// call after that: the figures an assistant application waits for when it starts the server.
+void fresh_process(benchmark::State& state, bool with_tool_call) {
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    Server server(home_with_summary());
+    server.ask(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-11-25"}})");
+    if (with_tool_call) server.ask(tool_call(1, "get_overview", "{}"));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    server.finish();
+  }
+}
+void BM_FreshProcessInitialize(benchmark::State& state) { fresh_process(state, false); }
+void BM_FreshProcessToFirstToolCall(benchmark::State& state) { fresh_process(state, true); }
+BENCHMARK(BM_FreshProcessInitialize)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK(BM_FreshProcessToFirstToolCall)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+
 void BM_FreshProcessSession(benchmark::State& state) {
   for (auto _ : state) {
     Server server(home_with_summary());

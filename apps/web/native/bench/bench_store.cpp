@@ -1,38 +1,91 @@
-// Storing and listing transaction-sized records on the encrypted store, against the same
-// statements on an unencrypted database of the same engine; ends with the ratios.
+// Records in and out of the store at 1k, 10k and 100k transactions from the front end's
+// generator: the project as the bridge serves the page (the call's text in, the tagged reply
+// out, without the web view), against the same schema, SQL, single transaction and reused
+// statement on SQLCipher used directly and on the same engine without encryption (plain SQLite).
+// "General reader" rows are the road every call took before: the whole text parsed into values,
+// each record written again. Ends with a table of medians and ratios.
 
 #include <benchmark/benchmark.h>
+#include <glib.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "keys/key_store.h"
 #include "keys/memory_keychain.h"
+#include "lib/command_table.h"
+#include "lib/core/dispatcher.h"
+#include "lib/core/task_runner.h"
+#include "shell/bridge.h"
 #include "vault/records.h"
 #include "vault/store.h"
 
 namespace tb {
 namespace {
 
-Json transactions(std::int64_t count) {
-  Json records = Json::array();
-  for (std::int64_t i = 0; i < count; ++i) {
-    records.push_back({{"id", "plaid-" + std::to_string(1000000000 + i) + "xQbWvLpZ"},
-                       {"accountId", "plaid-acc" + std::to_string(i % 4)},
-                       {"amount", -(i * 37 % 25000)},
-                       {"date", "2025-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10)},
-                       {"merchant", "Merchant number " + std::to_string(i % 500)},
-                       {"name", "CARD PURCHASE " + std::to_string(i) + " MERCHANT NUMBER " + std::to_string(i % 500)},
-                       {"category", "groceries"},
-                       {"pending", i % 17 == 0},
-                       {"note", nullptr},
-                       {"source", "bank"}});
+constexpr const char* kKeyPragma = "PRAGMA key = \"x'000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'\";";
+constexpr const char* kUpsert =
+    "INSERT INTO records (resource, id, data) VALUES (?1, ?2, ?3)\n"
+    "                 ON CONFLICT (resource, id) DO UPDATE SET data = excluded.data,\n"
+    "                   updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now')";
+constexpr const char* kList = "SELECT data FROM records WHERE resource = ?1 ORDER BY rowid";
+// The page cache the project's store sets; the direct roads run with it, and once with the
+// engine's default (2 MiB) to show what it buys.
+constexpr const char* kProjectPageCache = "PRAGMA cache_size = -65536;";
+
+// One size of the workload: the call's texts as the page sends them, and each record's id and
+// stored text for the direct baselines. `changed` holds the same ids with other content.
+struct Workload {
+  struct Texts {
+    std::string args;     // {"resource":"transactions","records":[…]} as the page writes it
+    std::string message;  // the window's message around it
+    std::vector<std::pair<std::string, std::string>> stored;  // id, stored text
+  };
+  Texts first;
+  Texts changed;
+};
+
+Workload::Texts texts_of(const OrderedJson& records) {
+  Workload::Texts texts;
+  OrderedJson args = {{"resource", "transactions"}, {"records", records}};
+  texts.args = to_json_text(args);
+  texts.message = to_json_text(Json{{"name", "records_put"}, {"args", texts.args}});
+  for (const auto& record : records) {
+    Json sorted = Json::parse(to_json_text(record));
+    texts.stored.emplace_back(record["id"].get<std::string>(), to_json_text(sorted));
   }
-  return records;
+  return texts;
+}
+
+const Workload& workload(std::int64_t count) {
+  static std::map<std::int64_t, Workload> made;
+  auto found = made.find(count);
+  if (found != made.end()) return found->second;
+  static const OrderedJson all = [] {
+    std::ifstream in(TB_TRANSACTIONS_FIXTURE, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return OrderedJson::parse(text);
+  }();
+  if (static_cast<std::int64_t>(all.size()) < count) std::abort();
+  OrderedJson records = OrderedJson::array();
+  for (std::int64_t i = 0; i < count; ++i) records.push_back(all[static_cast<std::size_t>(i)]);
+  Workload work;
+  work.first = texts_of(records);
+  for (auto& record : records) {
+    record["category"] = "Shopping";
+    record["amount"] = record["amount"].get<std::int64_t>() - 1;
+  }
+  work.changed = texts_of(records);
+  return made.emplace(count, std::move(work)).first->second;
 }
 
 struct Folder {
@@ -45,67 +98,287 @@ struct Folder {
   ~Folder() { std::filesystem::remove_all(path); }
 };
 
-// A fresh store in `folder`: encrypted through open_store, or plain with the same schema.
-std::shared_ptr<StoreHandle> fresh_store(const Folder& folder, bool encrypted, int serial) {
-  auto path = folder.path / ("store-" + std::to_string(serial) + ".db");
-  if (encrypted) {
-    VaultState vault;
-    vault.path = path;
-    vault.keys = std::make_shared<KeyStore>(std::make_shared<MemoryKeychain>());
-    if (!open_store(vault)) std::abort();
-    return vault.store;
+// The project: a store opened by the app's own open sequence and the app's command table,
+// called the way the bridge calls it.
+class Project {
+ public:
+  explicit Project(const std::filesystem::path& path) {
+    auto vault = std::make_shared<VaultState>();
+    vault->path = path;
+    vault->keys = std::make_shared<KeyStore>(std::make_shared<MemoryKeychain>());
+    if (!open_store(*vault)) std::abort();
+    states_.vault = vault;
+    dispatcher_.emplace(build_command_table(), states_, pool_);
   }
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
-    std::abort();
+
+  // The tagged reply of a call given as name and argument text, or as the window's message.
+  std::string call(const char* name, const std::string& args) {
+    serve_bridge_call(*dispatcher_, name, args, collect());
+    return pump();
   }
-  std::string script(store_schema_script());
-  if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
-  return std::make_shared<StoreHandle>(db);
+  std::string message(const std::string& text) {
+    serve_bridge_message(*dispatcher_, text, collect());
+    return pump();
+  }
+  // The road every call took before: the whole text read into values first.
+  std::string general_reader(const char* name, const std::string& args) {
+    auto parsed = read_json(args);
+    if (!parsed) std::abort();
+    dispatcher_->handle_call(CommandCall{name, std::move(*parsed), [this](CommandReply r) { reply_ = r.body; }});
+    return *std::exchange(reply_, std::nullopt);
+  }
+  std::string general_listing() {
+    auto handle = store_handle(*states_.vault);
+    auto values = list_records(**handle, "transactions");
+    Json array = Json::array();
+    for (auto& value : *values) array.push_back(std::move(value));
+    return to_json_text(array);
+  }
+
+ private:
+  DeliverFn collect() {
+    return [this](std::string tagged) { reply_ = std::move(tagged); };
+  }
+  std::string pump() {
+    while (!reply_) g_main_context_iteration(nullptr, TRUE);
+    return *std::exchange(reply_, std::nullopt);
+  }
+
+  WorkerPool pool_{1};
+  StateRegistry states_;
+  std::optional<Dispatcher> dispatcher_;
+  std::optional<std::string> reply_;
+};
+
+// The engine used directly: the same schema, statements and transaction, nothing else.
+class Direct {
+ public:
+  Direct(const std::filesystem::path& path, bool encrypted, bool tuned) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      std::abort();
+    }
+    if (encrypted) exec(kKeyPragma);
+    exec(std::string(store_schema_script()).c_str());
+    if (tuned) exec(kProjectPageCache);
+    exec("PRAGMA user_version = 1;");
+  }
+  ~Direct() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(list_);
+    sqlite3_close_v2(db_);
+  }
+
+  void put(const std::vector<std::pair<std::string, std::string>>& records) {
+    exec("BEGIN DEFERRED");
+    if (upsert_ == nullptr && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) std::abort();
+    sqlite3_bind_text(upsert_, 1, "transactions", -1, SQLITE_STATIC);
+    for (const auto& [id, text] : records) {
+      sqlite3_bind_text(upsert_, 2, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+      sqlite3_bind_text(upsert_, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      if (sqlite3_step(upsert_) != SQLITE_DONE) std::abort();
+      sqlite3_reset(upsert_);
+    }
+    exec("COMMIT");
+  }
+
+  // The stored texts joined into one JSON array, as the answer to the page carries them.
+  std::string all() {
+    if (list_ == nullptr && sqlite3_prepare_v2(db_, kList, -1, &list_, nullptr) != SQLITE_OK) std::abort();
+    sqlite3_bind_text(list_, 1, "transactions", -1, SQLITE_STATIC);
+    std::string out(1, '[');
+    while (sqlite3_step(list_) == SQLITE_ROW) {
+      if (out.size() > 1) out.push_back(',');
+      out.append(reinterpret_cast<const char*>(sqlite3_column_text(list_, 0)),
+                 static_cast<std::size_t>(sqlite3_column_bytes(list_, 0)));
+    }
+    sqlite3_reset(list_);
+    out.push_back(']');
+    return out;
+  }
+
+ private:
+  void exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* list_ = nullptr;
+};
+
+enum class Road { Project, WindowMessage, GeneralReader, SQLCipher, SQLCipherDefaults, Plain };
+
+// Runs one put on `road`; `texts` chooses the first or the changed content.
+struct Store {
+  Store(const Folder& folder, Road road, int serial) {
+    auto path = folder.path / ("store-" + std::to_string(serial) + ".db");
+    if (road == Road::SQLCipher || road == Road::SQLCipherDefaults || road == Road::Plain) {
+      direct.emplace(path, road != Road::Plain, road != Road::SQLCipherDefaults);
+    } else {
+      project.emplace(path);
+    }
+  }
+  void put(Road road, const Workload::Texts& texts) {
+    std::string reply;
+    switch (road) {
+      case Road::Project: reply = project->call("records_put", texts.args); break;
+      case Road::WindowMessage: reply = project->message(texts.message); break;
+      case Road::GeneralReader: reply = project->general_reader("records_put", texts.args); break;
+      case Road::SQLCipher:
+      case Road::SQLCipherDefaults:
+      case Road::Plain: direct->put(texts.stored); return;
+    }
+    std::string_view body = reply;
+    if (body.starts_with('R')) body.remove_prefix(1);
+    if (body != std::to_string(texts.stored.size())) {
+      std::fprintf(stderr, "unexpected reply %.200s\n", reply.c_str());
+      std::abort();
+    }
+  }
+  std::size_t all(Road road) {
+    switch (road) {
+      case Road::Project:
+      case Road::WindowMessage: return project->call("records_all", R"({"resource":"transactions"})").size() - 1;
+      case Road::GeneralReader: return project->general_listing().size();
+      case Road::SQLCipher:
+      case Road::SQLCipherDefaults:
+      case Road::Plain: return direct->all().size();
+    }
+    return 0;
+  }
+  std::optional<Project> project;
+  std::optional<Direct> direct;
+};
+
+// A field of /proc/self/status in bytes (VmRSS now, VmHWM the peak since the last reset).
+double status_bytes(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stod(line.substr(field.size() + 1)) * 1024;
+  }
+  return 0;
 }
 
-void put(benchmark::State& state, bool encrypted) {
-  Json records = transactions(state.range(0));
+// How far the process's resident memory rises above where it was while `work` runs.
+template <class F>
+double peak_growth(F&& work) {
+  malloc_trim(0);  // what earlier runs freed is given back, so reuse of it counts as growth
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+  double before = status_bytes("VmRSS");
+  work();
+  return status_bytes("VmHWM") - before;
+}
+
+void first_puts(benchmark::State& state, Road road) {
+  const Workload& work = workload(state.range(0));
   Folder folder;
   int serial = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto store = fresh_store(folder, encrypted, serial++);
+    std::optional<Store> store(std::in_place, folder, road, serial++);
     state.ResumeTiming();
-    if (!put_records(*store, "transactions", records)) state.SkipWithError("put failed");
+    store->put(road, work.first);
     state.PauseTiming();
     store.reset();
     state.ResumeTiming();
   }
+  Store measured(folder, road, serial);
+  state.counters["peak_growth_MiB"] = peak_growth([&] { measured.put(road, work.first); }) / (1 << 20);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void all(benchmark::State& state, bool encrypted) {
+void updates(benchmark::State& state, Road road) {
+  const Workload& work = workload(state.range(0));
   Folder folder;
-  auto store = fresh_store(folder, encrypted, 0);
-  if (!put_records(*store, "transactions", transactions(state.range(0)))) state.SkipWithError("put failed");
+  Store store(folder, road, 0);
+  store.put(road, work.first);
+  bool changed = true;
   for (auto _ : state) {
-    auto listed = list_records(*store, "transactions");
-    if (!listed || listed->size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("list failed");
-    benchmark::DoNotOptimize(listed);
+    store.put(road, changed ? work.changed : work.first);
+    changed = !changed;
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_RecordsPut_Encrypted(benchmark::State& state) { put(state, true); }
-void BM_RecordsPut_Plain(benchmark::State& state) { put(state, false); }
-void BM_RecordsAll_Encrypted(benchmark::State& state) { all(state, true); }
-void BM_RecordsAll_Plain(benchmark::State& state) { all(state, false); }
+void full_reads(benchmark::State& state, Road road) {
+  const Workload& work = workload(state.range(0));
+  Folder folder;
+  Store store(folder, road, 0);
+  store.put(road, work.first);
+  std::size_t expected = store.all(road);
+  for (auto _ : state) {
+    if (store.all(road) != expected) state.SkipWithError("the answer changed");
+  }
+  state.counters["answer_bytes"] = static_cast<double>(expected);
+  state.counters["peak_growth_MiB"] = peak_growth([&] { store.all(road); }) / (1 << 20);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 
-#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
-BENCHMARK(BM_RecordsPut_Encrypted) SIZES;
-BENCHMARK(BM_RecordsPut_Plain) SIZES;
-BENCHMARK(BM_RecordsAll_Encrypted) SIZES;
-BENCHMARK(BM_RecordsAll_Plain) SIZES;
+#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5)
+#define ROADS(kind, function)                                                                  \
+  void BM_##kind##_Project(benchmark::State& s) { function(s, Road::Project); }                 \
+  void BM_##kind##_SQLCipherDirect(benchmark::State& s) { function(s, Road::SQLCipher); }      \
+  void BM_##kind##_PlainSQLite(benchmark::State& s) { function(s, Road::Plain); }              \
+  void BM_##kind##_GeneralReader(benchmark::State& s) { function(s, Road::GeneralReader); }    \
+  void BM_##kind##_SQLCipherDefaults(benchmark::State& s) { function(s, Road::SQLCipherDefaults); } \
+  BENCHMARK(BM_##kind##_Project) SIZES;                                                         \
+  BENCHMARK(BM_##kind##_SQLCipherDirect) SIZES;                                                 \
+  BENCHMARK(BM_##kind##_PlainSQLite) SIZES;                                                     \
+  BENCHMARK(BM_##kind##_GeneralReader) SIZES;                                                   \
+  BENCHMARK(BM_##kind##_SQLCipherDefaults) SIZES;
 
-// Prints as usual and keeps each run's time per iteration for the ratio table (the median when
-// the runs are repeated).
+ROADS(FirstPut, first_puts)
+ROADS(Update, updates)
+ROADS(FullRead, full_reads)
+
+void BM_FirstPut_WindowMessage(benchmark::State& s) { first_puts(s, Road::WindowMessage); }
+BENCHMARK(BM_FirstPut_WindowMessage) SIZES;
+
+// The parts of the project's put that are not the engine's: reading the window's message, and
+// reading the records to their stored texts.
+void BM_Part_ReadMessage(benchmark::State& state) {
+  const Workload& work = workload(state.range(0));
+  for (auto _ : state) {
+    auto call = read_named_call(work.first.message);
+    if (!call) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(call);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(work.first.message.size()));
+}
+void BM_Part_ReadRecords(benchmark::State& state) {
+  const Workload& work = workload(state.range(0));
+  for (auto _ : state) {
+    auto read = read_args_with_records(work.first.args, "records");
+    if (!read) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(work.first.args.size()));
+}
+// The store's own part of a first put: records already read, stored on the project's store.
+void BM_Part_StoreReadRecords(benchmark::State& state) {
+  const Workload& work = workload(state.range(0));
+  auto read = read_args_with_records(work.first.args, "records");
+  Folder folder;
+  int serial = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    VaultState vault;
+    vault.path = folder.path / ("store-" + std::to_string(serial++) + ".db");
+    vault.keys = std::make_shared<KeyStore>(std::make_shared<MemoryKeychain>());
+    if (!open_store(vault)) std::abort();
+    state.ResumeTiming();
+    if (!put_records(*vault.store, "transactions", read->records)) state.SkipWithError("put failed");
+    state.PauseTiming();
+    vault.store.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Part_ReadMessage) SIZES;
+BENCHMARK(BM_Part_ReadRecords) SIZES;
+BENCHMARK(BM_Part_StoreReadRecords) SIZES;
+
+// Prints as usual and keeps each run's time per iteration for the table (the median when the
+// runs are repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -129,17 +402,31 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   tb::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-14s %10s %14s %12s %8s\n", "operation", "records", "encrypted ms", "plain ms", "ratio");
-  for (const char* op : {"RecordsPut", "RecordsAll"}) {
+  auto time = [&](const std::string& op, const char* road, const char* size) -> double {
+    std::string prefix = "BM_" + op + "_" + road + "/" + size + "/";
+    for (const auto& [name, ms] : reporter.times) {
+      if (name.starts_with(prefix) && name.ends_with("real_time")) return ms;
+    }
+    return -1;
+  };
+  std::printf("\n%-9s %8s %10s %10s %10s %10s %10s %9s %9s\n", "operation", "records", "project", "sqlcipher",
+              "plain", "general", "defaults", "proj/sqlc", "sqlc/pln");
+  for (const char* op : {"FirstPut", "Update", "FullRead"}) {
     for (const char* size : {"1000", "10000", "100000"}) {
-      std::string suffix = std::string("/") + size + "/real_time";
-      auto encrypted = reporter.times.find(std::string("BM_") + op + "_Encrypted" + suffix);
-      auto plain = reporter.times.find(std::string("BM_") + op + "_Plain" + suffix);
-      if (encrypted == reporter.times.end() || plain == reporter.times.end()) continue;
-      std::printf("%-14s %10s %14.1f %12.1f %7.2fx\n", op, size, encrypted->second, plain->second,
-                  encrypted->second / plain->second);
+      double project = time(op, "Project", size);
+      double cipher = time(op, "SQLCipherDirect", size);
+      double plain = time(op, "PlainSQLite", size);
+      double general = time(op, "GeneralReader", size);
+      double defaults = time(op, "SQLCipherDefaults", size);
+      if (project < 0 || cipher < 0) continue;
+      std::printf("%-9s %8s %10.1f %10.1f %10.1f %10.1f %10.1f %8.2fx %8.2fx\n", op, size, project, cipher, plain,
+                  general, defaults, project / cipher, plain > 0 ? cipher / plain : 0.0);
     }
   }
+  std::printf(
+      "(milliseconds, medians; project = the bridge's road without the web view; sqlcipher and plain = the engine used\n"
+      " directly with the project's page cache; general = the earlier road through parsed values; defaults =\n"
+      " SQLCipher used directly with the engine's default page cache)\n");
   benchmark::Shutdown();
   return 0;
 }

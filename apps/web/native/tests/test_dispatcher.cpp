@@ -46,6 +46,13 @@ Result<JsonText> echo(const CommandInput& input, const std::vector<ArgSpec>& arg
         break;
       }
       case ArgKind::Array: out[std::string(arg.name)] = input.array(arg.name); break;
+      case ArgKind::Records: {
+        Json texts = Json::array();
+        const RecordBatch& records = input.records(arg.name);
+        for (std::size_t i = 0; i < records.size(); ++i) texts.push_back(std::string(records[i].text));
+        out[std::string(arg.name)] = texts;
+        break;
+      }
     }
   }
   return json_result(out);
@@ -64,6 +71,7 @@ CommandTable test_table() {
   table.push_back(row("passcode_set", {StateParam::Dir}, {{"passcode", ArgKind::OptionalText}}, CommandRuns::Main));
   table.push_back(row("records_put", {StateParam::Dir},
                       {{"resource", ArgKind::Text}, {"records", ArgKind::Array}}, CommandRuns::Main));
+  table.push_back(row("records_batch", {StateParam::Dir}, {{"records", ArgKind::Records}}, CommandRuns::Main));
   table.push_back(row("bank_sync", {StateParam::Dir}, {{"connectionId", ArgKind::Text}}, CommandRuns::Task));
   table.push_back(row("bank_config", {StateParam::Vault, StateParam::Bank}, {}, CommandRuns::Main));
   table.push_back(CommandSpec{"lock", {}, {}, CommandRuns::Main,
@@ -129,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                  CommandReply::Kind::Refused, "expected a sequence"},
         CallCase{"array_empty", "records_put", R"({"resource":"accounts","records":[]})", CommandReply::Kind::Resolved,
                  R"({"dir":"/data","records":[],"resource":"accounts"})"},
+        CallCase{"records_as_stored_texts", "records_batch", R"({"records":[{"id":"x","b":[1, {"d":2,"c":3}]},5]})",
+                 CommandReply::Kind::Resolved, R"({"dir":"/data","records":["{\"b\":[1,{\"c\":3,\"d\":2}],\"id\":\"x\"}","5"]})"},
+        CallCase{"records_given_object", "records_batch", R"({"records":{}})", CommandReply::Kind::Refused,
+                 "invalid type: an object, expected a sequence"},
+        CallCase{"records_missing", "records_batch", "{}", CommandReply::Kind::Refused, "missing required key records"},
         CallCase{"first_failing_argument_reported", "records_put", R"({"records":5})", CommandReply::Kind::Refused,
                  "`resource`"},
         CallCase{"args_not_an_object", "unlock", R"([1])", CommandReply::Kind::Refused, "missing required key passcode"},

@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,8 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "lib/command_table.h"
 #include "support/app.h"
 #include "support/cases.h"
+#include "shell/bridge.h"
 #include "vault/records.h"
 #include "vault/store.h"
 
@@ -196,6 +199,144 @@ TEST(Settings, AreSetReplacedAndDeletedAndAnAbsentKeyDeletesFine) {
   ASSERT_TRUE(meta_delete(*handle, "account_owner"));
   EXPECT_FALSE(meta_get(*handle, "account_owner").value());
   EXPECT_TRUE(meta_delete(*handle, "relay_url"));
+}
+
+// The record commands as the page reaches them: through the bridge, with its tagged replies.
+class RecordsThroughTheBridge : public ::testing::Test {
+ protected:
+  // The tagged reply of a call given as the window's message, or as a name and argument text.
+  std::string message(const std::string& name, const std::string& args) {
+    serve_bridge_message(dispatcher_, to_json_text(Json{{"name", name}, {"args", args}}), collect());
+    return pump();
+  }
+  std::string call(const std::string& name, const std::string& args) {
+    serve_bridge_call(dispatcher_, name, args, collect());
+    return pump();
+  }
+
+  std::vector<std::string> stored_texts(const std::string& resource) {
+    return list_record_texts(*store_handle(app_.vault()).value(), resource).value();
+  }
+
+  TestApp app_;
+
+ private:
+  DeliverFn collect() {
+    return [this](std::string tagged) { reply_ = std::move(tagged); };
+  }
+  std::string pump() {
+    while (!reply_) g_main_context_iteration(nullptr, TRUE);
+    return *std::exchange(reply_, std::nullopt);
+  }
+
+  WorkerPool pool_{1};
+  Dispatcher dispatcher_{build_command_table(), app_.states(), pool_};
+  std::optional<std::string> reply_;
+};
+
+// Records whose stored form differs from how they were sent: key order, spacing, escapes,
+// numbers that the writer rounds or rewrites.
+const std::vector<std::string> kAwkwardRecords = {
+    R"({"id":"plaid-tx0000001","merchant":"TRADER JOE'S #552","amount":-4712,"pending":false,"date":"2026-11-30"})",
+    R"({ "amount" : 1.50, "id" : "e\u0301", "note" : "Caf\u00e9 \"quoted\" \/ \ud83c\udf55", "z" : -0 })",
+    R"({"nested":{"b":[1e2,{"y":null,"x":true}],"a":{}},"id":"n","big":18446744073709551616})",
+    "{\"id\":\"raw utf8 \xc3\xa9 \xe2\x82\xac\",\"ctl\":\"\\u0001\\t\"}",
+};
+
+TEST_F(RecordsThroughTheBridge, AllAnswersTheStoredTextsJoinedIncludingRecordsWrittenEarlier) {
+  // Rows as an earlier build wrote them: each record parsed and written by the general writer.
+  std::vector<std::string> texts;
+  auto handle = store_handle(app_.vault()).value();
+  handle->with_connection([&](StoreHandle::Connection& c) {
+    for (std::size_t i = 0; i < kAwkwardRecords.size(); ++i) {
+      texts.push_back(to_json_text(read_json(kAwkwardRecords[i]).value()));
+      sqlite3_stmt* stmt = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(c.db(), "INSERT INTO records (resource, id, data) VALUES ('accounts', ?1, ?2)", -1,
+                                   &stmt, nullptr),
+                SQLITE_OK);
+      std::string id = "r" + std::to_string(i);
+      sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, 2, texts.back().c_str(), -1, SQLITE_TRANSIENT);
+      EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+      sqlite3_finalize(stmt);
+    }
+  });
+  std::string joined = "[";
+  for (const auto& text : texts) joined += (joined.size() > 1 ? "," : "") + text;
+  joined += "]";
+
+  // The same bytes as the values read back and written out as one array.
+  Json values = Json::array();
+  auto listed = list_records(*handle, "accounts");
+  for (auto& value : listed.value()) values.push_back(std::move(value));
+  EXPECT_EQ(to_json_text(values), joined);
+
+  EXPECT_EQ(message("records_all", R"({"resource":"accounts"})"), "R" + joined);
+  EXPECT_EQ(call("records_all", R"({"resource":"accounts"})"), "R" + joined);
+  EXPECT_EQ(call("records_all", R"({"resource":"merchant_rules"})"), "R[]");
+}
+
+TEST_F(RecordsThroughTheBridge, PutStoresEachRecordAsTheGeneralWriterWould) {
+  std::string records = "[";
+  for (const auto& record : kAwkwardRecords) records += (records.size() > 1 ? "," : "") + record;
+  records += "]";
+  EXPECT_EQ(message("records_put", put_args("accounts", records)), "R4");
+  std::vector<std::string> expected;
+  for (const auto& record : kAwkwardRecords) expected.push_back(to_json_text(read_json(record).value()));
+  EXPECT_EQ(stored_texts("accounts"), expected);
+  // The id is the record's own text, its escapes resolved.
+  EXPECT_EQ(call("records_delete", R"({"resource":"accounts","id":"e\u0301"})"), "Rtrue");
+
+  EXPECT_EQ(call("records_put", put_args("accounts", records)), "R4");
+  EXPECT_EQ(stored_texts("accounts").size(), 4u);
+}
+
+struct PutRefusalCase {
+  std::string label;
+  std::string args;
+};
+
+class RecordsPutRefusals : public RecordsThroughTheBridge, public ::testing::WithParamInterface<PutRefusalCase> {};
+
+// However the bridge reads the call, the answer is the one the general reader leads to, and
+// nothing is stored.
+TEST_P(RecordsPutRefusals, AreTheGeneralReadersAnswer) {
+  const std::string& args = GetParam().args;
+  std::string expected;
+  if (auto parsed = read_json(args)) {
+    expected = tagged_reply(app_.call("records_put", args));
+  } else {
+    expected = "Tinvalid args for command `records_put`: " + parsed.error().text();
+  }
+  ASSERT_NE(expected.front(), 'R') << expected;
+  EXPECT_EQ(message("records_put", args), expected);
+  EXPECT_EQ(call("records_put", args), expected);
+  EXPECT_TRUE(stored_texts("accounts").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordsPutRefusals,
+    ::testing::Values(
+        PutRefusalCase{"id_of_201_bytes", put_args("accounts", R"([{"id":"a"},{"id":")" + std::string(201, 'x') + "\"}])")},
+        PutRefusalCase{"id_as_number", put_args("accounts", R"([{"id":"a"},{"id":7}])")},
+        PutRefusalCase{"not_an_object", put_args("accounts", R"([{"id":"a"},"a"])")},
+        PutRefusalCase{"unknown_resource", put_args("Accounts", R"([{"id":"a"}])")},
+        PutRefusalCase{"records_an_object", R"({"resource":"accounts","records":{"id":"a"}})"},
+        PutRefusalCase{"records_missing", R"({"resource":"accounts"})"},
+        PutRefusalCase{"resource_a_number", R"({"resource":5,"records":[{"id":"a"}]})"},
+        PutRefusalCase{"a_key_twice_in_a_record", put_args("accounts", R"([{"id":"a","id":"b"}])")},
+        PutRefusalCase{"records_twice", R"({"resource":"accounts","records":[],"records":[{"id":"a"}]})"},
+        PutRefusalCase{"lone_surrogate", put_args("accounts", R"([{"id":"\ud800"}])")},
+        PutRefusalCase{"number_overflow", put_args("accounts", R"([{"id":"a","v":1e999}])")},
+        PutRefusalCase{"not_json", R"({"resource":"accounts","records":[{"id":"a"})"}),
+    test::LabelOf());
+
+TEST_F(RecordsThroughTheBridge, PutAndAllOfALockedStoreAnswerLocked) {
+  app_.ok("passcode_set", R"({"passcode":"2468"})");
+  app_.ok("lock");
+  std::string locked = R"(E{"code":"locked","message":"Tallybrook is locked"})";
+  EXPECT_EQ(message("records_put", put_args("nope", R"([{"id":7}])")), locked);
+  EXPECT_EQ(message("records_all", R"({"resource":"accounts"})"), locked);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The page's side of the command bridge: `invoke(name, args)` reaches the native dispatcher.
 //
-// In the desktop window the call goes through WebKit's script message handler `tallybrook`;
-// in the browser test host it is a POST to `/__bridge/<name>` on the page's own origin. Both
-// carry JSON text and answer with one tagged text: "R" + result JSON, "E" + the command error
-// object as JSON, or "T" + a plain-text refusal of the bridge itself.
+// In the desktop window the call goes through WebKit's script message handler `tallybrook` as
+// an object { name, args }; in the browser test host it is a POST to `/__bridge/<name>` on the
+// page's own origin. Both carry the arguments as JSON text and answer with one tagged text:
+// "R" + result JSON, "E" + the command error object as JSON, or "T" + a plain-text refusal of
+// the bridge itself.
 
 /** The command error object of a failed command. */
 export interface CommandErrorObject {
@@ -18,7 +19,7 @@ export type BridgeRejection =
   | { kind: "error"; error: CommandErrorObject };
 
 interface WebKitHandler {
-  postMessage(message: string): Promise<unknown>;
+  postMessage(message: { name: string; args: string }): Promise<unknown>;
 }
 
 declare global {
@@ -50,7 +51,8 @@ function settle(reply: string): unknown {
 async function send(name: string, argsText: string): Promise<string> {
   const handler = typeof window !== "undefined" ? window.webkit?.messageHandlers?.tallybrook : undefined;
   if (handler) {
-    const reply = await handler.postMessage(JSON.stringify({ name, args: argsText }));
+    // An object, not JSON text: the arguments' text then reaches the native side as it is.
+    const reply = await handler.postMessage({ name, args: argsText });
     return String(reply);
   }
   const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, {

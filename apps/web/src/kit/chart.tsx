@@ -1,13 +1,9 @@
-// The chart wrapper: one chart of the chart library on a canvas, sized to its element.
+// The chart wrapper: one chart of the chart library on a canvas, sized to its element. The
+// library is loaded with the first chart drawn, so screens without charts never load it.
 import { useEffect, useRef } from "react";
-import * as echarts from "echarts/core";
-import { BarChart, LineChart, PieChart, ScatterChart } from "echarts/charts";
-import { GridComponent, LegendComponent, TooltipComponent } from "echarts/components";
-import { CanvasRenderer } from "echarts/renderers";
+import type { ECharts, EChartsCoreOption } from "echarts/core";
 
-echarts.use([BarChart, LineChart, PieChart, ScatterChart, GridComponent, TooltipComponent, LegendComponent, CanvasRenderer]);
-
-export type ChartOption = echarts.EChartsCoreOption;
+export type ChartOption = EChartsCoreOption;
 
 export interface ChartProps {
   option: ChartOption;
@@ -17,27 +13,45 @@ export interface ChartProps {
   theme?: unknown;
 }
 
+let library: Promise<typeof import("./chart-library")> | undefined;
+const loadLibrary = () => (library ??= import("./chart-library"));
+
 export function Chart({ option, height = 280, label, theme }: ChartProps) {
   const element = useRef<HTMLDivElement>(null);
-  const chart = useRef<echarts.ECharts | null>(null);
+  const chart = useRef<ECharts | null>(null);
+  const latest = useRef(option);
+  latest.current = option;
+  // An option whose frame came before the library did: drawn as soon as the chart exists.
+  const waiting = useRef(false);
 
   useEffect(() => {
     const node = element.current;
     if (!node) return;
-    const instance = echarts.init(node, undefined, { renderer: "canvas" });
-    chart.current = instance;
-    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => instance.resize());
-    observer?.observe(node);
+    let gone = false;
+    let observer: ResizeObserver | null = null;
+    void loadLibrary().then(({ init }) => {
+      if (gone) return;
+      const instance = init(node, undefined, { renderer: "canvas" });
+      chart.current = instance;
+      observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => instance.resize());
+      observer?.observe(node);
+      if (waiting.current) {
+        waiting.current = false;
+        instance.setOption(latest.current, { notMerge: true });
+      }
+    });
     return () => {
+      gone = true;
       observer?.disconnect();
-      instance.dispose();
+      chart.current?.dispose();
       chart.current = null;
     };
   }, []);
 
   useEffect(() => {
     const frame = requestAnimationFrame(() => {
-      chart.current?.setOption(option, { notMerge: true });
+      if (chart.current) chart.current.setOption(option, { notMerge: true });
+      else waiting.current = true;
     });
     return () => cancelAnimationFrame(frame);
   }, [option, theme]);

@@ -16,7 +16,7 @@ CommandReply refusal(std::string text) { return {CommandReply::Kind::Refused, st
 ReplyFn reply_on_main_loop(DeliverFn deliver) {
   auto target = std::make_shared<DeliverFn>(std::move(deliver));
   return [target](CommandReply reply) {
-    post_to_main_loop([target, text = tagged_reply(reply)]() mutable {
+    post_to_main_loop([target, text = tagged_reply(std::move(reply))]() mutable {
       if (*target) {
         DeliverFn once = std::move(*target);
         *target = nullptr;
@@ -28,16 +28,16 @@ ReplyFn reply_on_main_loop(DeliverFn deliver) {
 
 }  // namespace
 
-std::string tagged_reply(const CommandReply& reply) {
+std::string tagged_reply(CommandReply reply) {
   char tag = 'T';
   switch (reply.kind) {
     case CommandReply::Kind::Resolved: tag = 'R'; break;
     case CommandReply::Kind::Rejected: tag = 'E'; break;
     case CommandReply::Kind::Refused: tag = 'T'; break;
   }
-  std::string text(1, tag);
-  text.append(reply.body);
-  return text;
+  // In place: a large answer is not copied again.
+  reply.body.insert(reply.body.begin(), tag);
+  return std::move(reply.body);
 }
 
 void post_to_main_loop(std::function<void()> work) {
@@ -65,6 +65,14 @@ void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_vie
     dispatcher.handle_call(CommandCall{std::move(name), Json::object(), std::move(reply)});
     return;
   }
+  // A command that takes records reads them straight from the text, once.
+  if (auto records_arg = dispatcher.records_arg(name)) {
+    if (auto read = read_args_with_records(args_text, *records_arg)) {
+      dispatcher.handle_call(
+          CommandCall{std::move(name), std::move(read->others), std::move(reply), std::move(read->records)});
+      return;
+    }
+  }
   Json args = Json::object();
   if (args_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
     auto parsed = read_json(args_text);
@@ -84,6 +92,11 @@ void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_vie
 }
 
 void serve_bridge_message(Dispatcher& dispatcher, std::string_view message, DeliverFn deliver) {
+  if (auto call = read_named_call(message)) {
+    serve_bridge_call(dispatcher, std::move(call->name), call->args ? std::string_view(*call->args) : std::string_view(),
+                      std::move(deliver));
+    return;
+  }
   auto parsed = read_json(message);
   if (!parsed || !parsed->is_object() || !parsed->contains("name") || !(*parsed)["name"].is_string() ||
       (parsed->contains("args") && !(*parsed)["args"].is_string())) {

@@ -17,7 +17,7 @@ namespace tb {
 using DeliverFn = std::function<void(std::string tagged)>;
 
 // The tagged text of a reply.
-[[nodiscard]] std::string tagged_reply(const CommandReply& reply);
+[[nodiscard]] std::string tagged_reply(CommandReply reply);
 
 // Runs `work` on the GLib default main context, from any thread.
 void post_to_main_loop(std::function<void()> work);

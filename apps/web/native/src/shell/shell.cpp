@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -293,32 +294,68 @@ class GtkShell final : public ShellApp {
     return TRUE;
   }
 
+  // A string property of a page object: absent (undefined), or its text; false when it is there
+  // but not a string.
+  static bool string_property(JSCValue* object, const char* key, std::optional<std::string>& text) {
+    JSCValue* property = jsc_value_object_get_property(object, key);
+    bool fits = true;
+    if (jsc_value_is_string(property)) {
+      GBytes* bytes = jsc_value_to_string_as_bytes(property);
+      gsize size = 0;
+      const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+      text.emplace(data != nullptr ? data : "", size);
+      g_bytes_unref(bytes);
+    } else {
+      fits = jsc_value_is_undefined(property);
+    }
+    g_object_unref(property);
+    return fits;
+  }
+
   void on_bridge_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     webkit_script_message_reply_ref(reply);
     JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+    // The page sends {name, args} as an object, so a large argument text arrives as it is, with
+    // no layer of escapes to read first; a message given as JSON text is served too.
+    std::optional<std::string> name;
+    std::optional<std::string> args;
     std::string message;
-    if (jsc_value_is_string(value)) {
+    bool object = jsc_value_is_object(value) && !jsc_value_is_array(value);
+    bool fits = false;
+    if (object) {
+      fits = string_property(value, "name", name) && name && string_property(value, "args", args);
+    } else if (jsc_value_is_string(value)) {
       char* text = jsc_value_to_string(value);
       message = text;
       g_free(text);
     }
-    std::string name;
-    if (trace_) {
+    if (trace_ && !object) {
       auto parsed = read_json(message);
       if (parsed && parsed->is_object() && parsed->contains("name") && (*parsed)["name"].is_string()) {
         name = (*parsed)["name"].get<std::string>();
       }
     }
-    serve_bridge_message(dispatcher_, message, [reply, js, name, trace = trace_](std::string tagged) {
+    DeliverFn deliver = [reply, js, name = name.value_or(""), trace = trace_](std::string tagged) {
       if (trace) std::fprintf(stderr, "bridge: %s answered %c\n", name.c_str(), tagged.empty() ? '?' : tagged[0]);
-      GBytes* bytes = g_bytes_new(tagged.data(), tagged.size());
+      // The reply's bytes are handed over, not copied again.
+      auto* owned = new std::string(std::move(tagged));
+      GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                                 [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
       JSCValue* answer = jsc_value_new_string_from_bytes(js, bytes);
       g_bytes_unref(bytes);
       webkit_script_message_reply_return_value(reply, answer);
       g_object_unref(answer);
       webkit_script_message_reply_unref(reply);
       g_object_unref(js);
-    });
+    };
+    if (fits) {
+      std::string command = *name;
+      serve_bridge_call(dispatcher_, std::move(command), args ? std::string_view(*args) : std::string_view(),
+                        std::move(deliver));
+    } else {
+      // Not the object form: the message text is read (and refused when it is not a call).
+      serve_bridge_message(dispatcher_, object ? std::string_view() : std::string_view(message), std::move(deliver));
+    }
   }
 
   AppContext context_;

@@ -69,3 +69,8 @@ int run_window_mode(int argc, char** argv, SetupHook setup) {
 }
 
 }  // namespace tb
+
+extern "C" __attribute__((visibility("default"))) int tallybrook_run_window_mode(int argc, char** argv,
+                                                                                 const tb::SetupHook* setup) {
+  return tb::run_window_mode(argc, argv, *setup);
+}

@@ -35,17 +35,13 @@ Result<JsonText> passcode_set_command(const CommandInput& input) {
 Result<JsonText> records_all_command(const CommandInput& input) {
   auto handle = require_unlocked(input.vault());
   if (!handle) return fail(std::move(handle.error()));
-  auto records = list_records(**handle, input.text("resource"));
-  if (!records) return fail(std::move(records.error()));
-  Json array = Json::array();
-  for (auto& record : *records) array.push_back(std::move(record));
-  return json_result(array);
+  return records_array_text(**handle, input.text("resource"));
 }
 
 Result<JsonText> records_put_command(const CommandInput& input) {
   auto handle = require_unlocked(input.vault());
   if (!handle) return fail(std::move(handle.error()));
-  auto written = put_records(**handle, input.text("resource"), input.array("records"));
+  auto written = put_records(**handle, input.text("resource"), input.records("records"));
   if (!written) return fail(std::move(written.error()));
   return json_result(Json(*written));
 }
@@ -67,7 +63,7 @@ void add_vault_commands(CommandTable& table) {
   table.push_back({"passcode_set", {Vault}, {{"passcode", OptionalText}}, CommandRuns::Main, passcode_set_command});
   table.push_back({"records_all", {Vault}, {{"resource", Text}}, CommandRuns::Main, records_all_command});
   table.push_back(
-      {"records_put", {Vault}, {{"resource", Text}, {"records", Array}}, CommandRuns::Main, records_put_command});
+      {"records_put", {Vault}, {{"resource", Text}, {"records", Records}}, CommandRuns::Main, records_put_command});
   table.push_back(
       {"records_delete", {Vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
   table.push_back(

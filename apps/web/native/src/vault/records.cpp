@@ -16,8 +16,9 @@ constexpr std::string_view kUpsertSql =
     "                   updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now')";
 constexpr std::string_view kListSql = "SELECT data FROM records WHERE resource = ?1 ORDER BY rowid";
 
-Result<void> bind_text(sqlite3* db, sqlite3_stmt* stmt, int index, std::string_view text) {
-  if (sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+Result<void> bind_text(sqlite3* db, sqlite3_stmt* stmt, int index, std::string_view text,
+                       sqlite3_destructor_type lifetime = SQLITE_TRANSIENT) {
+  if (sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), lifetime) != SQLITE_OK) {
     return fail(database_error(db));
   }
   return {};
@@ -29,13 +30,8 @@ Result<void> step_done(sqlite3* db, sqlite3_stmt* stmt) {
   return {};
 }
 
-bool has_valid_id(const Json& value) {
-  if (!value.is_object()) return false;
-  auto id = value.find("id");
-  if (id == value.end() || !id->is_string()) return false;
-  const auto& text = id->get_ref<const std::string&>();
-  return !text.empty() && text.size() <= kMaxRecordIdBytes;
-}
+// What `put_records` stores is an object's compact text.
+bool looks_stored(std::string_view text) { return text.size() >= 2 && text.front() == '{' && text.back() == '}'; }
 
 }  // namespace
 
@@ -91,6 +87,37 @@ Result<std::vector<std::string>> list_record_texts(StoreHandle::Connection& c, s
   return texts;
 }
 
+Result<std::string> records_array_text(StoreHandle::Connection& c, std::string_view resource) {
+  if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
+  std::string out(1, '[');
+  {
+    auto stmt = c.prepare_cached(kListSql);
+    if (!stmt) return fail(std::move(stmt.error()));
+    if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
+    for (;;) {
+      int rc = sqlite3_step(stmt->get());
+      if (rc == SQLITE_DONE) {
+        out.push_back(']');
+        return out;
+      }
+      if (rc != SQLITE_ROW) return fail(database_error(c.db()));
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
+      auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt->get(), 0));
+      std::string_view data(text == nullptr ? "" : text, size);
+      if (!looks_stored(data)) break;
+      if (out.size() > 1) out.push_back(',');
+      out.append(data);
+    }
+  }
+  // A text that is not in the stored form is read the general way, which reports one that is
+  // not JSON as before.
+  auto values = list_records(c, resource);
+  if (!values) return fail(std::move(values.error()));
+  Json array = Json::array();
+  for (auto& value : *values) array.push_back(std::move(value));
+  return to_json_text(array);
+}
+
 Result<std::vector<Json>> list_records(StoreHandle::Connection& c, std::string_view resource) {
   auto texts = list_record_texts(c, resource);
   if (!texts) return fail(std::move(texts.error()));
@@ -111,6 +138,11 @@ Result<std::vector<Json>> list_records(StoreHandle::Connection& c, std::string_v
 Result<std::size_t> put_records(StoreHandle::Connection& c, std::string_view resource, const Json& values) {
   if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
   if (!values.is_array()) return fail(AppError::invalid("Every record needs an id"));
+  return put_records(c, resource, record_batch_of(values));
+}
+
+Result<std::size_t> put_records(StoreHandle::Connection& c, std::string_view resource, const RecordBatch& records) {
+  if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
   auto transaction = Transaction::begin(c);
   if (!transaction) return fail(std::move(transaction.error()));
   auto write_all = [&]() -> Result<void> {
@@ -118,11 +150,14 @@ Result<std::size_t> put_records(StoreHandle::Connection& c, std::string_view res
     if (!stmt) return fail(std::move(stmt.error()));
     sqlite3_stmt* upsert = stmt->get();
     if (auto bound = bind_text(c.db(), upsert, 1, resource); !bound) return bound;
-    for (const Json& value : values) {
-      if (!has_valid_id(value)) return fail(AppError::invalid("Every record needs an id"));
-      std::string text = to_json_text(value);
-      if (auto bound = bind_text(c.db(), upsert, 2, value["id"].get_ref<const std::string&>()); !bound) return bound;
-      if (auto bound = bind_text(c.db(), upsert, 3, text); !bound) return bound;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      RecordBatch::Record record = records[i];
+      if (!record.id || record.id->empty() || record.id->size() > kMaxRecordIdBytes) {
+        return fail(AppError::invalid("Every record needs an id"));
+      }
+      // The batch outlives the step, so the engine need not copy the texts.
+      if (auto bound = bind_text(c.db(), upsert, 2, *record.id, SQLITE_STATIC); !bound) return bound;
+      if (auto bound = bind_text(c.db(), upsert, 3, record.text, SQLITE_STATIC); !bound) return bound;
       if (auto done = step_done(c.db(), upsert); !done) return done;
       sqlite3_reset(upsert);
     }
@@ -131,7 +166,7 @@ Result<std::size_t> put_records(StoreHandle::Connection& c, std::string_view res
   auto written = write_all();
   if (written) written = transaction->commit();
   if (!written) return fail(std::move(written.error()));
-  return values.size();
+  return records.size();
 }
 
 Result<std::optional<std::string>> meta_get(StoreHandle& handle, std::string_view key) {
@@ -156,6 +191,14 @@ Result<std::vector<Json>> list_records(StoreHandle& handle, std::string_view res
 
 Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, const Json& values) {
   return handle.with_connection([&](StoreHandle::Connection& c) { return put_records(c, resource, values); });
+}
+
+Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, const RecordBatch& records) {
+  return handle.with_connection([&](StoreHandle::Connection& c) { return put_records(c, resource, records); });
+}
+
+Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource) {
+  return handle.with_connection([&](StoreHandle::Connection& c) { return records_array_text(c, resource); });
 }
 
 Result<bool> delete_record(StoreHandle& handle, std::string_view resource, std::string_view id) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/core/json.h"
+#include "lib/core/record_batch.h"
 #include "lib/core/result.h"
 #include "vault/store.h"
 
@@ -39,8 +40,14 @@ inline constexpr std::size_t kMaxRecordIdBytes = 200;
 // The stored JSON texts of a resource's records, in stored order, for callers that read them
 // more strictly than `list_records` does.
 [[nodiscard]] Result<std::vector<std::string>> list_record_texts(StoreHandle& handle, std::string_view resource);
+// The resource's records as one JSON array text: the stored texts joined as they are, in the
+// same order and to the same bytes as `list_records` written out.
+[[nodiscard]] Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource);
 // Stores every record of the array `values` in one transaction (all or none); the count given.
 [[nodiscard]] Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, const Json& values);
+// The same for records already read to their stored texts.
+[[nodiscard]] Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource,
+                                              const RecordBatch& records);
 // Whether a record with that id was there and is now deleted.
 [[nodiscard]] Result<bool> delete_record(StoreHandle& handle, std::string_view resource, std::string_view id);
 
@@ -52,7 +59,10 @@ inline constexpr std::size_t kMaxRecordIdBytes = 200;
 [[nodiscard]] Result<std::vector<Json>> list_records(StoreHandle::Connection& connection, std::string_view resource);
 [[nodiscard]] Result<std::vector<std::string>> list_record_texts(StoreHandle::Connection& connection,
                                                                std::string_view resource);
+[[nodiscard]] Result<std::string> records_array_text(StoreHandle::Connection& connection, std::string_view resource);
 [[nodiscard]] Result<std::size_t> put_records(StoreHandle::Connection& connection, std::string_view resource,
                                               const Json& values);
+[[nodiscard]] Result<std::size_t> put_records(StoreHandle::Connection& connection, std::string_view resource,
+                                              const RecordBatch& records);
 
 }  // namespace tb

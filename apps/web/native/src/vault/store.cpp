@@ -17,6 +17,8 @@ namespace tb {
 namespace {
 
 constexpr std::size_t kStatementCacheSize = 16;
+// Up to 64 MiB of pages, taken only as the database grows.
+constexpr const char* kPageCacheSql = "PRAGMA cache_size = -65536;";
 constexpr std::size_t kKeyBytes = 32;
 
 constexpr std::string_view kSchemaScript =
@@ -229,6 +231,11 @@ Result<void> open_store(VaultState& vault) {
   if (*version <= 0 && sqlite3_exec(pending.db, "PRAGMA user_version = 1;", nullptr, nullptr, nullptr) != SQLITE_OK) {
     return fail(database_error(pending.db));
   }
+
+  // A page cache that holds a large history whole: encrypted pages that fall out of the cache
+  // are decrypted again on every read, so a 100,000-record read or update otherwise takes
+  // several times as long (see bench_store). It changes no stored byte; a failure only costs speed.
+  sqlite3_exec(pending.db, kPageCacheSql, nullptr, nullptr, nullptr);
 
   // 10-11; companions left by an older version keep their mode until set here.
   ::chmod(vault.path.c_str(), 0600);

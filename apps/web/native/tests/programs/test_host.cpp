@@ -229,8 +229,8 @@ class Host {
     GBytes* bytes = soup_message_body_flatten(body);
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string args(data != nullptr ? data : "", size);
-    g_bytes_unref(bytes);
+    // The bridge reads the arguments before it returns, so the body's bytes serve as they are.
+    std::string_view args(data != nullptr ? data : "", size);
 
     g_object_ref(message);
     soup_server_message_pause(message);
@@ -243,11 +243,18 @@ class Host {
         g_free(valid);
       }
       soup_server_message_set_status(message, 200, nullptr);
-      soup_server_message_set_response(message, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, tagged.data(),
-                                       tagged.size());
+      soup_message_headers_set_content_type(soup_server_message_get_response_headers(message),
+                                            "text/plain; charset=utf-8", nullptr);
+      // The reply's bytes are handed to the body, not copied.
+      auto* owned = new std::string(std::move(tagged));
+      GBytes* reply = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                                 [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+      soup_message_body_append_bytes(soup_server_message_get_response_body(message), reply);
+      g_bytes_unref(reply);
       soup_server_message_unpause(message);
       g_object_unref(message);
     });
+    g_bytes_unref(bytes);
   }
 
   Options options_;

@@ -28,13 +28,14 @@ function typeMatches(type: TypeFilter, amount: number): boolean {
 }
 
 /**
- * The transactions the filters let through, in their given order. `texts` holds each one's
- * search text, made once per list so that typing does not build them again.
+ * The transactions the filters let through, in their given order. `textOf` gives a
+ * transaction's search text; a screen passes one that remembers them, so typing does not build
+ * them again.
  */
 export function filterTransactions(
   transactions: readonly Transaction[],
   filters: TransactionFilters,
-  texts: ReadonlyMap<Transaction, string> = new Map(),
+  textOf: (transaction: Transaction) => string = searchText,
 ): Transaction[] {
   const needle = filters.search.toLowerCase();
   return transactions.filter(
@@ -42,7 +43,7 @@ export function filterTransactions(
       typeMatches(filters.type, transaction.amount) &&
       (filters.category === "" || categoryOf(transaction) === filters.category) &&
       (filters.accountId === "" || transaction.accountId === filters.accountId) &&
-      (needle === "" || (texts.get(transaction) ?? searchText(transaction)).includes(needle)),
+      (needle === "" || textOf(transaction).includes(needle)),
   );
 }
 

@@ -1,15 +1,14 @@
 // The Transactions screen: every transaction with paging, sorting, a text filter and filters by
 // direction, category and account; one transaction in a side panel; adding by hand; and the
 // review of uncategorised transactions.
-import { useDeferredValue, useEffect, useMemo, useState } from "react";
-import { Button, ErrorState, Loading, Select, TextField, useAsync } from "../../kit";
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from "react";
+import { Button, ErrorState, formatSignedMoney, Loading, Select, TextField, useAsync } from "../../kit";
 import type { Account, Category, Transaction } from "../../data";
 import { accountLabel, AddTransactionDialog } from "./add-transaction-dialog";
 import { filterTransactions, netOf, searchText, type TypeFilter } from "./filters";
 import { ReviewBanner } from "./review-banner";
 import { ReviewDialog } from "./review-dialog";
 import { useServices } from "../../data";
-import { formatSignedMoney } from "../../kit";
 import { useSortedPages } from "./sorted-pages";
 import { TransactionDrawer } from "./transaction-drawer";
 import { TransactionTable } from "./transaction-table";
@@ -37,7 +36,8 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   const transactions = useAsync(async () => (await records.list("transactions", { sort: "" })) as unknown as Transaction[], [records]);
   const categories = useAsync(async () => (await records.list("categories")) as unknown as Category[], [records]);
   const accounts = useAsync(async () => (await records.list("accounts")) as unknown as Account[], [records]);
-  const review = useReviewQueue();
+  // The review queue reads every transaction too: it waits until the table has its own.
+  const review = useReviewQueue(transactions.data === undefined);
 
   const [search, setSearch] = useState(initialQuery);
   const [type, setType] = useState<TypeFilter>("all");
@@ -47,12 +47,27 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   const [reviewing, setReviewing] = useState(false);
 
   const all = transactions.data;
-  const texts = useMemo(() => new Map((all ?? []).map((t) => [t, searchText(t)])), [all]);
+  // Each record's search text is made once; a replaced record gets its own on the next search.
+  const texts = useRef(new WeakMap<Transaction, string>());
+  const textOf = useCallback((transaction: Transaction) => {
+    let text = texts.current.get(transaction);
+    if (text === undefined) {
+      text = searchText(transaction);
+      texts.current.set(transaction, text);
+    }
+    return text;
+  }, []);
+  // Made after the first page has shown, before the first search needs them.
+  useEffect(() => {
+    if (!all) return;
+    const timer = setTimeout(() => all.forEach(textOf), 0);
+    return () => clearTimeout(timer);
+  }, [all, textOf]);
   // Typing stays responsive on long lists: the table follows the search text when it can.
   const query = useDeferredValue(search);
   const filtered = useMemo(
-    () => filterTransactions(all ?? [], { type, category, accountId, search: query }, texts),
-    [all, texts, type, category, accountId, query],
+    () => filterTransactions(all ?? [], { type, category, accountId, search: query }, textOf),
+    [all, textOf, type, category, accountId, query],
   );
   const { pageRows, header, pager, resetPage } = useSortedPages(filtered, "date", true);
   useEffect(resetPage, [type, category, accountId, query]);
@@ -135,7 +150,10 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
           transaction={opened}
           categories={categoryList}
           onChanged={replace}
-          onDeleted={(id) => transactions.setData((list) => list.filter((t) => t.id !== id))}
+          onDeleted={(id) => {
+            transactions.setData((list) => list.filter((t) => t.id !== id));
+            review.reload();
+          }}
         />
       ) : null}
 

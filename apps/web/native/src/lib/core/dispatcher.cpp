@@ -43,6 +43,8 @@ const std::optional<std::string>& CommandInput::optional_text(std::string_view n
 
 const Json& CommandInput::array(std::string_view name) const { return find(name).array; }
 
+const RecordBatch& CommandInput::records(std::string_view name) const { return find(name).records; }
+
 Dispatcher::Dispatcher(CommandTable table, const StateRegistry& states, TaskRunner& tasks)
     : table_(std::move(table)), states_(states), tasks_(tasks) {}
 
@@ -63,6 +65,17 @@ bool Dispatcher::dispatch_command(CommandCall call) {
     tasks_.post([this, spec, call = std::move(call)]() mutable { run(*spec, call); });
   }
   return true;
+}
+
+std::optional<std::string_view> Dispatcher::records_arg(std::string_view command) const {
+  for (const auto& row : table_) {
+    if (row.name != command) continue;
+    for (const ArgSpec& arg : row.args) {
+      if (arg.kind == ArgKind::Records) return arg.name;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 void Dispatcher::handle_call(CommandCall call) {
@@ -93,7 +106,7 @@ void Dispatcher::run(const CommandSpec& spec, CommandCall& call) const {
   if (!call.args.is_object()) call.args = Json::object();
   const JsonFields fields(call.args);
   for (const ArgSpec& arg : spec.args) {
-    CommandInput::Arg taken{arg.name, std::nullopt, Json()};
+    CommandInput::Arg taken{arg.name, std::nullopt, Json(), RecordBatch()};
     std::optional<FieldFault> fault;
     switch (arg.kind) {
       case ArgKind::Text:
@@ -114,6 +127,17 @@ void Dispatcher::run(const CommandSpec& spec, CommandCall& call) const {
         if (auto array = fields.array(arg.name)) {
           // The call is taken apart here, so its array moves into the input rather than copied.
           taken.array = std::move(call.args.at(std::string(arg.name)));
+        } else {
+          fault = std::move(array.error());
+        }
+        break;
+      case ArgKind::Records:
+        if (call.records) {
+          taken.records = std::move(*call.records);
+          call.records.reset();
+        } else if (auto array = fields.array(arg.name)) {
+          taken.records = record_batch_of(**array);
+          call.args.at(std::string(arg.name)) = Json();  // its texts are all that is kept
         } else {
           fault = std::move(array.error());
         }

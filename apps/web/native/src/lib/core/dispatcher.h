@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/core/json.h"
+#include "lib/core/record_batch.h"
 #include "lib/core/result.h"
 #include "lib/core/state_registry.h"
 #include "lib/core/task_runner.h"
@@ -33,11 +34,15 @@ struct CommandCall {
   std::string name;
   Json args;
   ReplyFn reply;
+  // The command's records argument when the bridge has already read it from the call's text
+  // (then it is not in `args`); see `ArgKind::Records`.
+  std::optional<RecordBatch> records = std::nullopt;
 };
 
 enum class CommandRuns { Main, Task };
 enum class StateParam { Vault, Bank, Account, Dir };
-enum class ArgKind { Text, OptionalText, Array };
+// `Records` is a JSON array like `Array`, taken as each element's stored text and id.
+enum class ArgKind { Text, OptionalText, Array, Records };
 
 struct ArgSpec {
   std::string_view name;
@@ -62,6 +67,8 @@ class CommandInput {
   [[nodiscard]] const std::optional<std::string>& optional_text(std::string_view name) const;
   // An array argument of the row.
   [[nodiscard]] const Json& array(std::string_view name) const;
+  // A records argument of the row.
+  [[nodiscard]] const RecordBatch& records(std::string_view name) const;
 
  private:
   friend class Dispatcher;
@@ -69,6 +76,7 @@ class CommandInput {
     std::string_view name;
     std::optional<std::string> text;
     Json array;
+    RecordBatch records;
   };
   const Arg& find(std::string_view name) const;
 
@@ -106,6 +114,10 @@ class Dispatcher {
 
   // Serves a call the way the bridge does: an unknown name is refused with plain text.
   void handle_call(CommandCall call);
+
+  // The name of the command's records argument, when it has one (so the bridge can read the
+  // records straight from the call's text).
+  [[nodiscard]] std::optional<std::string_view> records_arg(std::string_view command) const;
 
   [[nodiscard]] const CommandTable& table() const { return table_; }
 

@@ -3,7 +3,8 @@
 //   embed_assets <built page folder> <output .cpp>
 //
 // Every file under the folder becomes an entry keyed by its path below the folder ("/" first).
-// The page must hold index.html, exactly one script module and one style sheet under assets/;
+// The page must hold index.html, exactly one script module and one style sheet under assets/,
+// and may hold chunks that the module imports on demand under chunks/ (allowed by `'self'`);
 // the script module's SHA-256 becomes the hash that the pages' policy allows in `script-src`.
 
 #include <brotli/encode.h>
@@ -99,6 +100,10 @@ int main(int argc, char** argv) {
     if (is_under_assets(e, ".js")) scripts.push_back(&e);
     if (is_under_assets(e, ".css")) sheets.push_back(&e);
     if (e.key == "/index.html") has_page = true;
+    // Chunks that the module imports on demand live under chunks/; no other script may.
+    if (e.key.ends_with(".js") && !is_under_assets(e, ".js") && !e.key.starts_with("/chunks/")) {
+      return fail("a script outside assets/ and chunks/: " + e.key);
+    }
   }
   if (!has_page) return fail("the built page has no index.html");
   if (scripts.size() != 1) return fail("the built page must have exactly one script module, found " + std::to_string(scripts.size()));
