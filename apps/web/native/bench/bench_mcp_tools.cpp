@@ -38,21 +38,24 @@ constexpr std::size_t kSummaryBytes = 8 * 1024 * 1024;
 std::string realistic_summary() {
   std::mt19937 random(20250614);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const char* categories[] = {"Groceries", "Dining & coffee", "Housing", "Utilities", "Transport", "Shopping",
-                              "Entertainment", "Health", "Travel", "Phone & internet", "Insurance", "Uncategorized"};
-  const char* groups[] = {"Essentials", "Lifestyle", "Essentials", "Essentials", "Essentials", "Lifestyle",
-                          "Lifestyle", "Essentials", "Lifestyle", "Essentials", "Essentials", "Other"};
-  const char* names[] = {"Blue Bottle Coffee", "Whole Foods Market", "Shell Oil", "AMAZON MKTPLACE", "Trader Joe's",
-                         "Uber", "City Power", "Corner Bakery", "Target", "Walgreens", "Delta Air Lines", "Comcast"};
+  const char* categories[] = {"Groceries", "Dining & coffee",  "Housing",       "Utilities",
+                              "Transport", "Shopping",         "Entertainment", "Health",
+                              "Travel",    "Phone & internet", "Insurance",     "Uncategorized"};
+  const char* groups[] = {"Essentials", "Lifestyle",  "Essentials", "Essentials", "Essentials", "Lifestyle",
+                          "Lifestyle",  "Essentials", "Lifestyle",  "Essentials", "Essentials", "Other"};
+  const char* names[] = {
+      "Blue Bottle Coffee", "Whole Foods Market", "Shell Oil", "AMAZON MKTPLACE", "Trader Joe's",    "Uber",
+      "City Power",         "Corner Bakery",      "Target",    "Walgreens",       "Delta Air Lines", "Comcast"};
   auto money = [&](int max_cents) {
     int cents = 1 + pick(max_cents);
     return std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) + std::to_string(cents % 10);
   };
 
-  std::string s = R"({"kind":"tallybrook-summary","version":1,"generatedAt":"2025-06-14T10:11:12.345Z",)"
-                  R"("period":{"from":"2024-06-01","to":"2025-06-14","months":12},)"
-                  R"("options":{"months":12,"detail":"transactions","includeIncome":true,"includeAccounts":true,"includeBankNames":true},)"
-                  R"("overview":{"averageMonthlySpending":4211,"averageMonthlyIncome":6100,"savingsRate":0.31,"months":[)";
+  std::string s =
+      R"({"kind":"tallybrook-summary","version":1,"generatedAt":"2025-06-14T10:11:12.345Z",)"
+      R"("period":{"from":"2024-06-01","to":"2025-06-14","months":12},)"
+      R"("options":{"months":12,"detail":"transactions","includeIncome":true,"includeAccounts":true,"includeBankNames":true},)"
+      R"("overview":{"averageMonthlySpending":4211,"averageMonthlyIncome":6100,"savingsRate":0.31,"months":[)";
   for (int m = 1; m <= 12; ++m) {
     s += std::string(m > 1 ? "," : "") + (R"({"month":"2024-)") + (m < 10 ? "0" : "") + std::to_string(m) +
          R"(","spending":)" + std::to_string(3800 + pick(800)) + R"(,"income":6100})";
@@ -70,12 +73,13 @@ std::string realistic_summary() {
          R"(","category":"Entertainment","amount":)" + cost + R"(,"frequency":"monthly","monthlyCost":)" + cost +
          R"(,"yearlyCost":)" + std::to_string(12 * (1 + pick(50))) + R"(,"nextCharge":"2025-07-01","source":"found"})";
   }
-  s += R"(],"bills":[{"name":"Rent","category":"Housing","amount":2100,"frequency":"monthly","varies":false}],)"
-       R"("forecast":[{"month":"2025-07","spending":4300,"low":3900,"high":4700,"scheduled":2500,"income":6100},)"
-       R"({"month":"2025-08","spending":4250,"low":3850,"high":4650,"scheduled":2500,"income":6100},)"
-       R"({"month":"2025-09","spending":4200,"low":3800,"high":4600,"scheduled":2500,"income":6100}],)"
-       R"("accounts":[{"label":"Checking 1","type":"checking","institution":"First Bank","balance":3120},)"
-       R"({"label":"Credit card 1","type":"credit","balance":-640,"creditLimit":5000,"utilization":0.13}],"merchants":[)";
+  s +=
+      R"(],"bills":[{"name":"Rent","category":"Housing","amount":2100,"frequency":"monthly","varies":false}],)"
+      R"("forecast":[{"month":"2025-07","spending":4300,"low":3900,"high":4700,"scheduled":2500,"income":6100},)"
+      R"({"month":"2025-08","spending":4250,"low":3850,"high":4650,"scheduled":2500,"income":6100},)"
+      R"({"month":"2025-09","spending":4200,"low":3800,"high":4600,"scheduled":2500,"income":6100}],)"
+      R"("accounts":[{"label":"Checking 1","type":"checking","institution":"First Bank","balance":3120},)"
+      R"({"label":"Credit card 1","type":"credit","balance":-640,"creditLimit":5000,"utilization":0.13}],"merchants":[)";
   for (int i = 0; i < 3000; ++i) {
     s += std::string(i > 0 ? "," : "") + (R"({"name":")") + names[pick(12)] + " " + std::to_string(i) +
          R"(","category":")" + categories[pick(12)] + R"(","total":)" + std::to_string(5000 - i) + R"(,"count":)" +

@@ -6,6 +6,7 @@
 // each record written again. Ends with a table of medians and ratios.
 
 #include <benchmark/benchmark.h>
+
 #include <glib.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -32,7 +33,8 @@
 namespace tb {
 namespace {
 
-constexpr const char* kKeyPragma = "PRAGMA key = \"x'000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'\";";
+constexpr const char* kKeyPragma =
+    "PRAGMA key = \"x'000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'\";";
 constexpr const char* kUpsert =
     "INSERT INTO records (resource, id, data) VALUES (?1, ?2, ?3)\n"
     "                 ON CONFLICT (resource, id) DO UPDATE SET data = excluded.data,\n"
@@ -315,16 +317,16 @@ void full_reads(benchmark::State& state, Road road) {
 }
 
 #define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5)
-#define ROADS(kind, function)                                                                  \
-  void BM_##kind##_Project(benchmark::State& s) { function(s, Road::Project); }                 \
-  void BM_##kind##_SQLCipherDirect(benchmark::State& s) { function(s, Road::SQLCipher); }      \
-  void BM_##kind##_PlainSQLite(benchmark::State& s) { function(s, Road::Plain); }              \
-  void BM_##kind##_GeneralReader(benchmark::State& s) { function(s, Road::GeneralReader); }    \
+#define ROADS(kind, function)                                                                       \
+  void BM_##kind##_Project(benchmark::State& s) { function(s, Road::Project); }                     \
+  void BM_##kind##_SQLCipherDirect(benchmark::State& s) { function(s, Road::SQLCipher); }           \
+  void BM_##kind##_PlainSQLite(benchmark::State& s) { function(s, Road::Plain); }                   \
+  void BM_##kind##_GeneralReader(benchmark::State& s) { function(s, Road::GeneralReader); }         \
   void BM_##kind##_SQLCipherDefaults(benchmark::State& s) { function(s, Road::SQLCipherDefaults); } \
-  BENCHMARK(BM_##kind##_Project) SIZES;                                                         \
-  BENCHMARK(BM_##kind##_SQLCipherDirect) SIZES;                                                 \
-  BENCHMARK(BM_##kind##_PlainSQLite) SIZES;                                                     \
-  BENCHMARK(BM_##kind##_GeneralReader) SIZES;                                                   \
+  BENCHMARK(BM_##kind##_Project) SIZES;                                                             \
+  BENCHMARK(BM_##kind##_SQLCipherDirect) SIZES;                                                     \
+  BENCHMARK(BM_##kind##_PlainSQLite) SIZES;                                                         \
+  BENCHMARK(BM_##kind##_GeneralReader) SIZES;                                                       \
   BENCHMARK(BM_##kind##_SQLCipherDefaults) SIZES;
 
 ROADS(FirstPut, first_puts)
@@ -409,8 +411,8 @@ int main(int argc, char** argv) {
     }
     return -1;
   };
-  std::printf("\n%-9s %8s %10s %10s %10s %10s %10s %9s %9s\n", "operation", "records", "project", "sqlcipher",
-              "plain", "general", "defaults", "proj/sqlc", "sqlc/pln");
+  std::printf("\n%-9s %8s %10s %10s %10s %10s %10s %9s %9s\n", "operation", "records", "project", "sqlcipher", "plain",
+              "general", "defaults", "proj/sqlc", "sqlc/pln");
   for (const char* op : {"FirstPut", "Update", "FullRead"}) {
     for (const char* size : {"1000", "10000", "100000"}) {
       double project = time(op, "Project", size);
@@ -424,7 +426,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf(
-      "(milliseconds, medians; project = the bridge's road without the web view; sqlcipher and plain = the engine used\n"
+      "(milliseconds, medians; project = the bridge's road without the web view; sqlcipher and plain = the engine "
+      "used\n"
       " directly with the project's page cache; general = the earlier road through parsed values; defaults =\n"
       " SQLCipher used directly with the engine's default page cache)\n");
   benchmark::Shutdown();

@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
   tb::EntryPoints entry;
   entry.handle_mcp_message = tb::handle_mcp_message;
   entry.run_window = [](int window_argc, char** window_argv) {
-    return run_window_module(window_argc, window_argv,
-                             [](tb::StateRegistry& states) { return tb::setup_app(states, tb::default_setup_options()); });
+    return run_window_module(window_argc, window_argv, [](tb::StateRegistry& states) {
+      return tb::setup_app(states, tb::default_setup_options());
+    });
   };
   return tb::run_app(argc, argv, entry);
 }

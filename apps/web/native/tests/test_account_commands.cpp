@@ -47,25 +47,25 @@ TEST_P(CommandBodies, SendOneRequestOfTheRightForm) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandBodies,
     ::testing::Values(
-        BodyCase{"sign_up_normalises_the_email_and_trims_the_name",
-                 [](AccountState& s) { return account_sign_up(s, "  Ann Lee\u00a0", " Ann@Example.COM ", " pw "); },
-                 "SignUp",
-                 R"({"ClientId":"client-1","Password":" pw ","UserAttributes":[{"Name":"email","Value":"ann@example.com"},)"
-                 R"({"Name":"name","Value":"Ann Lee"}],"Username":"ann@example.com"})"},
-        BodyCase{"confirm_trims_the_code",
-                 [](AccountState& s) { return account_confirm(s, "A@B.C", " 123456\n"); }, "ConfirmSignUp",
-                 R"({"ClientId":"client-1","ConfirmationCode":"123456","Username":"a@b.c"})"},
-        BodyCase{"confirm_sends_an_empty_code",
-                 [](AccountState& s) { return account_confirm(s, "a@b.c", " \t"); }, "ConfirmSignUp",
-                 R"({"ClientId":"client-1","ConfirmationCode":"","Username":"a@b.c"})"},
-        BodyCase{"resend", [](AccountState& s) { return account_resend_code(s, "\tA@B.C"); },
-                 "ResendConfirmationCode", R"({"ClientId":"client-1","Username":"a@b.c"})"},
+        BodyCase{
+            "sign_up_normalises_the_email_and_trims_the_name",
+            [](AccountState& s) { return account_sign_up(s, "  Ann Lee\u00a0", " Ann@Example.COM ", " pw "); },
+            "SignUp",
+            R"({"ClientId":"client-1","Password":" pw ","UserAttributes":[{"Name":"email","Value":"ann@example.com"},)"
+            R"({"Name":"name","Value":"Ann Lee"}],"Username":"ann@example.com"})"},
+        BodyCase{"confirm_trims_the_code", [](AccountState& s) { return account_confirm(s, "A@B.C", " 123456\n"); },
+                 "ConfirmSignUp", R"({"ClientId":"client-1","ConfirmationCode":"123456","Username":"a@b.c"})"},
+        BodyCase{"confirm_sends_an_empty_code", [](AccountState& s) { return account_confirm(s, "a@b.c", " \t"); },
+                 "ConfirmSignUp", R"({"ClientId":"client-1","ConfirmationCode":"","Username":"a@b.c"})"},
+        BodyCase{"resend", [](AccountState& s) { return account_resend_code(s, "\tA@B.C"); }, "ResendConfirmationCode",
+                 R"({"ClientId":"client-1","Username":"a@b.c"})"},
         BodyCase{"forgot", [](AccountState& s) { return account_forgot_password(s, "A@B.C"); }, "ForgotPassword",
                  R"({"ClientId":"client-1","Username":"a@b.c"})"},
-        BodyCase{"reset_trims_the_code_but_not_the_password",
-                 [](AccountState& s) { return account_reset_password(s, "A@B.C", "654321 ", "  New pass 1 "); },
-                 "ConfirmForgotPassword",
-                 R"({"ClientId":"client-1","ConfirmationCode":"654321","Password":"  New pass 1 ","Username":"a@b.c"})"}),
+        BodyCase{
+            "reset_trims_the_code_but_not_the_password",
+            [](AccountState& s) { return account_reset_password(s, "A@B.C", "654321 ", "  New pass 1 "); },
+            "ConfirmForgotPassword",
+            R"({"ClientId":"client-1","ConfirmationCode":"654321","Password":"  New pass 1 ","Username":"a@b.c"})"}),
     test::LabelOf());
 
 struct RefusalCase {
@@ -104,19 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"sign_up_server_after_checks",
                     [](AccountState& s) { return account_sign_up(s, "Ann", "a@b.c", "pw"); }, false, "no_server",
                     kNoServer},
-        RefusalCase{"sign_up_name_of_81",
-                    [](AccountState& s) { return account_sign_up(s, k80 + "b", "a@b.c", "pw"); }, true, "invalid",
-                    "Enter your name"},
-        RefusalCase{"confirm_server_before_email",
-                    [](AccountState& s) { return account_confirm(s, "bad", "1"); }, false, "no_server", kNoServer},
+        RefusalCase{"sign_up_name_of_81", [](AccountState& s) { return account_sign_up(s, k80 + "b", "a@b.c", "pw"); },
+                    true, "invalid", "Enter your name"},
+        RefusalCase{"confirm_server_before_email", [](AccountState& s) { return account_confirm(s, "bad", "1"); },
+                    false, "no_server", kNoServer},
         RefusalCase{"confirm_bad_email", [](AccountState& s) { return account_confirm(s, "a b@c", "1"); }, true,
                     "invalid", "Enter your email address"},
         RefusalCase{"resend_server_before_email", [](AccountState& s) { return account_resend_code(s, ""); }, false,
                     "no_server", kNoServer},
         RefusalCase{"resend_bad_email", [](AccountState& s) { return account_resend_code(s, ""); }, true, "invalid",
                     "Enter your email address"},
-        RefusalCase{"forgot_server_before_email", [](AccountState& s) { return account_forgot_password(s, ""); },
-                    false, "no_server", kNoServer},
+        RefusalCase{"forgot_server_before_email", [](AccountState& s) { return account_forgot_password(s, ""); }, false,
+                    "no_server", kNoServer},
         RefusalCase{"forgot_bad_email", [](AccountState& s) { return account_forgot_password(s, "x"); }, true,
                     "invalid", "Enter your email address"},
         RefusalCase{"reset_server_before_email",
@@ -158,8 +157,10 @@ TEST_P(SignOuts, ForgetTheSignInWhateverTheRevocationDoes) {
   if (c.with_token) a.keys->put(kRefreshTokenEntry, "refresh-1");
   a.keys->put(kAccountEntry, R"({"id":"u1","email":"a@b.c","name":null})");
   cache_access_token(a.state, "access-1", 3600);
-  if (c.revoke_status == 0) a.http->then_unreachable();
-  else a.http->then_status(c.revoke_status, R"({"__type":"InternalErrorException"})");
+  if (c.revoke_status == 0)
+    a.http->then_unreachable();
+  else
+    a.http->then_status(c.revoke_status, R"({"__type":"InternalErrorException"})");
 
   ASSERT_TRUE(account_sign_out(a.state).has_value());
   auto sent = a.http->sent();

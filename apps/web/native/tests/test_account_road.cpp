@@ -55,7 +55,8 @@ class AccountRoad : public test::EmulatorTest {
   CommandReply call(const std::string& name, Json args) {
     std::promise<CommandReply> answered;
     auto reply = answered.get_future();
-    dispatcher_->handle_call({name, std::move(args), [&answered](CommandReply r) { answered.set_value(std::move(r)); }});
+    dispatcher_->handle_call(
+        {name, std::move(args), [&answered](CommandReply r) { answered.set_value(std::move(r)); }});
     if (reply.wait_for(60s) != std::future_status::ready) {
       ADD_FAILURE() << name << " was not answered";
       return {CommandReply::Kind::Refused, "not answered"};
@@ -109,13 +110,13 @@ std::set<std::string> AccountRoad::secrets_;
 TEST_F(AccountRoad, SignUpConfirmAndResend) {
   const std::string pass = password("Road pass 1 ");
   // Capitals and blanks in the email: the account is made for the normal form.
-  ASSERT_EQ(code_of(call("account_sign_up", {{"name", " Rhoda "}, {"email", "  Road.One@Example.COM "},
-                                             {"password", pass}})),
-            "");
+  ASSERT_EQ(
+      code_of(call("account_sign_up", {{"name", " Rhoda "}, {"email", "  Road.One@Example.COM "}, {"password", pass}})),
+      "");
   const std::string first = code_for("road.one@example.com");
-  EXPECT_EQ(code_of(call("account_sign_up", {{"name", "Rhoda"}, {"email", "road.one@example.com"},
-                                             {"password", pass}})),
-            "exists");
+  EXPECT_EQ(
+      code_of(call("account_sign_up", {{"name", "Rhoda"}, {"email", "road.one@example.com"}, {"password", pass}})),
+      "exists");
 
   std::string wrong = first == "111111" ? "222222" : "111111";
   EXPECT_EQ(code_of(call("account_confirm", {{"email", "road.one@example.com"}, {"code", wrong}})), "wrong_code");
@@ -139,8 +140,7 @@ TEST_F(AccountRoad, ForgotAndResetThePassword) {
   std::string wrong = code == "111111" ? "222222" : "111111";
   EXPECT_EQ(code_of(call("account_reset_password", {{"email", email}, {"code", wrong}, {"password", fresh}})),
             "wrong_code");
-  EXPECT_EQ(code_of(call("account_reset_password", {{"email", email}, {"code", code + " "}, {"password", fresh}})),
-            "");
+  EXPECT_EQ(code_of(call("account_reset_password", {{"email", email}, {"code", code + " "}, {"password", fresh}})), "");
   EXPECT_EQ(code_of(call("account_forgot_password", {{"email", "nobody.here@example.com"}})), "wrong_password");
 }
 
@@ -154,14 +154,26 @@ TEST_F(AccountRoad, ServiceRefusalsAndFailuresMapThroughTheBridge) {
   };
   const Json sign_up_args = {{"name", "Fay"}, {"email", "road.faults@example.com"}, {"password", password("tiny Pw9")}};
   const std::vector<Fault> faults{
-      {"SignUp", {{"status", 400}, {"type", "InvalidPasswordException"}, {"message", "Password not long enough"}},
-       sign_up_args, "account_sign_up", "weak_password"},
-      {"ForgotPassword", {{"status", 400}, {"type", "LimitExceededException"}, {"message", "Attempt limit exceeded"}},
-       {{"email", "road.faults@example.com"}}, "account_forgot_password", "slow_down"},
-      {"ConfirmSignUp", {{"status", 400}, {"type", "ExpiredCodeException"}, {"message", "expired"}},
-       {{"email", "road.faults@example.com"}, {"code", "123456"}}, "account_confirm", "expired_code"},
-      {"ResendConfirmationCode", {{"status", 502}, {"body", "<html>Bad gateway</html>"}, {"contentType", "text/html"}},
-       {{"email", "road.faults@example.com"}}, "account_resend_code", "account_error"},
+      {"SignUp",
+       {{"status", 400}, {"type", "InvalidPasswordException"}, {"message", "Password not long enough"}},
+       sign_up_args,
+       "account_sign_up",
+       "weak_password"},
+      {"ForgotPassword",
+       {{"status", 400}, {"type", "LimitExceededException"}, {"message", "Attempt limit exceeded"}},
+       {{"email", "road.faults@example.com"}},
+       "account_forgot_password",
+       "slow_down"},
+      {"ConfirmSignUp",
+       {{"status", 400}, {"type", "ExpiredCodeException"}, {"message", "expired"}},
+       {{"email", "road.faults@example.com"}, {"code", "123456"}},
+       "account_confirm",
+       "expired_code"},
+      {"ResendConfirmationCode",
+       {{"status", 502}, {"body", "<html>Bad gateway</html>"}, {"contentType", "text/html"}},
+       {{"email", "road.faults@example.com"}},
+       "account_resend_code",
+       "account_error"},
   };
   for (const auto& f : faults) {
     Json fault = f.fault;
@@ -298,7 +310,7 @@ TEST_F(SignInRoad, TheCachedTokenIsRefreshedAfterItExpiresAndARevokedOneSignsOut
   }
 
   EXPECT_EQ(get_access_token(*account_).value(), first);  // from memory
-  clock_->advance(3540s);  // the emulator grants an hour; the cache ends a minute early
+  clock_->advance(3540s);                                 // the emulator grants an hour; the cache ends a minute early
   auto second = get_access_token(*account_);
   ASSERT_TRUE(second.has_value()) << app_error_message(second.error());
   secrets_.insert(*second);
@@ -349,8 +361,9 @@ TEST_F(SignInRoad, ASecondAccountIsRefusedAndSignedOutAgain) {
   EXPECT_EQ(code_of(reply), "other_owner");
   EXPECT_EQ(*read_json(reply.body),
             Json({{"code", "other_owner"},
-                  {"message", "The Tallybrook data on this computer belongs to a different account. Sign in with that "
-                              "account."}}));
+                  {"message",
+                   "The Tallybrook data on this computer belongs to a different account. Sign in with that "
+                   "account."}}));
   EXPECT_FALSE(keys_->peek(kRefreshTokenEntry) || keys_->peek(kAccountEntry));
   EXPECT_FALSE(token_cached());
   EXPECT_EQ(owner(), first_owner);
@@ -391,8 +404,9 @@ TEST_F(SignInRoad, AnswersWithoutTokensOrWithoutASubjectStoreNothing) {
   const std::string no_sub = "h.eyJlbWFpbCI6InhAeS56In0.s";
   const std::string no_email = "h.eyJzdWIiOiJ1LTkifQ.s";
   auto answer = [](const std::string& id_token) {
-    return to_json_text(Json{{"AuthenticationResult",
-                              {{"AccessToken", "fake-access"}, {"RefreshToken", "fake-refresh"}, {"IdToken", id_token}}}});
+    return to_json_text(
+        Json{{"AuthenticationResult",
+              {{"AccessToken", "fake-access"}, {"RefreshToken", "fake-refresh"}, {"IdToken", id_token}}}});
   };
   struct Case {
     Json fault;
@@ -400,10 +414,12 @@ TEST_F(SignInRoad, AnswersWithoutTokensOrWithoutASubjectStoreNothing) {
     const char* message;
   };
   const std::vector<Case> cases{
-      {{{"status", 200}, {"body", R"({"ChallengeName":"NEW_PASSWORD_REQUIRED","Session":"s"})"}}, "account_error",
+      {{{"status", 200}, {"body", R"({"ChallengeName":"NEW_PASSWORD_REQUIRED","Session":"s"})"}},
+       "account_error",
        "This account needs another sign-in step that Tallybrook doesn't support yet."},
       {{{"status", 200}, {"body", R"({"AuthenticationResult":{"AccessToken":"a","RefreshToken":"r"}})"}},
-       "account_error", "This account needs another sign-in step that Tallybrook doesn't support yet."},
+       "account_error",
+       "This account needs another sign-in step that Tallybrook doesn't support yet."},
       {{{"status", 200}, {"body", answer(no_sub)}}, "account_error", "Cognito didn't say who you are"},
       {{{"status", 200}, {"body", answer("no-dot")}}, "account_error", "Cognito didn't say who you are"},
   };
@@ -432,9 +448,9 @@ TEST_F(SignInRoad, AResetPasswordIsTheOneThatSignsIn) {
   const std::string new_pass = password("Reed pass 22");
   confirmed_account(email, "Reed", old_pass);
   ASSERT_EQ(code_of(call("account_forgot_password", {{"email", email}})), "");
-  ASSERT_EQ(code_of(call("account_reset_password",
-                         {{"email", email}, {"code", code_for(email)}, {"password", new_pass}})),
-            "");
+  ASSERT_EQ(
+      code_of(call("account_reset_password", {{"email", email}, {"code", code_for(email)}, {"password", new_pass}})),
+      "");
   EXPECT_EQ(code_of(sign_in(email, old_pass)), "wrong_password");
   EXPECT_EQ(sign_in(email, new_pass).kind, CommandReply::Kind::Resolved);
   remember_stored_tokens();

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include "lib/core/app_error.h"
 #include "lib/core/json.h"
+#include "support/cases.h"
 
 namespace tb {
 namespace {
@@ -26,27 +25,29 @@ TEST_P(CommandErrorObject, SerializesCodeMessageAndRetry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CommandErrorObject,
-    ::testing::Values(
-        ErrorCase{"invalid", AppError::invalid("Name is too long"), R"({"code":"invalid","message":"Name is too long"})"},
-        ErrorCase{"locked", AppError::locked("Tallybrook is locked"), R"({"code":"locked","message":"Tallybrook is locked"})"},
-        ErrorCase{"wrong_passcode_zero", AppError::wrong_passcode(0),
-                  R"({"code":"wrong_passcode","message":"Wrong passcode","retryInSeconds":0})"},
-        ErrorCase{"wrong_passcode_wait", AppError::wrong_passcode(3600),
-                  R"({"code":"wrong_passcode","message":"Wrong passcode","retryInSeconds":3600})"},
-        ErrorCase{"relay_passes_code", AppError::relay("ITEM_LOGIN_REQUIRED", "Sign in again"),
-                  R"({"code":"ITEM_LOGIN_REQUIRED","message":"Sign in again"})"},
-        ErrorCase{"relay_empty_code", AppError::relay("", "odd"), R"({"code":"","message":"odd"})"},
-        ErrorCase{"service", coded_error("other_owner", "Another account owns this data"),
-                  R"({"code":"other_owner","message":"Another account owns this data"})"},
-        ErrorCase{"keychain_prefix", AppError::keychain("The stored key is damaged"),
-                  R"({"code":"keychain","message":"Keychain: The stored key is damaged"})"},
-        ErrorCase{"database_prefix", AppError::database(26, "file is not a database"),
-                  R"({"code":"storage","message":"Database: file is not a database"})"},
-        ErrorCase{"data_prefix", AppError::data("expected value at line 1"),
-                  R"({"code":"storage","message":"Data: expected value at line 1"})"},
-        ErrorCase{"io_no_prefix", io_error_from_errno(ENOENT), R"({"code":"storage","message":"No such file or directory"})"},
-        ErrorCase{"quotes_escaped_only_as_json", AppError::invalid("a \"b\"\n"),
-                  R"({"code":"invalid","message":"a \"b\"\n"})"}),
+    ::testing::Values(ErrorCase{"invalid", AppError::invalid("Name is too long"),
+                                R"({"code":"invalid","message":"Name is too long"})"},
+                      ErrorCase{"locked", AppError::locked("Tallybrook is locked"),
+                                R"({"code":"locked","message":"Tallybrook is locked"})"},
+                      ErrorCase{"wrong_passcode_zero", AppError::wrong_passcode(0),
+                                R"({"code":"wrong_passcode","message":"Wrong passcode","retryInSeconds":0})"},
+                      ErrorCase{"wrong_passcode_wait", AppError::wrong_passcode(3600),
+                                R"({"code":"wrong_passcode","message":"Wrong passcode","retryInSeconds":3600})"},
+                      ErrorCase{"relay_passes_code", AppError::relay("ITEM_LOGIN_REQUIRED", "Sign in again"),
+                                R"({"code":"ITEM_LOGIN_REQUIRED","message":"Sign in again"})"},
+                      ErrorCase{"relay_empty_code", AppError::relay("", "odd"), R"({"code":"","message":"odd"})"},
+                      ErrorCase{"service", coded_error("other_owner", "Another account owns this data"),
+                                R"({"code":"other_owner","message":"Another account owns this data"})"},
+                      ErrorCase{"keychain_prefix", AppError::keychain("The stored key is damaged"),
+                                R"({"code":"keychain","message":"Keychain: The stored key is damaged"})"},
+                      ErrorCase{"database_prefix", AppError::database(26, "file is not a database"),
+                                R"({"code":"storage","message":"Database: file is not a database"})"},
+                      ErrorCase{"data_prefix", AppError::data("expected value at line 1"),
+                                R"({"code":"storage","message":"Data: expected value at line 1"})"},
+                      ErrorCase{"io_no_prefix", io_error_from_errno(ENOENT),
+                                R"({"code":"storage","message":"No such file or directory"})"},
+                      ErrorCase{"quotes_escaped_only_as_json", AppError::invalid("a \"b\"\n"),
+                                R"({"code":"invalid","message":"a \"b\"\n"})"}),
     test::LabelOf());
 
 TEST(CommandErrorObject, KeptKeychainMessageReadsTheSameWhenReportedAsLocked) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include <brotli/encode.h>
 #include <openssl/evp.h>
 
@@ -14,6 +12,7 @@
 #include "lib/core/json.h"
 #include "shell/app_config.h"
 #include "shell/assets.h"
+#include "support/cases.h"
 
 namespace tb {
 namespace {
@@ -30,9 +29,10 @@ class FixtureTable {
     compressed.resize(size);
     keys_.push_back(std::move(key));
     streams_.push_back(std::move(compressed));
-    rows_.push_back(EmbeddedAsset{keys_.back(),
-                                  {reinterpret_cast<const std::uint8_t*>(streams_.back().data()), streams_.back().size()},
-                                  content.size()});
+    rows_.push_back(
+        EmbeddedAsset{keys_.back(),
+                      {reinterpret_cast<const std::uint8_t*>(streams_.back().data()), streams_.back().size()},
+                      content.size()});
     return *this;
   }
   [[nodiscard]] AssetTable table() const { return {rows_, "'sha256-fixture'"}; }

@@ -3,20 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/command_table.h"
-#include "platform/url_opener.h"
-#include "support/cases.h"
-#include "support/relay_sandbox.h"
-#include "support/temp_dir.h"
-
 #include <condition_variable>
 #include <mutex>
 
 #include "account/session.h"
 #include "bank/bank_commands.h"
 #include "keys/memory_keychain.h"
+#include "lib/command_table.h"
 #include "lib/core/dispatcher.h"
 #include "lib/setup.h"
+#include "platform/url_opener.h"
+#include "support/cases.h"
+#include "support/relay_sandbox.h"
+#include "support/temp_dir.h"
 #include "vault/records.h"
 
 namespace tb {
@@ -65,9 +64,15 @@ Json bank_account(const std::string& id) {
 }
 
 Json bank_transaction(const std::string& id) {
-  return {{"transaction_id", id},          {"pending_transaction_id", nullptr}, {"account_id", "acc-1"},
-          {"date", "2024-02-20"},          {"merchant_name", "Corner Grocer"},  {"name", "CORNER GROCER"},
-          {"amount", 12.34},               {"pending", false},                  {"category_primary", "FOOD_AND_DRINK"},
+  return {{"transaction_id", id},
+          {"pending_transaction_id", nullptr},
+          {"account_id", "acc-1"},
+          {"date", "2024-02-20"},
+          {"merchant_name", "Corner Grocer"},
+          {"name", "CORNER GROCER"},
+          {"amount", 12.34},
+          {"pending", false},
+          {"category_primary", "FOOD_AND_DRINK"},
           {"category_detailed", "FOOD_AND_DRINK_GROCERIES"}};
 }
 
@@ -106,8 +111,8 @@ class BankCommands : public ::testing::Test {
     options.keychain = keychain_;
     options.clock = std::make_shared<FixedWallClock>();
     options.server_settings =
-        with_server ? to_json_text(Json{{"dev", {{"apiUrl", sandbox_->api_url()}, {"region", "us-east-1"},
-                                                 {"clientId", "client"}}}})
+        with_server ? to_json_text(Json{
+                          {"dev", {{"apiUrl", sandbox_->api_url()}, {"region", "us-east-1"}, {"clientId", "client"}}}})
                     : "{}";
     states_ = StateRegistry{};
     ASSERT_TRUE(setup_app(states_, options));
@@ -165,8 +170,12 @@ class BankCommands : public ::testing::Test {
 
   // One linked bank whose sync answers `pages`.
   void link_one(Json pages, Json extra = Json::object()) {
-    Json item{{"itemId", "item-a"}, {"token", kTokenA}, {"publicToken", kPublicA}, {"linked", false},
-              {"institution", {{"id", "ins_1"}, {"name", "First Bank"}}}, {"accounts", {bank_account("acc-1")}},
+    Json item{{"itemId", "item-a"},
+              {"token", kTokenA},
+              {"publicToken", kPublicA},
+              {"linked", false},
+              {"institution", {{"id", "ins_1"}, {"name", "First Bank"}}},
+              {"accounts", {bank_account("acc-1")}},
               {"pages", std::move(pages)}};
     item.update(extra);
     sandbox_->load({{"items", {item}}, {"link", {{"afterMs", 0}}}});
@@ -197,7 +206,10 @@ test::RelaySandbox* BankCommands::sandbox_ = nullptr;
 
 TEST_F(BankCommands, LinkANewBankExchangesEveryItemWithAPublicToken) {
   sandbox_->load({{"items",
-                   {{{"itemId", "item-a"}, {"token", kTokenA}, {"publicToken", kPublicA}, {"linked", false},
+                   {{{"itemId", "item-a"},
+                     {"token", kTokenA},
+                     {"publicToken", kPublicA},
+                     {"linked", false},
                      {"institution", {{"id", "ins_1"}, {"name", "First Bank"}}}},
                     {{"itemId", "item-b"}, {"token", kTokenB}, {"publicToken", kPublicB}, {"linked", false}}}},
                   {"link",
@@ -264,7 +276,10 @@ TEST_F(BankCommands, SecondOfThreeExchangesFailingKeepsTheFirstAndStopsThere) {
   sandbox_->load({{"items", items},
                   {"link", {{"afterMs", 0}}},
                   {"faults",
-                   {{{"path", "/item/exchange"}, {"after", 1}, {"times", 1}, {"status", 500},
+                   {{{"path", "/item/exchange"},
+                     {"after", 1},
+                     {"times", 1},
+                     {"status", 500},
                      {"body", {{"code", "EXCHANGE_FAILED"}, {"message", "The bank did not answer."}}}}}}});
   auto session = ok("bank_link_start");
   auto failed = error("bank_link_poll", {{"linkToken", session["linkToken"]}});
@@ -299,8 +314,9 @@ TEST_F(BankCommands, SignInAgainThroughConnectionIdKeepsCursorAndToken) {
 
 TEST_F(BankCommands, SignInAgainWithAnItemAlsoSavesTheNewOneAfterIt) {
   link_one(Json::array());
-  sandbox_->load({{"items", {{{"itemId", "item-b"}, {"token", kTokenB}, {"publicToken", kPublicB}, {"linked", false}}}},
-                  {"link", {{"afterMs", 0}, {"items", {{{"publicToken", kPublicB}, {"institution", {{"id", "ins_9"}}}}}}}}});
+  sandbox_->load(
+      {{"items", {{{"itemId", "item-b"}, {"token", kTokenB}, {"publicToken", kPublicB}, {"linked", false}}}},
+       {"link", {{"afterMs", 0}, {"items", {{{"publicToken", kPublicB}, {"institution", {{"id", "ins_9"}}}}}}}}});
   // The sandbox forgot item-a's token with the new scenario: a stand-in item carries it again.
   sandbox_->control("item", {{"itemId", "item-a"}, {"token", kTokenA}});
   auto result = link({{"connectionId", "item-a"}});
@@ -332,16 +348,22 @@ TEST_P(LinkStartFailures, Refused) {
   EXPECT_EQ(opener_->opened.size(), c.opened ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, LinkStartFailures,
-    ::testing::Values(
-        LinkStartCase{"plain_http_page", {{"url", "http://127.0.0.1/link"}}, false, "relay_error",
-                      "The relay returned an unexpected Link address", false},
-        LinkStartCase{"page_not_a_text", {{"url", 5}}, false, "relay_error",
-                      "The relay returned an unexpected Link address", false},
-        LinkStartCase{"browser_refuses", Json::object(), true, "invalid",
-                      "Couldn't open your browser: no handler for https", true}),
-    test::LabelOf());
+INSTANTIATE_TEST_SUITE_P(Start, LinkStartFailures,
+                         ::testing::Values(LinkStartCase{"plain_http_page",
+                                                         {{"url", "http://127.0.0.1/link"}},
+                                                         false,
+                                                         "relay_error",
+                                                         "The relay returned an unexpected Link address",
+                                                         false},
+                                           LinkStartCase{"page_not_a_text",
+                                                         {{"url", 5}},
+                                                         false,
+                                                         "relay_error",
+                                                         "The relay returned an unexpected Link address",
+                                                         false},
+                                           LinkStartCase{"browser_refuses", Json::object(), true, "invalid",
+                                                         "Couldn't open your browser: no handler for https", true}),
+                         test::LabelOf());
 
 TEST_F(BankCommands, LinkStartEdgeAnswers) {
   // "https://" alone passes the address check and goes to the opener; no link token echoes as "".
@@ -366,12 +388,12 @@ TEST_F(BankCommands, SignInAgainNeedsTheConnectionAndItsToken) {
 
 struct SyncCase {
   std::string label;
-  Json pages;                          // the item's scripted pages
-  Json first_answer;                   // when set, answers the first request instead of the pages
-  Json item_extra;                     // more item settings (endless)
-  std::optional<std::string> stored;   // a committed cursor before the sync
-  Json sent_cursors;                   // cursor of every request, in order
-  Json added, modified, removed;       // transaction ids gathered
+  Json pages;                         // the item's scripted pages
+  Json first_answer;                  // when set, answers the first request instead of the pages
+  Json item_extra;                    // more item settings (endless)
+  std::optional<std::string> stored;  // a committed cursor before the sync
+  Json sent_cursors;                  // cursor of every request, in order
+  Json added, modified, removed;      // transaction ids gathered
   std::size_t accounts;
   Json next_cursor;
 };
@@ -434,24 +456,81 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{"added", txs({"t1", "t2"})}, {"accounts", accounts_of(3)}},
                   {{"added", txs({"t3", "t4", "t5"})}, {"removed", "not an array"}, {"accounts", accounts_of(2)}},
                   {{"modified", txs({"t1"})}, {"removed", {{{"transaction_id", "t0"}}}}, {"omit", {"accounts"}}}},
-                 Json(), Json::object(), std::nullopt, {nullptr, "item-a:1", "item-a:2"},
-                 {"t1", "t2", "t3", "t4", "t5"}, {"t1"}, {"t0"}, 2, "item-a:3"},
+                 Json(),
+                 Json::object(),
+                 std::nullopt,
+                 {nullptr, "item-a:1", "item-a:2"},
+                 {"t1", "t2", "t3", "t4", "t5"},
+                 {"t1"},
+                 {"t0"},
+                 2,
+                 "item-a:3"},
         SyncCase{"accounts_of_the_last_page_that_had_them",
-                 {{{"accounts", accounts_of(3)}}, {{"omit", {"accounts"}}}}, Json(), Json::object(), std::nullopt,
-                 {nullptr, "item-a:1"}, Json::array(), Json::array(), Json::array(), 3, "item-a:2"},
+                 {{{"accounts", accounts_of(3)}}, {{"omit", {"accounts"}}}},
+                 Json(),
+                 Json::object(),
+                 std::nullopt,
+                 {nullptr, "item-a:1"},
+                 Json::array(),
+                 Json::array(),
+                 Json::array(),
+                 3,
+                 "item-a:2"},
         SyncCase{"page_without_next_cursor_sends_null_next",
                  {{{"added", txs({"t2"})}, {"nextCursor", "end"}, {"hasMore", false}}},
-                 {{"added", txs({"t1"})}, {"hasMore", true}}, Json::object(), std::nullopt, {nullptr, nullptr},
-                 {"t1", "t2"}, Json::array(), Json::array(), 1, "end"},
-        SyncCase{"last_page_without_next_cursor", {{{"omit", {"nextCursor"}}, {"hasMore", false}}}, Json(),
-                 Json::object(), std::nullopt, {nullptr}, Json::array(), Json::array(), Json::array(), 1, nullptr},
+                 {{"added", txs({"t1"})}, {"hasMore", true}},
+                 Json::object(),
+                 std::nullopt,
+                 {nullptr, nullptr},
+                 {"t1", "t2"},
+                 Json::array(),
+                 Json::array(),
+                 1,
+                 "end"},
+        SyncCase{"last_page_without_next_cursor",
+                 {{{"omit", {"nextCursor"}}, {"hasMore", false}}},
+                 Json(),
+                 Json::object(),
+                 std::nullopt,
+                 {nullptr},
+                 Json::array(),
+                 Json::array(),
+                 Json::array(),
+                 1,
+                 nullptr},
         SyncCase{"has_more_only_when_json_true",
-                 {{{"hasMore", "true"}}, {{"added", txs({"never"})}}}, Json(), Json::object(), std::nullopt, {nullptr},
-                 Json::array(), Json::array(), Json::array(), 1, "item-a:1"},
-        SyncCase{"starts_at_the_committed_cursor", {{{"added", txs({"old"})}}, {{"added", txs({"new"})}}},
-                 Json(), Json::object(), "item-a:1", {"item-a:1"}, {"new"}, Json::array(), Json::array(), 1, "item-a:2"},
-        SyncCase{"fifty_requests_at_most", Json::array(), Json(), {{"endless", true}}, std::nullopt, 50, Json(),
-                 Json::array(), Json::array(), 1, "item-a:50"}),
+                 {{{"hasMore", "true"}}, {{"added", txs({"never"})}}},
+                 Json(),
+                 Json::object(),
+                 std::nullopt,
+                 {nullptr},
+                 Json::array(),
+                 Json::array(),
+                 Json::array(),
+                 1,
+                 "item-a:1"},
+        SyncCase{"starts_at_the_committed_cursor",
+                 {{{"added", txs({"old"})}}, {{"added", txs({"new"})}}},
+                 Json(),
+                 Json::object(),
+                 "item-a:1",
+                 {"item-a:1"},
+                 {"new"},
+                 Json::array(),
+                 Json::array(),
+                 1,
+                 "item-a:2"},
+        SyncCase{"fifty_requests_at_most",
+                 Json::array(),
+                 Json(),
+                 {{"endless", true}},
+                 std::nullopt,
+                 50,
+                 Json(),
+                 Json::array(),
+                 Json::array(),
+                 1,
+                 "item-a:50"}),
     test::LabelOf());
 
 TEST_F(BankCommands, FiftyRequestLimitResumesFromTheCommittedCursor) {
@@ -467,9 +546,10 @@ TEST_F(BankCommands, FiftyRequestLimitResumesFromTheCommittedCursor) {
 }
 
 TEST_F(BankCommands, ItemErrorOnPageThreeMarksAttentionAndDiscardsThePages) {
-  link_one({{{"added", txs({"t1"})}},
-            {{"added", txs({"t2"})}},
-            {{"error", {{"status", 400}, {"code", "PENDING_EXPIRATION"}, {"message", "Your bank access expires soon."}}}}});
+  link_one(
+      {{{"added", txs({"t1"})}},
+       {{"added", txs({"t2"})}},
+       {{"error", {{"status", 400}, {"code", "PENDING_EXPIRATION"}, {"message", "Your bank access expires soon."}}}}});
   auto before = connection("item-a");
   EXPECT_EQ(error("bank_sync", {{"connectionId", "item-a"}}),
             (Json{{"code", "PENDING_EXPIRATION"}, {"message", "Your bank access expires soon."}}));
@@ -509,15 +589,19 @@ TEST_P(SyncFailures, MarkOnlyForItemCodesOfTheRelayKind) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SyncFailures,
     ::testing::Values(
-        SyncFailureCase{"status_401", {{"status", 401}, {"body", {{"code", "ITEM_LOGIN_REQUIRED"}}}}, "signed_out",
-                        false},
-        SyncFailureCase{"access_not_granted", {{"status", 400}, {"body", {{"code", "ACCESS_NOT_GRANTED"}}}},
-                        "ACCESS_NOT_GRANTED", true},
+        SyncFailureCase{
+            "status_401", {{"status", 401}, {"body", {{"code", "ITEM_LOGIN_REQUIRED"}}}}, "signed_out", false},
+        SyncFailureCase{"access_not_granted",
+                        {{"status", 400}, {"body", {{"code", "ACCESS_NOT_GRANTED"}}}},
+                        "ACCESS_NOT_GRANTED",
+                        true},
         SyncFailureCase{"no_accounts", {{"status", 400}, {"body", {{"code", "NO_ACCOUNTS"}}}}, "NO_ACCOUNTS", true},
-        SyncFailureCase{"code_compared_exactly", {{"status", 400}, {"body", {{"code", "item_login_required"}}}},
-                        "item_login_required", false},
-        SyncFailureCase{"server_error_without_json", {{"status", 500}, {"body", "Internal Server Error"}}, "relay_error",
+        SyncFailureCase{"code_compared_exactly",
+                        {{"status", 400}, {"body", {{"code", "item_login_required"}}}},
+                        "item_login_required",
                         false},
+        SyncFailureCase{
+            "server_error_without_json", {{"status", 500}, {"body", "Internal Server Error"}}, "relay_error", false},
         SyncFailureCase{"relay_unreachable", {{"dropConnection", true}}, "relay_unreachable", false}),
     test::LabelOf());
 
@@ -537,8 +621,8 @@ TEST_F(BankCommands, SyncSignedOutUserWithoutServerGetsNoServer) {
     std::lock_guard lock(states_.account->token_mutex);
     states_.account->token.reset();
   }
-  ASSERT_TRUE(save_connection(store(), Connection{"item-a", "Bank", std::nullopt, "active", std::nullopt, kNow,
-                                                  std::nullopt, std::nullopt}));
+  ASSERT_TRUE(save_connection(
+      store(), Connection{"item-a", "Bank", std::nullopt, "active", std::nullopt, kNow, std::nullopt, std::nullopt}));
   ASSERT_TRUE(states_.bank->keys->set_secret("plaid-item:item-a", kTokenA));
   auto got = error("bank_sync", {{"connectionId", "item-a"}});
   EXPECT_EQ(got["code"], "no_server");
@@ -576,20 +660,20 @@ TEST_F(BankCommands, CommitCursorTextNullAndEmpty) {
 TEST_F(BankCommands, ConnectionListKeepsOrderAndFailsWholeOnABadRecord) {
   EXPECT_EQ(call("bank_connections").body, "[]");
   for (const char* id : {"b", "a", "c"}) {
-    ASSERT_TRUE(save_connection(store(), Connection{id, "Bank", std::nullopt, "active", std::nullopt, kNow,
-                                                    std::nullopt, std::nullopt}));
+    ASSERT_TRUE(save_connection(
+        store(), Connection{id, "Bank", std::nullopt, "active", std::nullopt, kNow, std::nullopt, std::nullopt}));
   }
   // Replacing a record keeps its place.
-  ASSERT_TRUE(save_connection(store(), Connection{"b", "Renamed", std::nullopt, "active", std::nullopt, kNow,
-                                                  std::nullopt, std::nullopt}));
+  ASSERT_TRUE(save_connection(
+      store(), Connection{"b", "Renamed", std::nullopt, "active", std::nullopt, kNow, std::nullopt, std::nullopt}));
   auto list = ok("bank_connections");
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]["id"], "b");
   EXPECT_EQ(list[0]["institution"], "Renamed");
   EXPECT_EQ(list[1]["id"], "a");
 
-  ASSERT_TRUE(put_records(store(), "connections", Json::array({{{"id", "d"}, {"institution", "Bank"},
-                                                                {"status", "active"}}})));
+  ASSERT_TRUE(
+      put_records(store(), "connections", Json::array({{{"id", "d"}, {"institution", "Bank"}, {"status", "active"}}})));
   auto broken = error("bank_connections");
   EXPECT_EQ(broken["code"], "storage");
   EXPECT_TRUE(broken["message"].get<std::string>().starts_with("Data: ")) << broken;
@@ -597,8 +681,8 @@ TEST_F(BankCommands, ConnectionListKeepsOrderAndFailsWholeOnABadRecord) {
 }
 
 TEST_F(BankCommands, ConnectionWithADuplicatedKeyFailsTheWholeList) {
-  ASSERT_TRUE(save_connection(store(), Connection{"a", "Bank", std::nullopt, "active", std::nullopt, kNow,
-                                                  std::nullopt, std::nullopt}));
+  ASSERT_TRUE(save_connection(
+      store(), Connection{"a", "Bank", std::nullopt, "active", std::nullopt, kNow, std::nullopt, std::nullopt}));
   auto inserted = store().with_connection([](StoreHandle::Connection& c) {
     return c.exec(
         "INSERT INTO records (resource, id, data) VALUES ('connections', 'b', "
@@ -709,15 +793,15 @@ TEST_P(LockedStore, EveryBankCommandNeedsTheOpenStore) {
   EXPECT_TRUE(opener_->opened.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, LockedStore,
-    ::testing::Values(std::tuple{"bank_config", "{}"}, std::tuple{"bank_config_set", R"({"relayUrl":""})"},
-                      std::tuple{"bank_connections", "{}"}, std::tuple{"bank_link_start", "{}"},
-                      std::tuple{"bank_link_poll", R"({"linkToken":"l"})"},
-                      std::tuple{"bank_sync", R"({"connectionId":"c"})"},
-                      std::tuple{"bank_commit", R"({"connectionId":"c"})"},
-                      std::tuple{"bank_disconnect", R"({"connectionId":"c"})"}),
-    [](const auto& param_info) { return std::string(std::get<0>(param_info.param)); });
+INSTANTIATE_TEST_SUITE_P(Commands, LockedStore,
+                         ::testing::Values(std::tuple{"bank_config", "{}"},
+                                           std::tuple{"bank_config_set", R"({"relayUrl":""})"},
+                                           std::tuple{"bank_connections", "{}"}, std::tuple{"bank_link_start", "{}"},
+                                           std::tuple{"bank_link_poll", R"({"linkToken":"l"})"},
+                                           std::tuple{"bank_sync", R"({"connectionId":"c"})"},
+                                           std::tuple{"bank_commit", R"({"connectionId":"c"})"},
+                                           std::tuple{"bank_disconnect", R"({"connectionId":"c"})"}),
+                         [](const auto& param_info) { return std::string(std::get<0>(param_info.param)); });
 
 }  // namespace
 }  // namespace tb

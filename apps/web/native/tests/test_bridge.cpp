@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include <glib.h>
 
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "lib/core/dispatcher.h"
 #include "lib/core/task_runner.h"
 #include "shell/bridge.h"
+#include "support/cases.h"
 
 namespace tb {
 namespace {
@@ -34,8 +33,9 @@ class BridgeLoop : public ::testing::Test {
     CommandTable t;
     t.push_back({"echo_main", {}, {{"text", ArgKind::Text}}, CommandRuns::Main, echo});
     t.push_back({"echo_task", {}, {{"text", ArgKind::Text}}, CommandRuns::Task, echo});
-    t.push_back({"fails", {}, {}, CommandRuns::Main,
-                 [](const CommandInput&) -> Result<JsonText> { return fail(AppError::invalid("Nope.")); }});
+    t.push_back({"fails", {}, {}, CommandRuns::Main, [](const CommandInput&) -> Result<JsonText> {
+                   return fail(AppError::invalid("Nope."));
+                 }});
     return t;
   }
 
@@ -94,26 +94,26 @@ TEST_P(BridgeMessage, AnswersWithTheRightTag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, BridgeMessage,
-    ::testing::Values(
-        MessageCase{"CommandErrorObject", R"({"name":"fails","args":"{}"})", 'E', R"("code":"invalid")"},
-        MessageCase{"UnknownCommand", R"({"name":"Echo_main","args":"{}"})", 'T', "not found"},
-        MessageCase{"MissingArgument", R"({"name":"echo_main","args":"{}"})", 'T', "text"},
-        MessageCase{"ArgsNotJson", R"({"name":"echo_main","args":"{text"})", 'T', "invalid args"},
-        MessageCase{"ArgsAbsentMeansNone", R"({"name":"fails"})", 'E', "Nope."},
-        MessageCase{"ArgsAsObjectNotText", R"({"name":"fails","args":{}})", 'T', "bridge takes"},
-        MessageCase{"MessageNotJson", "echo_main", 'T', "bridge takes"},
-        MessageCase{"NameMissing", R"({"args":"{}"})", 'T', "bridge takes"},
-        MessageCase{"TaskRefusalComesFromTheTask", R"({"name":"echo_task","args":"{\"text\":5}"})", 'T',
-                    "expected a string"},
-        // The name is looked at before the arguments are read.
-        MessageCase{"UnknownNameWithUnparsableArgs", R"({"name":"nope","args":"{text"})", 'T', "not found"},
-        MessageCase{"UnknownNameWithArgsNotAnObject", R"({"name":"nope","args":"5"})", 'T', "not found"},
-        // Arguments that are not one object are refused, not taken as none.
-        MessageCase{"ArgsArray", R"({"name":"fails","args":"[1]"})", 'T', "one JSON object"},
-        MessageCase{"ArgsNull", R"({"name":"fails","args":"null"})", 'T', "one JSON object"},
-        MessageCase{"ArgsNumber", R"({"name":"fails","args":"5"})", 'T', "one JSON object"},
-        MessageCase{"ArgsText", R"({"name":"fails","args":"\"{}\""})", 'T', "one JSON object"},
-        MessageCase{"ArgsBlankMeansNone", R"({"name":"fails","args":" \n"})", 'E', "Nope."}),
+    ::testing::Values(MessageCase{"CommandErrorObject", R"({"name":"fails","args":"{}"})", 'E', R"("code":"invalid")"},
+                      MessageCase{"UnknownCommand", R"({"name":"Echo_main","args":"{}"})", 'T', "not found"},
+                      MessageCase{"MissingArgument", R"({"name":"echo_main","args":"{}"})", 'T', "text"},
+                      MessageCase{"ArgsNotJson", R"({"name":"echo_main","args":"{text"})", 'T', "invalid args"},
+                      MessageCase{"ArgsAbsentMeansNone", R"({"name":"fails"})", 'E', "Nope."},
+                      MessageCase{"ArgsAsObjectNotText", R"({"name":"fails","args":{}})", 'T', "bridge takes"},
+                      MessageCase{"MessageNotJson", "echo_main", 'T', "bridge takes"},
+                      MessageCase{"NameMissing", R"({"args":"{}"})", 'T', "bridge takes"},
+                      MessageCase{"TaskRefusalComesFromTheTask", R"({"name":"echo_task","args":"{\"text\":5}"})", 'T',
+                                  "expected a string"},
+                      // The name is looked at before the arguments are read.
+                      MessageCase{"UnknownNameWithUnparsableArgs", R"({"name":"nope","args":"{text"})", 'T',
+                                  "not found"},
+                      MessageCase{"UnknownNameWithArgsNotAnObject", R"({"name":"nope","args":"5"})", 'T', "not found"},
+                      // Arguments that are not one object are refused, not taken as none.
+                      MessageCase{"ArgsArray", R"({"name":"fails","args":"[1]"})", 'T', "one JSON object"},
+                      MessageCase{"ArgsNull", R"({"name":"fails","args":"null"})", 'T', "one JSON object"},
+                      MessageCase{"ArgsNumber", R"({"name":"fails","args":"5"})", 'T', "one JSON object"},
+                      MessageCase{"ArgsText", R"({"name":"fails","args":"\"{}\""})", 'T', "one JSON object"},
+                      MessageCase{"ArgsBlankMeansNone", R"({"name":"fails","args":" \n"})", 'E', "Nope."}),
     test::LabelOf());
 
 TEST_F(BridgeLoop, ConcurrentTaskCallsAreEachAnsweredOnce) {

@@ -67,10 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"not_authorized_plain", 400,
                     R"({"__type":"NotAuthorizedException","message":"Incorrect username or password."})",
                     "wrong_password", kWrongPassword},
-        FailureCase{"not_authorized_without_message", 400, R"({"__type":"NotAuthorizedException"})",
-                    "wrong_password", kWrongPassword},
-        FailureCase{"user_not_found", 400, R"({"__type":"UserNotFoundException"})", "wrong_password",
+        FailureCase{"not_authorized_without_message", 400, R"({"__type":"NotAuthorizedException"})", "wrong_password",
                     kWrongPassword},
+        FailureCase{"user_not_found", 400, R"({"__type":"UserNotFoundException"})", "wrong_password", kWrongPassword},
         FailureCase{"unconfirmed", 400, R"({"__type":"UserNotConfirmedException"})", "unconfirmed",
                     "Confirm your email first: enter the code we sent you."},
         FailureCase{"weak_password", 400, R"({"__type":"InvalidPasswordException","message":"too short"})",
@@ -79,10 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"invalid_parameter_message", 400,
                     R"({"__type":"InvalidParameterException","message":"Username should be an email."})", "invalid",
                     "Username should be an email."},
-        FailureCase{"invalid_parameter_no_message", 400, R"({"__type":"InvalidParameterException"})", "invalid",
-                    ""},
-        FailureCase{"invalid_parameter_numeric_message", 400,
-                    R"({"__type":"InvalidParameterException","message":7})", "invalid", ""},
+        FailureCase{"invalid_parameter_no_message", 400, R"({"__type":"InvalidParameterException"})", "invalid", ""},
+        FailureCase{"invalid_parameter_numeric_message", 400, R"({"__type":"InvalidParameterException","message":7})",
+                    "invalid", ""},
         FailureCase{"limit_exceeded", 400, R"({"__type":"LimitExceededException"})", "slow_down", kSlowDown},
         FailureCase{"too_many_requests", 429, R"({"__type":"TooManyRequestsException"})", "slow_down", kSlowDown},
         FailureCase{"too_many_failed_attempts", 400, R"({"__type":"TooManyFailedAttemptsException"})", "slow_down",
@@ -93,15 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"type_ending_in_hash", 400, R"({"__type":"CodeMismatchException#"})", "account_error",
                     kAccountError},
         FailureCase{"type_other_case", 400, R"({"__type":"codemismatchexception"})", "account_error", kAccountError},
-        FailureCase{"unknown_type", 400, R"({"__type":"ResourceNotFoundException","message":"pool"})",
-                    "account_error", kAccountError},
+        FailureCase{"unknown_type", 400, R"({"__type":"ResourceNotFoundException","message":"pool"})", "account_error",
+                    kAccountError},
         FailureCase{"type_not_a_string", 400, R"({"__type":["CodeMismatchException"]})", "account_error",
                     kAccountError},
         FailureCase{"no_type", 500, R"({"message":"internal"})", "account_error", kAccountError},
         FailureCase{"array_answer", 400, R"([{"__type":"CodeMismatchException"}])", "account_error", kAccountError},
         FailureCase{"empty_body", 502, "", "account_error", kAccountError},
-        FailureCase{"html_body", 503, "<html><body>Service Unavailable</body></html>", "account_error",
-                    kAccountError},
+        FailureCase{"html_body", 503, "<html><body>Service Unavailable</body></html>", "account_error", kAccountError},
         FailureCase{"redirect_status", 302, R"({"__type":"CodeMismatchException"})", "wrong_code",
                     "That code isn't right. Check the email and try again."}),
     test::LabelOf());
@@ -209,24 +206,22 @@ std::string of_length(std::size_t bytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, EmailForms,
-    ::testing::Values(
-        EmailCase{"plain", "ann@example.com", "ann@example.com"},
-        EmailCase{"capitals_and_blanks", "  Ann.Lee@Example.COM \t\n", "ann.lee@example.com"},
-        EmailCase{"unicode_white_space_around", "\u3000\u00a0Bo@x.io\u2028", "bo@x.io"},
-        // Full lower-casing: U+0130 becomes "i" with a combining dot; a word-final capital sigma
-        // becomes the final form, one inside a word the ordinary one.
-        EmailCase{"full_lower_casing", "\u0130\u03a3\u03a3@X.Y", "i\u0307\u03c3\u03c2@x.y"},
-        EmailCase{"no_at", "ann.example.com", std::nullopt},
-        EmailCase{"empty", "", std::nullopt},
-        EmailCase{"only_blanks", " \u00a0 ", std::nullopt},
-        EmailCase{"blank_inside", "ann lee@example.com", std::nullopt},
-        EmailCase{"no_break_space_inside", "ann\u00a0lee@example.com", std::nullopt},
-        EmailCase{"line_break_inside", "ann@exa\nmple.com", std::nullopt},
-        EmailCase{"bytes_254", "  " + of_length(254) + " ", of_length(254)},
-        EmailCase{"bytes_255", of_length(255), std::nullopt},
-        // Lower-casing can lengthen the text: the limit applies to the result.
-        EmailCase{"grows_past_limit", "\u0130" + of_length(252), std::nullopt},
-        EmailCase{"not_utf8", std::string("ann\xff@example.com"), std::nullopt}),
+    ::testing::Values(EmailCase{"plain", "ann@example.com", "ann@example.com"},
+                      EmailCase{"capitals_and_blanks", "  Ann.Lee@Example.COM \t\n", "ann.lee@example.com"},
+                      EmailCase{"unicode_white_space_around", "\u3000\u00a0Bo@x.io\u2028", "bo@x.io"},
+                      // Full lower-casing: U+0130 becomes "i" with a combining dot; a word-final capital sigma
+                      // becomes the final form, one inside a word the ordinary one.
+                      EmailCase{"full_lower_casing", "\u0130\u03a3\u03a3@X.Y", "i\u0307\u03c3\u03c2@x.y"},
+                      EmailCase{"no_at", "ann.example.com", std::nullopt}, EmailCase{"empty", "", std::nullopt},
+                      EmailCase{"only_blanks", " \u00a0 ", std::nullopt},
+                      EmailCase{"blank_inside", "ann lee@example.com", std::nullopt},
+                      EmailCase{"no_break_space_inside", "ann\u00a0lee@example.com", std::nullopt},
+                      EmailCase{"line_break_inside", "ann@exa\nmple.com", std::nullopt},
+                      EmailCase{"bytes_254", "  " + of_length(254) + " ", of_length(254)},
+                      EmailCase{"bytes_255", of_length(255), std::nullopt},
+                      // Lower-casing can lengthen the text: the limit applies to the result.
+                      EmailCase{"grows_past_limit", "\u0130" + of_length(252), std::nullopt},
+                      EmailCase{"not_utf8", std::string("ann\xff@example.com"), std::nullopt}),
     test::LabelOf());
 
 }  // namespace

@@ -1,28 +1,34 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include <map>
 
 #include "bank/connection.h"
+#include "support/cases.h"
 
 namespace tb {
 namespace {
 
 Connection sample() {
-  return Connection{"item-1", "First Bank", std::string("ins_1"), "active", std::string("c-9"),
-                    "2024-03-01T00:00:05.000Z", std::string("2024-03-02T10:00:00.000Z"), std::nullopt};
+  return Connection{"item-1",
+                    "First Bank",
+                    std::string("ins_1"),
+                    "active",
+                    std::string("c-9"),
+                    "2024-03-01T00:00:05.000Z",
+                    std::string("2024-03-02T10:00:00.000Z"),
+                    std::nullopt};
 }
 
 TEST(ConnectionForms, StoredFormHasAllKeysSortedAndFrontEndFormKeepsFieldOrder) {
-  Connection fresh{"item-1", "Bank", std::nullopt, "active", std::nullopt, "2024-03-01T00:00:05.000Z",
+  Connection fresh{"item-1",     "Bank",      std::nullopt, "active", std::nullopt, "2024-03-01T00:00:05.000Z",
                    std::nullopt, std::nullopt};
   EXPECT_EQ(to_json_text(connection_record(fresh)),
             R"({"createdAt":"2024-03-01T00:00:05.000Z","cursor":null,"error":null,"id":"item-1",)"
             R"("institution":"Bank","institutionId":null,"status":"active","syncedAt":null})");
-  EXPECT_EQ(to_json_text(write_connection(sample())),
-            R"({"id":"item-1","institution":"First Bank","institutionId":"ins_1","status":"active",)"
-            R"("cursor":"c-9","createdAt":"2024-03-01T00:00:05.000Z","syncedAt":"2024-03-02T10:00:00.000Z","error":null})");
+  EXPECT_EQ(
+      to_json_text(write_connection(sample())),
+      R"({"id":"item-1","institution":"First Bank","institutionId":"ins_1","status":"active",)"
+      R"("cursor":"c-9","createdAt":"2024-03-01T00:00:05.000Z","syncedAt":"2024-03-02T10:00:00.000Z","error":null})");
   EXPECT_EQ(to_json_text(write_connection_list({})), "[]");
 
   // What is stored reads back as it was, absent fields included.
@@ -60,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"optionals_null", "{" REQUIRED R"(,"cursor":null,"error":null,"syncedAt":null})", true},
                       ParseCase{"extra_key_ignored", "{" REQUIRED R"(,"colour":"teal"})", true},
                       ParseCase{"no_created_at", R"({"id":"i","institution":"B","status":"active"})", false},
-                      ParseCase{"institution_a_number", R"({"id":"i","institution":5,"status":"active","createdAt":"t"})",
-                                false},
+                      ParseCase{"institution_a_number",
+                                R"({"id":"i","institution":5,"status":"active","createdAt":"t"})", false},
                       ParseCase{"cursor_a_number", "{" REQUIRED R"(,"cursor":3})", false},
                       ParseCase{"id_null", R"({"id":null,"institution":"B","status":"active","createdAt":"t"})", false},
                       ParseCase{"not_an_object", R"(["i"])", false}),
@@ -82,14 +88,13 @@ TEST_P(TimeTexts, CivilDateWithWholeSeconds) {
   EXPECT_EQ(utc_time_text(when), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Instants, TimeTexts,
-    ::testing::Values(TimeCase{"fraction_dropped", 1709251205250, "2024-03-01T00:00:05.000Z"},
-                      TimeCase{"leap_day", 1709164800000 + 86399999, "2024-02-29T23:59:59.000Z"},
-                      TimeCase{"epoch", 0, "1970-01-01T00:00:00.000Z"},
-                      TimeCase{"before_epoch", -86400000 * 3, "1970-01-01T00:00:00.000Z"},
-                      TimeCase{"century_not_leap", 4107542400000, "2100-03-01T00:00:00.000Z"}),
-    test::LabelOf());
+INSTANTIATE_TEST_SUITE_P(Instants, TimeTexts,
+                         ::testing::Values(TimeCase{"fraction_dropped", 1709251205250, "2024-03-01T00:00:05.000Z"},
+                                           TimeCase{"leap_day", 1709164800000 + 86399999, "2024-02-29T23:59:59.000Z"},
+                                           TimeCase{"epoch", 0, "1970-01-01T00:00:00.000Z"},
+                                           TimeCase{"before_epoch", -86400000 * 3, "1970-01-01T00:00:00.000Z"},
+                                           TimeCase{"century_not_leap", 4107542400000, "2100-03-01T00:00:00.000Z"}),
+                         test::LabelOf());
 
 // A secret store over a map, with a switch to make every read fail.
 class MapSecrets : public SecretStore {

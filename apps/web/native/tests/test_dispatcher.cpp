@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "lib/core/dispatcher.h"
+#include "support/cases.h"
 
 namespace tb {
 namespace {
@@ -69,13 +68,14 @@ CommandTable test_table() {
   table.push_back(row("app_status", {StateParam::Dir}, {}, CommandRuns::Main));
   table.push_back(row("unlock", {StateParam::Dir}, {{"passcode", ArgKind::Text}}, CommandRuns::Main));
   table.push_back(row("passcode_set", {StateParam::Dir}, {{"passcode", ArgKind::OptionalText}}, CommandRuns::Main));
-  table.push_back(row("records_put", {StateParam::Dir},
-                      {{"resource", ArgKind::Text}, {"records", ArgKind::Array}}, CommandRuns::Main));
+  table.push_back(row("records_put", {StateParam::Dir}, {{"resource", ArgKind::Text}, {"records", ArgKind::Array}},
+                      CommandRuns::Main));
   table.push_back(row("records_batch", {StateParam::Dir}, {{"records", ArgKind::Records}}, CommandRuns::Main));
   table.push_back(row("bank_sync", {StateParam::Dir}, {{"connectionId", ArgKind::Text}}, CommandRuns::Task));
   table.push_back(row("bank_config", {StateParam::Vault, StateParam::Bank}, {}, CommandRuns::Main));
-  table.push_back(CommandSpec{"lock", {}, {}, CommandRuns::Main,
-                              [](const CommandInput&) -> Result<JsonText> { return fail(AppError::wrong_passcode(30)); }});
+  table.push_back(CommandSpec{"lock", {}, {}, CommandRuns::Main, [](const CommandInput&) -> Result<JsonText> {
+                                return fail(AppError::wrong_passcode(30));
+                              }});
   table.push_back(CommandSpec{"records_delete", {}, {}, CommandRuns::Main, [](const CommandInput&) -> Result<JsonText> {
                                 throw std::runtime_error("boom");
                               }});
@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, DispatcherCalls,
     ::testing::Values(
         CallCase{"plain_call", "app_status", "{}", CommandReply::Kind::Resolved, R"({"dir":"/data"})"},
-        CallCase{"extra_keys_ignored", "app_status", R"({"id":"x"})", CommandReply::Kind::Resolved, R"({"dir":"/data"})"},
+        CallCase{"extra_keys_ignored", "app_status", R"({"id":"x"})", CommandReply::Kind::Resolved,
+                 R"({"dir":"/data"})"},
         CallCase{"name_case_differs", "App_Status", "{}", CommandReply::Kind::Refused, "not found"},
         CallCase{"hyphen_for_underscore", "app-status", "{}", CommandReply::Kind::Refused, "not found"},
         CallCase{"name_with_suffix", "app_status ", "{}", CommandReply::Kind::Refused, "not found"},
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "`passcode` for command `unlock`"},
         CallCase{"required_text_given", "unlock", R"({"passcode":"1234"})", CommandReply::Kind::Resolved,
                  R"({"dir":"/data","passcode":"1234"})"},
-        CallCase{"optional_missing", "passcode_set", "{}", CommandReply::Kind::Resolved, R"({"dir":"/data","passcode":null})"},
+        CallCase{"optional_missing", "passcode_set", "{}", CommandReply::Kind::Resolved,
+                 R"({"dir":"/data","passcode":null})"},
         CallCase{"optional_null", "passcode_set", R"({"passcode":null})", CommandReply::Kind::Resolved,
                  R"({"dir":"/data","passcode":null})"},
         CallCase{"optional_wrong_type", "passcode_set", R"({"passcode":false})", CommandReply::Kind::Refused,
@@ -138,13 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"array_empty", "records_put", R"({"resource":"accounts","records":[]})", CommandReply::Kind::Resolved,
                  R"({"dir":"/data","records":[],"resource":"accounts"})"},
         CallCase{"records_as_stored_texts", "records_batch", R"({"records":[{"id":"x","b":[1, {"d":2,"c":3}]},5]})",
-                 CommandReply::Kind::Resolved, R"({"dir":"/data","records":["{\"b\":[1,{\"c\":3,\"d\":2}],\"id\":\"x\"}","5"]})"},
+                 CommandReply::Kind::Resolved,
+                 R"({"dir":"/data","records":["{\"b\":[1,{\"c\":3,\"d\":2}],\"id\":\"x\"}","5"]})"},
         CallCase{"records_given_object", "records_batch", R"({"records":{}})", CommandReply::Kind::Refused,
                  "invalid type: an object, expected a sequence"},
         CallCase{"records_missing", "records_batch", "{}", CommandReply::Kind::Refused, "missing required key records"},
         CallCase{"first_failing_argument_reported", "records_put", R"({"records":5})", CommandReply::Kind::Refused,
                  "`resource`"},
-        CallCase{"args_not_an_object", "unlock", R"([1])", CommandReply::Kind::Refused, "missing required key passcode"},
+        CallCase{"args_not_an_object", "unlock", R"([1])", CommandReply::Kind::Refused,
+                 "missing required key passcode"},
         CallCase{"state_not_registered", "bank_config", "{}", CommandReply::Kind::Refused, "`vault`"},
         CallCase{"task_runs_and_answers", "bank_sync", R"({"connectionId":"c1"})", CommandReply::Kind::Resolved,
                  R"({"connectionId":"c1","dir":"/data"})"},
@@ -172,7 +176,10 @@ TEST(Dispatcher, TaskRefusalArrivesAfterDispatchReturned) {
   std::mutex gate;
   std::unique_lock hold(gate);  // the task cannot answer until the dispatcher has returned
   CommandTable table;
-  table.push_back(CommandSpec{"bank_sync", {StateParam::Dir}, {{"connectionId", ArgKind::Text}}, CommandRuns::Task,
+  table.push_back(CommandSpec{"bank_sync",
+                              {StateParam::Dir},
+                              {{"connectionId", ArgKind::Text}},
+                              CommandRuns::Task,
                               [](const CommandInput&) -> Result<JsonText> { return "null"; }});
   Dispatcher dispatcher(std::move(table), states, pool);
   Replies replies;

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <future>
-#include <utility>
-#include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
-#include "lib/entry.h"
+#include <future>
+#include <thread>
+#include <utility>
+
 #include "lib/core/json.h"
+#include "lib/entry.h"
+#include "support/cases.h"
 #include "support/process.h"
 
 namespace tb {
@@ -63,21 +63,20 @@ TEST_P(LineLoop, PassesEachNonBlankLineWithoutItsTerminator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineLoop,
-    ::testing::Values(
-        LoopCase{"blank_lines_skipped", "\n  \t \n\r\n{\"a\":1}\n", {"{\"a\":1}"}},
-        LoopCase{"unicode_blank_skipped", "\u00a0\u2003\u3000\n x \n", {" x "}},
-        LoopCase{"spaces_kept", "  {\"a\":1}  \n", {"  {\"a\":1}  "}},
-        LoopCase{"crlf_removed", "one\r\ntwo\n", {"one", "two"}},
-        LoopCase{"lone_cr_kept", "one\rtwo\n", {"one\rtwo"}},
-        LoopCase{"cr_before_end_kept", "one\r", {"one\r"}},
-        LoopCase{"cr_cr_lf_keeps_one", "one\r\r\n", {"one\r"}},
-        LoopCase{"last_line_without_lf", "first\nlast", {"first", "last"}},
-        LoopCase{"notification_gets_no_line", "quiet please\nloud\n", {"loud"}},
-        LoopCase{"invalid_utf8_ends_after_earlier_answers", "a\nb\xff\nc\n", {"a"}},
-        LoopCase{"overlong_utf8_ends", "a\n\xc0\xaf\nc\n", {"a"}},
-        LoopCase{"surrogate_utf8_ends", "a\n\xed\xa0\x80\nc\n", {"a"}},
-        LoopCase{"long_line", std::string(200000, 'x') + "\n", {std::string(200000, 'x')}},
-        LoopCase{"empty_input", "", {}}),
+    ::testing::Values(LoopCase{"blank_lines_skipped", "\n  \t \n\r\n{\"a\":1}\n", {"{\"a\":1}"}},
+                      LoopCase{"unicode_blank_skipped", "\u00a0\u2003\u3000\n x \n", {" x "}},
+                      LoopCase{"spaces_kept", "  {\"a\":1}  \n", {"  {\"a\":1}  "}},
+                      LoopCase{"crlf_removed", "one\r\ntwo\n", {"one", "two"}},
+                      LoopCase{"lone_cr_kept", "one\rtwo\n", {"one\rtwo"}},
+                      LoopCase{"cr_before_end_kept", "one\r", {"one\r"}},
+                      LoopCase{"cr_cr_lf_keeps_one", "one\r\r\n", {"one\r"}},
+                      LoopCase{"last_line_without_lf", "first\nlast", {"first", "last"}},
+                      LoopCase{"notification_gets_no_line", "quiet please\nloud\n", {"loud"}},
+                      LoopCase{"invalid_utf8_ends_after_earlier_answers", "a\nb\xff\nc\n", {"a"}},
+                      LoopCase{"overlong_utf8_ends", "a\n\xc0\xaf\nc\n", {"a"}},
+                      LoopCase{"surrogate_utf8_ends", "a\n\xed\xa0\x80\nc\n", {"a"}},
+                      LoopCase{"long_line", std::string(200000, 'x') + "\n", {std::string(200000, 'x')}},
+                      LoopCase{"empty_input", "", {}}),
     test::LabelOf());
 
 TEST(LineLoop, ClosedStdoutDoesNotStopTheLoop) {
@@ -163,8 +162,8 @@ TEST_P(InputEnding, AnUnfinishedLastLineIsHandledOnlyAtTheEndOfInput) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, InputEnding,
                          ::testing::Values(InputEndCase{"end_of_input", InputEnd::EndOfInput, {"first", "last"}},
-                                           InputEndCase{"closed_descriptor", InputEnd::ClosedDescriptor,
-                                                        {"first", "last"}},
+                                           InputEndCase{
+                                               "closed_descriptor", InputEnd::ClosedDescriptor, {"first", "last"}},
                                            InputEndCase{"connection_reset", InputEnd::ConnectionReset, {"first"}}),
                          test::LabelOf());
 
@@ -190,16 +189,13 @@ TEST_P(ModeSelection, OnlyTheExactWordSelectsAssistantMode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Args, ModeSelection,
-                         ::testing::Values(ModeCase{"first", {"--mcp", "a", "b"}, true},
-                                           ModeCase{"last", {"a", "b", "--mcp"}, true},
-                                           ModeCase{"among_others", {"-v", "--mcp", "--x=1"}, true},
-                                           ModeCase{"none", {}, false},
-                                           ModeCase{"capitals", {"--MCP"}, false},
-                                           ModeCase{"with_value", {"--mcp=1"}, false},
-                                           ModeCase{"single_dash", {"-mcp"}, false},
-                                           ModeCase{"with_space", {"--mcp "}, false}),
-                         test::LabelOf());
+INSTANTIATE_TEST_SUITE_P(
+    Args, ModeSelection,
+    ::testing::Values(ModeCase{"first", {"--mcp", "a", "b"}, true}, ModeCase{"last", {"a", "b", "--mcp"}, true},
+                      ModeCase{"among_others", {"-v", "--mcp", "--x=1"}, true}, ModeCase{"none", {}, false},
+                      ModeCase{"capitals", {"--MCP"}, false}, ModeCase{"with_value", {"--mcp=1"}, false},
+                      ModeCase{"single_dash", {"-mcp"}, false}, ModeCase{"with_space", {"--mcp "}, false}),
+    test::LabelOf());
 
 TEST(AssistantMode, WithoutAnyHomeFolderExitsWithStatusOne) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as a user the user database does not know";

@@ -59,7 +59,8 @@ class EraseAndDelete : public test::EmulatorTest {
   CommandReply call(const std::string& name, Json args = Json::object()) {
     std::promise<CommandReply> answered;
     auto reply = answered.get_future();
-    dispatcher_->handle_call({name, std::move(args), [&answered](CommandReply r) { answered.set_value(std::move(r)); }});
+    dispatcher_->handle_call(
+        {name, std::move(args), [&answered](CommandReply r) { answered.set_value(std::move(r)); }});
     if (reply.wait_for(60s) != std::future_status::ready) return {CommandReply::Kind::Refused, "not answered"};
     return reply.get();
   }
@@ -85,7 +86,7 @@ class EraseAndDelete : public test::EmulatorTest {
 
   // A linked bank as the bank commands leave it: the record and, when given, the item token.
   void add_connection(const std::string& id, std::optional<std::string> token) {
-    Connection connection{id, "Bank " + id, std::nullopt, "active", std::nullopt, "2025-01-01T00:00:00.000Z",
+    Connection connection{id,           "Bank " + id, std::nullopt, "active", std::nullopt, "2025-01-01T00:00:00.000Z",
                           std::nullopt, std::nullopt};
     ASSERT_TRUE(save_connection(store(), connection));
     if (token) {
@@ -224,8 +225,9 @@ TEST_F(EraseAndDelete, RelayFailureRemovesNothingButTheSummary) {
   std::string id = signed_in(email);
   fill_data();
   add_connection("item-1", "item-token-1");
-  sandbox_->control("fault", {{"path", "/account/delete"}, {"status", 500}, {"body", {{"code", "relay_down"},
-                                                                                         {"message", "Try later."}}}});
+  sandbox_->control(
+      "fault",
+      {{"path", "/account/delete"}, {"status", 500}, {"body", {{"code", "relay_down"}, {"message", "Try later."}}}});
 
   EXPECT_EQ(code_of("account_delete"), "relay_down");
 

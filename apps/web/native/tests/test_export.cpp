@@ -163,7 +163,9 @@ TEST_F(ExportCommand, LockedDataSavesNothing) {
 }
 
 TEST_F(ExportCommand, MissingDownloadsFolderNamesTheReason) {
-  app_.states().app.downloads_folder = []() -> Result<std::filesystem::path> { return fail(AppError::io("unknown path")); };
+  app_.states().app.downloads_folder = []() -> Result<std::filesystem::path> {
+    return fail(AppError::io("unknown path"));
+  };
   Json error = app_.error("export_save", args("report.md", "x"));
   EXPECT_EQ(error, (Json{{"code", "invalid"}, {"message", "Couldn't find your Downloads folder: unknown path"}}));
 }

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include <map>
 
 #include "platform/folders.h"
+#include "support/cases.h"
 
 namespace tb {
 namespace {
@@ -37,16 +36,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Folders,
     ::testing::Values(
         FolderCase{"home", {{"HOME", "/h"}}, "/db", "/h/.local/share/com.vornhelm.tallybrook", "/h/Downloads"},
-        FolderCase{"empty_home_uses_user_db", {{"HOME", ""}}, "/db", "/db/.local/share/com.vornhelm.tallybrook",
+        FolderCase{"empty_home_uses_user_db",
+                   {{"HOME", ""}},
+                   "/db",
+                   "/db/.local/share/com.vornhelm.tallybrook",
                    "/db/Downloads"},
         FolderCase{"no_home_uses_user_db", {}, "/db", "/db/.local/share/com.vornhelm.tallybrook", "/db/Downloads"},
         FolderCase{"nothing", {}, std::nullopt, std::nullopt, std::nullopt},
-        FolderCase{"xdg_absolute", {{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}}, "/db", "/x/com.vornhelm.tallybrook",
+        FolderCase{"xdg_absolute",
+                   {{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}},
+                   "/db",
+                   "/x/com.vornhelm.tallybrook",
                    "/h/Downloads"},
-        FolderCase{"xdg_relative_ignored", {{"HOME", "/h"}, {"XDG_DATA_HOME", "rel"}}, "/db",
-                   "/h/.local/share/com.vornhelm.tallybrook", "/h/Downloads"},
-        FolderCase{"xdg_without_home", {{"XDG_DATA_HOME", "/x"}}, std::nullopt, "/x/com.vornhelm.tallybrook",
-                   std::nullopt}),
+        FolderCase{"xdg_relative_ignored",
+                   {{"HOME", "/h"}, {"XDG_DATA_HOME", "rel"}},
+                   "/db",
+                   "/h/.local/share/com.vornhelm.tallybrook",
+                   "/h/Downloads"},
+        FolderCase{
+            "xdg_without_home", {{"XDG_DATA_HOME", "/x"}}, std::nullopt, "/x/com.vornhelm.tallybrook", std::nullopt}),
     test::LabelOf());
 
 }  // namespace

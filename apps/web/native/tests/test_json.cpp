@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include "lib/core/json.h"
+#include "support/cases.h"
 
 namespace tb {
 namespace {
@@ -26,8 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"duplicate_key", R"({"a":1,"a":2})", false},
                       ReadCase{"duplicate_key_nested", R"({"x":{"a":1,"a":2}})", false},
                       ReadCase{"same_key_in_sibling_objects", R"([{"a":1},{"a":2}])", true},
-                      ReadCase{"trailing_text", R"({"a":1} x)", false},
-                      ReadCase{"two_values", R"({} {})", false},
+                      ReadCase{"trailing_text", R"({"a":1} x)", false}, ReadCase{"two_values", R"({} {})", false},
                       ReadCase{"lone_surrogate", R"("\ud800")", false},
                       ReadCase{"invalid_utf8", std::string("\"\xff\""), false},
                       ReadCase{"deep_nesting", std::string(5000, '[') + std::string(5000, ']'), false},

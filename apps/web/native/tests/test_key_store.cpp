@@ -78,8 +78,9 @@ TEST_P(KeyStoreOn, EntriesAreWrittenAsOneCompactSortedObjectAndSurviveANewStore)
   ASSERT_TRUE(store_->set_secret("plaid-item:b", "tok-b"));
   ASSERT_TRUE(store_->set_secret("account", R"({"id":"u1","name":"A \"B\" \\ C"})"));
   ASSERT_TRUE(store_->set_secret("database-key", "00ff"));
-  EXPECT_EQ(item("secrets"),
-            R"({"account":"{\"id\":\"u1\",\"name\":\"A \\\"B\\\" \\\\ C\"}","database-key":"00ff","plaid-item:b":"tok-b"})");
+  EXPECT_EQ(
+      item("secrets"),
+      R"({"account":"{\"id\":\"u1\",\"name\":\"A \\\"B\\\" \\\\ C\"}","database-key":"00ff","plaid-item:b":"tok-b"})");
 
   KeyStore fresh(counted_);
   int before = counted_->total();
@@ -119,10 +120,10 @@ struct DamagedCase {
 class DamagedItem : public KeyStoreOn {};
 
 TEST_P(DamagedItem, EveryOperationFailsAndTheItemIsLeftAsItIs) {
-  for (const DamagedCase& c : {DamagedCase{"not_json", "{database-key: 1"}, DamagedCase{"array", R"(["a"])"},
-                               DamagedCase{"number_value", R"({"database-key":5})"},
-                               DamagedCase{"null_value", R"({"account":null})"},
-                               DamagedCase{"key_twice", R"({"a":"x","a":"y"})"}}) {
+  for (const DamagedCase& c :
+       {DamagedCase{"not_json", "{database-key: 1"}, DamagedCase{"array", R"(["a"])"},
+        DamagedCase{"number_value", R"({"database-key":5})"}, DamagedCase{"null_value", R"({"account":null})"},
+        DamagedCase{"key_twice", R"({"a":"x","a":"y"})"}}) {
     SCOPED_TRACE(c.label);
     put("secrets", c.text);
     KeyStore store(counted_);
@@ -137,8 +138,8 @@ TEST_P(DamagedItem, EveryOperationFailsAndTheItemIsLeftAsItIs) {
   }
 }
 
-const auto kBackends = ::testing::Values(BackendCase{"Memory", Backend::Memory},
-                                         BackendCase{"SecretService", Backend::SecretService});
+const auto kBackends =
+    ::testing::Values(BackendCase{"Memory", Backend::Memory}, BackendCase{"SecretService", Backend::SecretService});
 INSTANTIATE_TEST_SUITE_P(Backends, KeyStoreOn, kBackends, test::LabelOf());
 INSTANTIATE_TEST_SUITE_P(Backends, DamagedItem, kBackends, test::LabelOf());
 

@@ -14,8 +14,8 @@
 
 #include "keys/key_store.h"
 #include "lib/app_status.h"
-#include "platform/secret_service_keychain.h"
 #include "lib/setup.h"
+#include "platform/secret_service_keychain.h"
 #include "support/keyring.h"
 #include "support/temp_dir.h"
 #include "vault/status.h"
@@ -60,7 +60,8 @@ class LockedKeyring : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_UNLESS_FIRST_SESSION();
-    keyring_ = std::make_unique<test::PrivateKeyring>(test::KeyringOptions{.with_keyring = true, .with_prompter = true});
+    keyring_ =
+        std::make_unique<test::PrivateKeyring>(test::KeyringOptions{.with_keyring = true, .with_prompter = true});
     ASSERT_TRUE(AppRun(folder()).open());
     keyring_->lock_default_collection();
   }

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "mcp/mcp_server.h"
+#include "support/cases.h"
 #include "support/temp_dir.h"
 
 namespace tb {
@@ -43,7 +42,8 @@ TEST_P(UnreadableLine, IsAParseErrorWithNullId) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, UnreadableLine,
     ::testing::Values(BadLine{"deep_arrays", std::string(5000, '[') + std::string(5000, ']')},
-                      BadLine{"deep_objects_unclosed", [] {
+                      BadLine{"deep_objects_unclosed",
+                              [] {
                                 std::string text;
                                 for (int i = 0; i < 20000; ++i) text += R"({"id":)";
                                 return text;
@@ -57,20 +57,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"two_values", R"({"id":1,"method":"ping"}{"id":2,"method":"ping"})"},
                       BadLine{"trailing_comma", R"({"id":1,"method":"ping",})"},
                       BadLine{"raw_control_character", "{\"id\":\"a\tb\",\"method\":\"ping\"}"},
-                      BadLine{"lone_minus", "-"},
-                      BadLine{"comment", R"({"id":1,"method":"ping"} // hi)"}),
+                      BadLine{"lone_minus", "-"}, BadLine{"comment", R"({"id":1,"method":"ping"} // hi)"}),
     test::LabelOf());
 
 // Every method with `params` of every JSON type: each request with an id gets exactly one answer
 // carrying that id, and never an exception or a crash.
 TEST(McpServer, AnswersEveryMethodWhateverItsParams) {
   test::TempDir dir;
-  write_summary(dir.path(), R"({"kind":"tallybrook-summary","merchants":[1],"transactions":[{"date":5}],"accounts":0})");
+  write_summary(dir.path(),
+                R"({"kind":"tallybrook-summary","merchants":[1],"transactions":[{"date":5}],"accounts":0})");
   const char* methods[] = {"ping", "initialize", "tools/list", "tools/call", "prompts/list", "prompts/get", "other"};
-  const char* params[] = {"null", "true", "-1", "1.5", R"("x")", "[]", "{}", R"({"name":[],"arguments":[]})",
-                          R"({"name":"top_merchants","arguments":{"limit":1e300,"category":{}}})",
-                          R"({"name":"search_transactions","arguments":{"from":null,"to":[],"min_amount":-1e308,"limit":-0.0}})",
-                          R"({"name":"list_accounts","arguments":null})", R"({"protocolVersion":{"a":1},"name":"reduce_expenses"})"};
+  const char* params[] = {
+      "null",
+      "true",
+      "-1",
+      "1.5",
+      R"("x")",
+      "[]",
+      "{}",
+      R"({"name":[],"arguments":[]})",
+      R"({"name":"top_merchants","arguments":{"limit":1e300,"category":{}}})",
+      R"({"name":"search_transactions","arguments":{"from":null,"to":[],"min_amount":-1e308,"limit":-0.0}})",
+      R"({"name":"list_accounts","arguments":null})",
+      R"({"protocolVersion":{"a":1},"name":"reduce_expenses"})"};
   for (const char* method : methods) {
     for (const char* param : params) {
       std::string line = std::string(R"({"id":["x"],"method":")") + method + R"(","params":)" + param + "}";
@@ -117,18 +126,17 @@ TEST_P(CopiedNumber, KeepsItsKindAndShortestForm) {
   EXPECT_NE(text.find(R"(\"accounts\": [\n    )" + GetParam().out + R"(\n  ])"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, CopiedNumber,
-                         ::testing::Values(NumberCase{"integer", "12", "12"}, NumberCase{"whole_float", "12.0", "12.0"},
-                                           NumberCase{"whole_float_exponent", "1.2e1", "12.0"},
-                                           NumberCase{"negative_fraction", "-0.5", "-0.5"},
-                                           NumberCase{"negative_zero", "-0.0", "-0.0"},
-                                           NumberCase{"cents", "25.48", "25.48"},
-                                           NumberCase{"tenth", "0.1", "0.1"},
-                                           NumberCase{"long_digits", "0.30000000000000004", "0.30000000000000004"},
-                                           NumberCase{"negative_integer", "-640", "-640"},
-                                           NumberCase{"largest_unsigned", "18446744073709551615", "18446744073709551615"},
-                                           NumberCase{"past_64_bits", "18446744073709551616", "1.8446744073709552e+19"}),
-                         test::LabelOf());
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, CopiedNumber,
+    ::testing::Values(NumberCase{"integer", "12", "12"}, NumberCase{"whole_float", "12.0", "12.0"},
+                      NumberCase{"whole_float_exponent", "1.2e1", "12.0"},
+                      NumberCase{"negative_fraction", "-0.5", "-0.5"}, NumberCase{"negative_zero", "-0.0", "-0.0"},
+                      NumberCase{"cents", "25.48", "25.48"}, NumberCase{"tenth", "0.1", "0.1"},
+                      NumberCase{"long_digits", "0.30000000000000004", "0.30000000000000004"},
+                      NumberCase{"negative_integer", "-640", "-640"},
+                      NumberCase{"largest_unsigned", "18446744073709551615", "18446744073709551615"},
+                      NumberCase{"past_64_bits", "18446744073709551616", "1.8446744073709552e+19"}),
+    test::LabelOf());
 
 TEST(McpServer, LowerCasesFiltersWithFullUnicodeMappings) {
   test::TempDir dir;
@@ -139,7 +147,7 @@ TEST(McpServer, LowerCasesFiltersWithFullUnicodeMappings) {
     auto answer = handle_mcp_message(dir.path(), call_line("search_transactions", arguments));
     return (*answer)["result"]["structuredContent"]["count"].get<int>();
   };
-  EXPECT_EQ(count(R"({"merchant":"ΟΔΟΣ"})"), 1);       // final sigma: "οδος"
+  EXPECT_EQ(count(R"({"merchant":"ΟΔΟΣ"})"), 1);  // final sigma: "οδος"
   EXPECT_EQ(count(R"({"merchant":"οδοσ"})"), 0);
   EXPECT_EQ(count(R"({"merchant":"CAFÉ"})"), 1);
   EXPECT_EQ(count(R"({"category":"i̇stanbul"})"), 1);  // U+0130 lower-cases to i and a combining dot

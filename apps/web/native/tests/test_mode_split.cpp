@@ -21,11 +21,14 @@ bool loads(const test::ProcessResult& run, const std::string& library) {
 }
 
 TEST(ModeSplit, AssistantModeAnswersWithoutLoadingTheWindowsLibraries) {
-  auto run = run_traced({TB_APP_EXE, "--mcp"}, R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n");
+  auto run = run_traced({TB_APP_EXE, "--mcp"}, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"
+                                               "\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, R"({"id":1,"jsonrpc":"2.0","result":{}})" "\n");
+  EXPECT_EQ(run.out, R"({"id":1,"jsonrpc":"2.0","result":{}})"
+                     "\n");
   ASSERT_TRUE(loads(run, "libc.so.6")) << "the loader's trace is missing";
-  for (const char* library : {"libtallybrook-window.so", "libgtk-3.so", "libwebkit2gtk-4.1.so", "libjavascriptcoregtk"}) {
+  for (const char* library :
+       {"libtallybrook-window.so", "libgtk-3.so", "libwebkit2gtk-4.1.so", "libjavascriptcoregtk"}) {
     EXPECT_FALSE(loads(run, library)) << library;
   }
 }

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include "shell/navigation.h"
+#include "support/cases.h"
 
 namespace tb {
 namespace {

@@ -129,8 +129,7 @@ TEST_P(PasscodeLength, IsCountedInCharactersWithoutTrimming) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PasscodeLength,
                          ::testing::Values(SetCase{"empty_is_not_none", "", false}, SetCase{"three", "abc", false},
-                                           SetCase{"four", "abcd", true},
-                                           SetCase{"spaces_count", "  ab", true},
+                                           SetCase{"four", "abcd", true}, SetCase{"spaces_count", "  ab", true},
                                            SetCase{"three_two_byte_chars", "ééé", false},
                                            SetCase{"sixty_four_multi_byte", repeat("€", 64), true},
                                            SetCase{"sixty_five", repeat("a", 65), false}),

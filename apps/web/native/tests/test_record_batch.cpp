@@ -50,11 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"short_escapes", R"({"s":"a\"b\\c\/d\b\f\n\r\t"})", true},
         TextCase{"unicode_escapes", R"({"s":"\u00e9\u20AC\ud83c\udf55\u0001\u001f\u007f\u0000"})", true},
         TextCase{"escaped_keys_sort_by_their_bytes", R"({"\u0062":1,"a":2,"\n":3,"\u00e9":4})", true},
-        TextCase{"delete_byte_stays_raw", "{\"s\":\"\x7f\"}", true},
-        TextCase{"negative_zero", R"([-0,0,-1,1])", true},
-        TextCase{"integers_of_many_digits",
-                 R"([123456789012345678,1234567890123456789,18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809])",
-                 true},
+        TextCase{"delete_byte_stays_raw", "{\"s\":\"\x7f\"}", true}, TextCase{"negative_zero", R"([-0,0,-1,1])", true},
+        TextCase{
+            "integers_of_many_digits",
+            R"([123456789012345678,1234567890123456789,18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809])",
+            true},
         TextCase{"fractions_and_exponents", R"([1.0,1.50,-0.0,1e2,1E-7,2.5e+3,0.1,123456789.123456789])", true},
         TextCase{"top_level_scalars", R"("text")", true},
         TextCase{"empty_containers", R"({"a":{},"b":[],"c":[{}]})", true},
@@ -64,27 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"a_key_twice", R"({"a":1,"a":2})", false},
         TextCase{"a_key_twice_deep_inside", R"({"x":[{"id":"1","v":{"k":1,"k":1}}]})", false},
         TextCase{"the_same_key_escaped_and_not", R"({"a":1,"\u0061":2})", false},
-        TextCase{"infinite_number", R"([1e400])", false},
-        TextCase{"leading_zero", R"([01])", false},
-        TextCase{"bare_fraction", R"([.5])", false},
-        TextCase{"fraction_without_digits", R"([1.])", false},
-        TextCase{"lone_high_surrogate", R"(["\ud83c"])", false},
-        TextCase{"lone_low_surrogate", R"(["\udf55"])", false},
+        TextCase{"infinite_number", R"([1e400])", false}, TextCase{"leading_zero", R"([01])", false},
+        TextCase{"bare_fraction", R"([.5])", false}, TextCase{"fraction_without_digits", R"([1.])", false},
+        TextCase{"lone_high_surrogate", R"(["\ud83c"])", false}, TextCase{"lone_low_surrogate", R"(["\udf55"])", false},
         TextCase{"high_surrogate_then_other_escape", R"(["\ud83c\u0041"])", false},
-        TextCase{"short_unicode_escape", R"(["\u12"])", false},
-        TextCase{"unknown_escape", R"(["\x41"])", false},
-        TextCase{"raw_control_character", "[\"a\tb\"]", false},
-        TextCase{"overlong_utf8", "[\"\xc0\xaf\"]", false},
-        TextCase{"utf8_surrogate", "[\"\xed\xa0\x80\"]", false},
-        TextCase{"truncated_utf8", "[\"\xe2\x82\"]", false},
-        TextCase{"beyond_unicode", "[\"\xf4\x90\x80\x80\"]", false},
-        TextCase{"two_values", R"({} {})", false},
-        TextCase{"trailing_comma", R"([1,])", false},
-        TextCase{"unclosed", R"({"a":[1)", false},
-        TextCase{"single_quotes", R"({'a':1})", false},
-        TextCase{"capital_literal", R"([True])", false},
-        TextCase{"empty_text", "", false},
-        TextCase{"nesting_the_general_reader_takes", nested(100), false},
+        TextCase{"short_unicode_escape", R"(["\u12"])", false}, TextCase{"unknown_escape", R"(["\x41"])", false},
+        TextCase{"raw_control_character", "[\"a\tb\"]", false}, TextCase{"overlong_utf8", "[\"\xc0\xaf\"]", false},
+        TextCase{"utf8_surrogate", "[\"\xed\xa0\x80\"]", false}, TextCase{"truncated_utf8", "[\"\xe2\x82\"]", false},
+        TextCase{"beyond_unicode", "[\"\xf4\x90\x80\x80\"]", false}, TextCase{"two_values", R"({} {})", false},
+        TextCase{"trailing_comma", R"([1,])", false}, TextCase{"unclosed", R"({"a":[1)", false},
+        TextCase{"single_quotes", R"({'a':1})", false}, TextCase{"capital_literal", R"([True])", false},
+        TextCase{"empty_text", "", false}, TextCase{"nesting_the_general_reader_takes", nested(100), false},
         TextCase{"nesting_past_every_limit", nested(600), false}),
     test::LabelOf());
 
@@ -105,8 +95,8 @@ TEST(OnePassArgs, ReadRecordsToTheirStoredTextsAndIds) {
   reference.erase("records");
   EXPECT_EQ(read->others, reference);
   ASSERT_EQ(read->records.size(), records.size());
-  std::vector<std::optional<std::string>> ids = {"plaid-1", "x\"y\\z\x07", std::nullopt, std::nullopt, std::nullopt,
-                                                 ""};
+  std::vector<std::optional<std::string>> ids = {"plaid-1",    "x\"y\\z\x07", std::nullopt,
+                                                 std::nullopt, std::nullopt,  ""};
   for (std::size_t i = 0; i < records.size(); ++i) {
     RecordBatch::Record record = read->records[i];
     EXPECT_EQ(record.text, to_json_text(records[i])) << i;

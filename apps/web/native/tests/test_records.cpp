@@ -1,15 +1,16 @@
-#include <glib.h>
 #include <gtest/gtest.h>
 
-#include <string>
+#include <glib.h>
+
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "lib/command_table.h"
+#include "shell/bridge.h"
 #include "support/app.h"
 #include "support/cases.h"
-#include "shell/bridge.h"
 #include "vault/records.h"
 #include "vault/store.h"
 
@@ -27,8 +28,8 @@ std::pair<std::string, std::string> times_of(VaultState& vault, const std::strin
   auto handle = store_handle(vault).value();
   return handle->with_connection([&](StoreHandle::Connection& c) {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(c.db(), "SELECT created_at, updated_at FROM records WHERE resource = ?1 AND id = ?2", -1,
-                       &stmt, nullptr);
+    sqlite3_prepare_v2(c.db(), "SELECT created_at, updated_at FROM records WHERE resource = ?1 AND id = ?2", -1, &stmt,
+                       nullptr);
     sqlite3_bind_text(stmt, 1, resource.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, id.c_str(), -1, SQLITE_TRANSIENT);
     std::pair<std::string, std::string> out;
@@ -88,21 +89,20 @@ TEST_P(BadRecordInTheMiddle, StoresNothingOfTheCall) {
   EXPECT_EQ(app.ok("records_all", R"({"resource":"accounts"})"), R"([{"id":"keep","v":"old"}])");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadRecordInTheMiddle,
-                         ::testing::Values(BadRecordCase{"id_of_201_bytes", R"({"id":")" + std::string(201, 'x') + "\"}"},
-                                           BadRecordCase{"id_of_101_two_byte_chars",
-                                                         R"({"id":")" + [] {
-                                                           std::string s;
-                                                           for (int i = 0; i < 101; ++i) s += "é";
-                                                           return s;
-                                                         }() + "\"}"},
-                                           BadRecordCase{"id_as_number", R"({"id":7})"},
-                                           BadRecordCase{"empty_id", R"({"id":""})"},
-                                           BadRecordCase{"no_id", R"({"name":"x"})"},
-                                           BadRecordCase{"null_id", R"({"id":null})"},
-                                           BadRecordCase{"not_an_object", R"("id")"},
-                                           BadRecordCase{"array", R"([{"id":"x"}])"}),
-                         test::LabelOf());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadRecordInTheMiddle,
+    ::testing::Values(BadRecordCase{"id_of_201_bytes", R"({"id":")" + std::string(201, 'x') + "\"}"},
+                      BadRecordCase{"id_of_101_two_byte_chars", R"({"id":")" +
+                                                                    [] {
+                                                                      std::string s;
+                                                                      for (int i = 0; i < 101; ++i) s += "é";
+                                                                      return s;
+                                                                    }() +
+                                                                    "\"}"},
+                      BadRecordCase{"id_as_number", R"({"id":7})"}, BadRecordCase{"empty_id", R"({"id":""})"},
+                      BadRecordCase{"no_id", R"({"name":"x"})"}, BadRecordCase{"null_id", R"({"id":null})"},
+                      BadRecordCase{"not_an_object", R"("id")"}, BadRecordCase{"array", R"([{"id":"x"}])"}),
+    test::LabelOf());
 
 TEST(Records, AnIdOfExactly200BytesIsAccepted) {
   TestApp app;
@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Records, EveryResourceNameIsKnownAndKeptApart) {
   TestApp app;
-  for (const char* resource : {"accounts", "transactions", "categories", "subscriptions", "insights",
-                               "merchant_rules", "alert_rules", "notifications", "connections"}) {
+  for (const char* resource : {"accounts", "transactions", "categories", "subscriptions", "insights", "merchant_rules",
+                               "alert_rules", "notifications", "connections"}) {
     EXPECT_EQ(app.ok("records_put", put_args(resource, R"([{"id":"same"}])")), "1") << resource;
   }
   EXPECT_EQ(app.ok("records_delete", R"({"resource":"alert_rules","id":"same"})"), "true");
@@ -148,9 +148,8 @@ TEST(Records, AStoredTextThatIsNotJsonFailsTheWholeListing) {
   TestApp app;
   app.ok("records_put", put_args("subscriptions", R"([{"id":"s1"},{"id":"s2"}])"));
   auto handle = store_handle(app.vault()).value();
-  handle->with_connection([](StoreHandle::Connection& c) {
-    ASSERT_TRUE(c.exec("UPDATE records SET data = '{\"id\":' WHERE id = 's2'"));
-  });
+  handle->with_connection(
+      [](StoreHandle::Connection& c) { ASSERT_TRUE(c.exec("UPDATE records SET data = '{\"id\":' WHERE id = 's2'")); });
   Json error = app.error("records_all", R"({"resource":"subscriptions"})");
   EXPECT_EQ(error["code"], "storage");
   EXPECT_TRUE(error["message"].get<std::string>().starts_with("Data: ")) << error;
@@ -160,10 +159,10 @@ TEST(Records, CommandsAreGuardedBeforeTheResourceIsChecked) {
   TestApp app;
   app.ok("passcode_set", R"({"passcode":"2468"})");
   app.ok("lock");
-  for (const auto& [command, args] : std::vector<std::pair<std::string, std::string>>{
-           {"records_all", R"({"resource":"nope"})"},
-           {"records_put", R"({"resource":"nope","records":[]})"},
-           {"records_delete", R"({"resource":"accounts","id":"x"})"}}) {
+  for (const auto& [command, args] :
+       std::vector<std::pair<std::string, std::string>>{{"records_all", R"({"resource":"nope"})"},
+                                                        {"records_put", R"({"resource":"nope","records":[]})"},
+                                                        {"records_delete", R"({"resource":"accounts","id":"x"})"}}) {
     EXPECT_EQ(app.error(command, args), Json({{"code", "locked"}, {"message", "Tallybrook is locked"}})) << command;
   }
   EXPECT_EQ(app.call("records_put", R"({"resource":"accounts","records":{}})").kind, CommandReply::Kind::Refused);
@@ -178,7 +177,8 @@ TEST(Records, WritersOnSeveralThreadsShareTheOneConnection) {
     writers.emplace_back([&, t] {
       for (int round = 0; round < 25; ++round) {
         Json records = Json::array();
-        for (int i = 0; i < 10; ++i) records.push_back({{"id", std::to_string(t) + "-" + std::to_string(round * 10 + i)}});
+        for (int i = 0; i < 10; ++i)
+          records.push_back({{"id", std::to_string(t) + "-" + std::to_string(round * 10 + i)}});
         if (!put_records(*handle, "transactions", records)) ++failures;
         if (!meta_set(*handle, "account_owner", std::to_string(t))) ++failures;
       }
@@ -316,19 +316,19 @@ TEST_P(RecordsPutRefusals, AreTheGeneralReadersAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordsPutRefusals,
-    ::testing::Values(
-        PutRefusalCase{"id_of_201_bytes", put_args("accounts", R"([{"id":"a"},{"id":")" + std::string(201, 'x') + "\"}])")},
-        PutRefusalCase{"id_as_number", put_args("accounts", R"([{"id":"a"},{"id":7}])")},
-        PutRefusalCase{"not_an_object", put_args("accounts", R"([{"id":"a"},"a"])")},
-        PutRefusalCase{"unknown_resource", put_args("Accounts", R"([{"id":"a"}])")},
-        PutRefusalCase{"records_an_object", R"({"resource":"accounts","records":{"id":"a"}})"},
-        PutRefusalCase{"records_missing", R"({"resource":"accounts"})"},
-        PutRefusalCase{"resource_a_number", R"({"resource":5,"records":[{"id":"a"}]})"},
-        PutRefusalCase{"a_key_twice_in_a_record", put_args("accounts", R"([{"id":"a","id":"b"}])")},
-        PutRefusalCase{"records_twice", R"({"resource":"accounts","records":[],"records":[{"id":"a"}]})"},
-        PutRefusalCase{"lone_surrogate", put_args("accounts", R"([{"id":"\ud800"}])")},
-        PutRefusalCase{"number_overflow", put_args("accounts", R"([{"id":"a","v":1e999}])")},
-        PutRefusalCase{"not_json", R"({"resource":"accounts","records":[{"id":"a"})"}),
+    ::testing::Values(PutRefusalCase{"id_of_201_bytes",
+                                     put_args("accounts", R"([{"id":"a"},{"id":")" + std::string(201, 'x') + "\"}])")},
+                      PutRefusalCase{"id_as_number", put_args("accounts", R"([{"id":"a"},{"id":7}])")},
+                      PutRefusalCase{"not_an_object", put_args("accounts", R"([{"id":"a"},"a"])")},
+                      PutRefusalCase{"unknown_resource", put_args("Accounts", R"([{"id":"a"}])")},
+                      PutRefusalCase{"records_an_object", R"({"resource":"accounts","records":{"id":"a"}})"},
+                      PutRefusalCase{"records_missing", R"({"resource":"accounts"})"},
+                      PutRefusalCase{"resource_a_number", R"({"resource":5,"records":[{"id":"a"}]})"},
+                      PutRefusalCase{"a_key_twice_in_a_record", put_args("accounts", R"([{"id":"a","id":"b"}])")},
+                      PutRefusalCase{"records_twice", R"({"resource":"accounts","records":[],"records":[{"id":"a"}]})"},
+                      PutRefusalCase{"lone_surrogate", put_args("accounts", R"([{"id":"\ud800"}])")},
+                      PutRefusalCase{"number_overflow", put_args("accounts", R"([{"id":"a","v":1e999}])")},
+                      PutRefusalCase{"not_json", R"({"resource":"accounts","records":[{"id":"a"})"}),
     test::LabelOf());
 
 TEST_F(RecordsThroughTheBridge, PutAndAllOfALockedStoreAnswerLocked) {

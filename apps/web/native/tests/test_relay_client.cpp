@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "bank/relay_client.h"
 #include "support/cases.h"
 #include "support/relay_sandbox.h"
-
-#include "bank/relay_client.h"
 
 namespace tb {
 namespace {
@@ -33,25 +32,25 @@ const std::string k292(292, 'a');  // "https://" + 292 bytes = 300
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, RelayUrls,
-    ::testing::Values(
-        UrlCase{"blanks_and_two_slashes", "  https://relay.example.com//\t", "https://relay.example.com"},
-        UrlCase{"unicode_blanks_trimmed", "\u00a0https://relay.example.com/\u3000", "https://relay.example.com"},
-        UrlCase{"path_kept", "https://relay.example.com/v1/", "https://relay.example.com/v1"},
-        UrlCase{"scheme_alone", "https://", std::nullopt},
-        UrlCase{"exactly_300_bytes", "https://" + k292 + "//", "https://" + k292},
-        UrlCase{"301_bytes", "https://" + k292 + "b", std::nullopt},
-        UrlCase{"localhost_port", "http://localhost:8787", "http://localhost:8787"},
-        UrlCase{"loopback_path", "http://127.0.0.1/relay/", "http://127.0.0.1/relay"},
-        UrlCase{"loopback_alone", "http://127.0.0.1", "http://127.0.0.1"},
-        UrlCase{"localhost_dot_suffix", "http://localhost.evil.com", std::nullopt},
-        UrlCase{"localhost_letter_suffix", "http://localhostx", std::nullopt},
-        UrlCase{"loopback_digit_suffix", "http://127.0.0.12", std::nullopt},
-        UrlCase{"plain_http_elsewhere", "http://relay.example.com", std::nullopt},
-        UrlCase{"space_inside", "https://relay example.com", std::nullopt},
-        UrlCase{"no_break_space_inside", "https://relay\u00a0example.com", std::nullopt},
-        UrlCase{"upper_case_scheme", "HTTPS://relay.example.com", std::nullopt},
-        UrlCase{"empty", "   ", std::nullopt},
-        UrlCase{"not_utf8", "https://relay\xff.com", std::nullopt}),
+    ::testing::Values(UrlCase{"blanks_and_two_slashes", "  https://relay.example.com//\t", "https://relay.example.com"},
+                      UrlCase{"unicode_blanks_trimmed", "\u00a0https://relay.example.com/\u3000",
+                              "https://relay.example.com"},
+                      UrlCase{"path_kept", "https://relay.example.com/v1/", "https://relay.example.com/v1"},
+                      UrlCase{"scheme_alone", "https://", std::nullopt},
+                      UrlCase{"exactly_300_bytes", "https://" + k292 + "//", "https://" + k292},
+                      UrlCase{"301_bytes", "https://" + k292 + "b", std::nullopt},
+                      UrlCase{"localhost_port", "http://localhost:8787", "http://localhost:8787"},
+                      UrlCase{"loopback_path", "http://127.0.0.1/relay/", "http://127.0.0.1/relay"},
+                      UrlCase{"loopback_alone", "http://127.0.0.1", "http://127.0.0.1"},
+                      UrlCase{"localhost_dot_suffix", "http://localhost.evil.com", std::nullopt},
+                      UrlCase{"localhost_letter_suffix", "http://localhostx", std::nullopt},
+                      UrlCase{"loopback_digit_suffix", "http://127.0.0.12", std::nullopt},
+                      UrlCase{"plain_http_elsewhere", "http://relay.example.com", std::nullopt},
+                      UrlCase{"space_inside", "https://relay example.com", std::nullopt},
+                      UrlCase{"no_break_space_inside", "https://relay\u00a0example.com", std::nullopt},
+                      UrlCase{"upper_case_scheme", "HTTPS://relay.example.com", std::nullopt},
+                      UrlCase{"empty", "   ", std::nullopt},
+                      UrlCase{"not_utf8", "https://relay\xff.com", std::nullopt}),
     test::LabelOf());
 
 // relay_post against the sandbox: the request it sends and the mapping of every kind of answer.
@@ -69,8 +68,13 @@ class RelayPost : public ::testing::Test {
     http_ = *client;
   }
   Result<Json> post(const std::string& path, const Json& body, std::string token = "access-1") {
-    return relay_post(*http_, sandbox_->api_url(), [&] { ++token_asked_; return Result<std::string>(token); }, path,
-                      body);
+    return relay_post(
+        *http_, sandbox_->api_url(),
+        [&] {
+          ++token_asked_;
+          return Result<std::string>(token);
+        },
+        path, body);
   }
   void fault(Json spec) { sandbox_->control("fault", spec); }
 
@@ -97,8 +101,9 @@ TEST_F(RelayPost, SendsBearerJsonWithSortedKeysAndReturnsTheAnswer) {
 }
 
 TEST_F(RelayPost, BaseAddressIsNormalisedBeforeThePathIsAppended) {
-  auto got = relay_post(*http_, "  " + sandbox_->api_url() + "//", [] { return Result<std::string>("access-1"); },
-                        "/link/token", Json::object());
+  auto got = relay_post(
+      *http_, "  " + sandbox_->api_url() + "//", [] { return Result<std::string>("access-1"); }, "/link/token",
+      Json::object());
   ASSERT_TRUE(got) << app_error_message(got.error());
   EXPECT_EQ(sandbox_->requests()[0]["path"], "/link/token");
 }
@@ -128,24 +133,48 @@ TEST_P(RelayAnswers, MapToTheirErrors) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, RelayAnswers,
     ::testing::Values(
-        AnswerCase{"status_401_with_its_own_code", {{"status", 401}, {"body", {{"code", "X"}, {"message", "m"}}}},
-                   "signed_out", "Sign in to Tallybrook again to keep your banks syncing.", ErrorKind::Service},
-        AnswerCase{"status_500_not_json", {{"status", 500}, {"body", "<html>oops</html>"}}, "relay_error",
-                   "The bank relay returned an error", ErrorKind::Relay},
-        AnswerCase{"status_500_empty", {{"status", 500}}, "relay_error", "The bank relay returned an error",
+        AnswerCase{"status_401_with_its_own_code",
+                   {{"status", 401}, {"body", {{"code", "X"}, {"message", "m"}}}},
+                   "signed_out",
+                   "Sign in to Tallybrook again to keep your banks syncing.",
+                   ErrorKind::Service},
+        AnswerCase{"status_500_not_json",
+                   {{"status", 500}, {"body", "<html>oops</html>"}},
+                   "relay_error",
+                   "The bank relay returned an error",
                    ErrorKind::Relay},
-        AnswerCase{"code_not_a_text", {{"status", 500}, {"body", {{"code", 7}, {"message", "Relay is down"}}}},
-                   "relay_error", "Relay is down", ErrorKind::Relay},
-        AnswerCase{"code_and_message", {{"status", 400}, {"body", {{"code", "ITEM_LOGIN_REQUIRED"}, {"message", "Sign in"}}}},
-                   "ITEM_LOGIN_REQUIRED", "Sign in", ErrorKind::Relay},
-        AnswerCase{"empty_code_kept", {{"status", 502}, {"body", {{"code", ""}}}}, "",
-                   "The bank relay returned an error", ErrorKind::Relay},
-        AnswerCase{"body_an_array", {{"status", 503}, {"body", Json::array({1})}}, "relay_error",
-                   "The bank relay returned an error", ErrorKind::Relay},
-        AnswerCase{"redirect_not_followed", {{"status", 302}, {"body", ""}}, "relay_error",
-                   "The bank relay returned an error", ErrorKind::Relay},
-        AnswerCase{"connection_dropped", {{"dropConnection", true}}, "relay_unreachable",
-                   "Couldn't reach the bank relay. Check your internet connection.", ErrorKind::Relay}),
+        AnswerCase{
+            "status_500_empty", {{"status", 500}}, "relay_error", "The bank relay returned an error", ErrorKind::Relay},
+        AnswerCase{"code_not_a_text",
+                   {{"status", 500}, {"body", {{"code", 7}, {"message", "Relay is down"}}}},
+                   "relay_error",
+                   "Relay is down",
+                   ErrorKind::Relay},
+        AnswerCase{"code_and_message",
+                   {{"status", 400}, {"body", {{"code", "ITEM_LOGIN_REQUIRED"}, {"message", "Sign in"}}}},
+                   "ITEM_LOGIN_REQUIRED",
+                   "Sign in",
+                   ErrorKind::Relay},
+        AnswerCase{"empty_code_kept",
+                   {{"status", 502}, {"body", {{"code", ""}}}},
+                   "",
+                   "The bank relay returned an error",
+                   ErrorKind::Relay},
+        AnswerCase{"body_an_array",
+                   {{"status", 503}, {"body", Json::array({1})}},
+                   "relay_error",
+                   "The bank relay returned an error",
+                   ErrorKind::Relay},
+        AnswerCase{"redirect_not_followed",
+                   {{"status", 302}, {"body", ""}},
+                   "relay_error",
+                   "The bank relay returned an error",
+                   ErrorKind::Relay},
+        AnswerCase{"connection_dropped",
+                   {{"dropConnection", true}},
+                   "relay_unreachable",
+                   "Couldn't reach the bank relay. Check your internet connection.",
+                   ErrorKind::Relay}),
     test::LabelOf());
 
 TEST_F(RelayPost, EmptyOrNonJsonSuccessIsNull) {
@@ -166,8 +195,13 @@ TEST_F(RelayPost, RefusedTokenIsSignedOut) {
 }
 
 TEST_F(RelayPost, NoAddressFailsBeforeTheTokenIsAsked) {
-  auto got = relay_post(*http_, std::nullopt, [&] { ++token_asked_; return Result<std::string>("access-1"); },
-                        "/link/token", Json::object());
+  auto got = relay_post(
+      *http_, std::nullopt,
+      [&] {
+        ++token_asked_;
+        return Result<std::string>("access-1");
+      },
+      "/link/token", Json::object());
   ASSERT_FALSE(got);
   EXPECT_EQ(app_error_code(got.error()), "no_server");
   EXPECT_EQ(app_error_message(got.error()), "This copy of Tallybrook isn't connected to a Tallybrook server yet.");
@@ -175,14 +209,16 @@ TEST_F(RelayPost, NoAddressFailsBeforeTheTokenIsAsked) {
 }
 
 TEST_F(RelayPost, TokenAndAddressErrorsPassThroughWithoutARequest) {
-  auto signed_out = relay_post(*http_, sandbox_->api_url(),
-                               [] { return Result<std::string>(fail(AppError::service("signed_out", "Sign in."))); },
-                               "/link/token", Json::object());
+  auto signed_out = relay_post(
+      *http_, sandbox_->api_url(),
+      [] { return Result<std::string>(fail(AppError::service("signed_out", "Sign in."))); }, "/link/token",
+      Json::object());
   ASSERT_FALSE(signed_out);
   EXPECT_EQ(app_error_message(signed_out.error()), "Sign in.");
 
-  auto bad_address = relay_post(*http_, std::string("http://relay.example.com"),
-                                [] { return Result<std::string>("access-1"); }, "/link/token", Json::object());
+  auto bad_address = relay_post(
+      *http_, std::string("http://relay.example.com"), [] { return Result<std::string>("access-1"); }, "/link/token",
+      Json::object());
   ASSERT_FALSE(bad_address);
   EXPECT_EQ(app_error_code(bad_address.error()), "invalid");
 
@@ -198,15 +234,16 @@ TEST_F(RelayPost, SlowAnswerPastTheTimeOutIsUnreachable) {
   auto quick = make_http_client("Tallybrook", std::chrono::milliseconds(300));
   ASSERT_TRUE(quick);
   fault({{"path", "/link/token"}, {"delayMs", 1500}});
-  auto got = relay_post(**quick, sandbox_->api_url(), [] { return Result<std::string>("access-1"); }, "/link/token",
-                        Json::object());
+  auto got = relay_post(
+      **quick, sandbox_->api_url(), [] { return Result<std::string>("access-1"); }, "/link/token", Json::object());
   ASSERT_FALSE(got);
   EXPECT_EQ(app_error_code(got.error()), "relay_unreachable");
 }
 
 TEST_F(RelayPost, NothingListensIsUnreachable) {
-  auto got = relay_post(*http_, std::string("http://127.0.0.1:1"), [] { return Result<std::string>("access-1"); },
-                        "/link/token", Json::object());
+  auto got = relay_post(
+      *http_, std::string("http://127.0.0.1:1"), [] { return Result<std::string>("access-1"); }, "/link/token",
+      Json::object());
   ASSERT_FALSE(got);
   EXPECT_EQ(app_error_code(got.error()), "relay_unreachable");
 }

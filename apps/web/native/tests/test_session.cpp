@@ -39,7 +39,7 @@ std::string refresh_answer(const std::string& access, const std::string& expires
 
 struct LifetimeCase {
   const char* label;
-  const char* expires_in;  // JSON text of ExpiresIn, empty for none
+  const char* expires_in;       // JSON text of ExpiresIn, empty for none
   std::chrono::seconds usable;  // how long the cached token is answered from memory
 };
 
@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(ExpiresIn, TokenLifetimes,
                                            LifetimeCase{"zero", "0", 0s}, LifetimeCase{"missing", "", 3540s},
                                            LifetimeCase{"negative", "-5", 3540s},
                                            LifetimeCase{"fractional", "120.5", 3540s},
-                                           LifetimeCase{"text", "\"120\"", 3540s},
-                                           LifetimeCase{"null", "null", 3540s},
+                                           LifetimeCase{"text", "\"120\"", 3540s}, LifetimeCase{"null", "null", 3540s},
                                            LifetimeCase{"beyond_64_bits", "1e30", 3540s}),
                          test::LabelOf());
 
@@ -91,8 +90,9 @@ TEST(AccessToken, RefreshSendsTheStoredTokenAndKeepsItWhenAnotherComesBack) {
   auto sent = s.http->sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].header("X-Amz-Target"), "AWSCognitoIdentityProviderService.InitiateAuth");
-  EXPECT_EQ(sent[0].body,
-            R"({"AuthFlow":"REFRESH_TOKEN_AUTH","AuthParameters":{"REFRESH_TOKEN":"refresh-1"},"ClientId":"client-1"})");
+  EXPECT_EQ(
+      sent[0].body,
+      R"({"AuthFlow":"REFRESH_TOKEN_AUTH","AuthParameters":{"REFRESH_TOKEN":"refresh-1"},"ClientId":"client-1"})");
   EXPECT_EQ(s.keys->peek(kRefreshTokenEntry), "refresh-1");
 }
 
@@ -143,8 +143,10 @@ TEST_P(RefreshFailures, ForgetTheSignInOnlyWhenTheServiceRejectsIt) {
   Session s;
   s.signed_in();
   cache_access_token(s.state, "old", 0);  // an expired token is dropped by a rejected refresh too
-  if (c.status == 0) s.http->then_unreachable();
-  else s.http->then_status(c.status, c.body);
+  if (c.status == 0)
+    s.http->then_unreachable();
+  else
+    s.http->then_status(c.status, c.body);
 
   auto token = get_access_token(s.state);
   ASSERT_FALSE(token.has_value());
@@ -175,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "Couldn't reach your Tallybrook account. Try again.", false},
         RefreshFailureCase{"no_access_token", 200, R"({"AuthenticationResult":{"IdToken":"x"}})", "signed_out",
                            "Sign in to Tallybrook again.", false},
-        RefreshFailureCase{"access_token_not_text", 200, R"({"AuthenticationResult":{"AccessToken":5}})",
-                           "signed_out", "Sign in to Tallybrook again.", false},
+        RefreshFailureCase{"access_token_not_text", 200, R"({"AuthenticationResult":{"AccessToken":5}})", "signed_out",
+                           "Sign in to Tallybrook again.", false},
         RefreshFailureCase{"result_not_object", 200, R"({"AuthenticationResult":"x"})", "signed_out",
                            "Sign in to Tallybrook again.", false},
         RefreshFailureCase{"challenge", 200, R"({"ChallengeName":"SMS_MFA"})", "signed_out",
@@ -239,8 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdTokenCase{"standard_alphabet_refused", "h.eyJrIjoiPz8/Pj4+In0.s", "null"},
         IdTokenCase{"leftover_bits_set", "h.eyJzdWIiOiJ1LTEifR.s", "null"},
         IdTokenCase{"impossible_length", "h.eyJzdWIiOiJ1LTEifQAAA.s", "null"},
-        IdTokenCase{"no_dot", "eyJzdWIiOiJ1LTEifQ", "null"},
-        IdTokenCase{"empty_payload", "h..s", "null"},
+        IdTokenCase{"no_dot", "eyJzdWIiOiJ1LTEifQ", "null"}, IdTokenCase{"empty_payload", "h..s", "null"},
         IdTokenCase{"not_json", "h.bm90IGpzb24.s", "null"},
         IdTokenCase{"array_payload", "h.WyJzdWIiXQ.s", R"(["sub"])"},
         IdTokenCase{"duplicate_claim", "h.eyJzdWIiOiJhIiwic3ViIjoiYiJ9.s", "null"}),

@@ -41,7 +41,8 @@ TEST(SqlCipher, KeyedDatabaseIsEncryptedOnDiskAndReopensOnlyWithItsKey) {
 
   // Another key (or none) only shows on the first read.
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(exec(db, "PRAGMA key = \"x'00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF'\""), SQLITE_OK);
+  ASSERT_EQ(exec(db, "PRAGMA key = \"x'00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF'\""),
+            SQLITE_OK);
   EXPECT_EQ(exec(db, "SELECT count(*) FROM sqlite_master"), SQLITE_NOTADB);
   sqlite3_close(db);
 }

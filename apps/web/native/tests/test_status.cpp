@@ -15,8 +15,9 @@ using test::TestApp;
 
 TEST(AppStatus, AFreshInstallationIsReadyAndOpenInTheDeclaredKeyOrder) {
   TestApp app;
-  EXPECT_EQ(app.ok("app_status", R"({"id":"ignored"})"),
-            R"({"ready":true,"problem":null,"profile":null,"hasPasscode":false,"locked":false,"account":null,"server":true})");
+  EXPECT_EQ(
+      app.ok("app_status", R"({"id":"ignored"})"),
+      R"({"ready":true,"problem":null,"profile":null,"hasPasscode":false,"locked":false,"account":null,"server":true})");
 }
 
 TEST(AppStatus, ReportsTheProfileAndAccountWhileLocked) {
@@ -40,10 +41,11 @@ TEST(AppStatus, AStoreThatDidNotOpenStillReportsAccountAndServer) {
   object.erase("database-key");
   app.keychain().put_item("secrets", to_json_text(object));
   app.restart();
-  EXPECT_EQ(app.ok("app_status"),
-            R"({"ready":false,"problem":"This device's key for your Tallybrook data is missing from the keychain, so the )"
-            R"(data can't be opened.","profile":null,"hasPasscode":false,"locked":true,)"
-            R"("account":{"id":"u-1","email":"a@b.c","name":null},"server":false})");
+  EXPECT_EQ(
+      app.ok("app_status"),
+      R"({"ready":false,"problem":"This device's key for your Tallybrook data is missing from the keychain, so the )"
+      R"(data can't be opened.","profile":null,"hasPasscode":false,"locked":true,)"
+      R"("account":{"id":"u-1","email":"a@b.c","name":null},"server":false})");
 }
 
 TEST(AppStatus, AStoredProfileThatDoesNotReadIsNoProfile) {

@@ -8,11 +8,11 @@
 #include <regex>
 #include <string>
 
+#include "keys/key_store.h"
+#include "platform/keychain.h"
 #include "support/app.h"
 #include "support/cases.h"
 #include "vault/records.h"
-#include "keys/key_store.h"
-#include "platform/keychain.h"
 #include "vault/store.h"
 
 namespace tb {
@@ -52,8 +52,9 @@ TEST(StoreOpen, FirstStartMakesTheKeyThenThePrivateFolderAndFileWithBothTablesAn
     *static_cast<std::string*>(out) += std::string(values[0]) + ";";
     return 0;
   };
-  ASSERT_EQ(sqlite3_exec(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", collect, &found, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", collect, &found, nullptr),
+      SQLITE_OK);
   EXPECT_EQ(found, "meta;records;");
   found.clear();
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version", collect, &found, nullptr), SQLITE_OK);
@@ -126,10 +127,8 @@ TEST_P(KeyEntryAtStart, OpensOrStaysClosedWithoutLosingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyEntryAtStart,
-    ::testing::Values(KeyCase{"same_key", "KEY", ""},
-                      KeyCase{"upper_case_with_line_feed", "KEY\n", ""},
-                      KeyCase{"surrounding_spaces", "  KEY \t", ""},
-                      KeyCase{"entry_removed", "", kMissingKey},
+    ::testing::Values(KeyCase{"same_key", "KEY", ""}, KeyCase{"upper_case_with_line_feed", "KEY\n", ""},
+                      KeyCase{"surrounding_spaces", "  KEY \t", ""}, KeyCase{"entry_removed", "", kMissingKey},
                       KeyCase{"62_digits", std::string(62, 'a'), "Keychain: The stored key has the wrong length"},
                       KeyCase{"63_digits", std::string(63, 'a'), "Keychain: The stored key is damaged"},
                       KeyCase{"empty_text", "", "Keychain: The stored key has the wrong length"},
@@ -265,7 +264,8 @@ TEST(StoreOpen, AFileThatCannotBeOpenedNamesItsPath) {
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().kind(), ErrorKind::Database);
   EXPECT_TRUE(app_error_message(opened.error()).starts_with("Database: ")) << app_error_message(opened.error());
-  EXPECT_TRUE(app_error_message(opened.error()).ends_with(": " + vault.path.string())) << app_error_message(opened.error());
+  EXPECT_TRUE(app_error_message(opened.error()).ends_with(": " + vault.path.string()))
+      << app_error_message(opened.error());
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "lib/command_table.h"
-#include "support/cases.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -10,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "lib/command_table.h"
 #include "lib/core/dispatcher.h"
 #include "summary/summary_commands.h"
+#include "support/cases.h"
 #include "support/temp_dir.h"
 
 namespace tb {
@@ -49,8 +48,8 @@ std::string summary_of_size(std::size_t size) {
 std::string status_text(const AiShareStatus& status) { return to_json_text(to_ordered_json(status)); }
 
 std::string expected_status(std::string_view enabled_and_time, std::string_view options) {
-  return "{" + std::string(enabled_and_time) + ",\"options\":" + std::string(options) + ",\"command\":" +
-         Json(fs::read_symlink("/proc/self/exe").string()).dump() + "}";
+  return "{" + std::string(enabled_and_time) + ",\"options\":" + std::string(options) +
+         ",\"command\":" + Json(fs::read_symlink("/proc/self/exe").string()).dump() + "}";
 }
 
 // A case's summary text: as written, or of an exact size, built only when its test runs.
@@ -101,16 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, StoreSummary,
     ::testing::Values(
         StoreCase{"exactly_8_mib", SummaryText(std::size_t{8388608}), "", "", "null"},
-        StoreCase{"one_byte_over_8_mib", SummaryText(std::size_t{8388609}), "invalid", "The summary is too large to share.", ""},
-        StoreCase{"capital_kind", R"({"kind":"Tallybrook-summary"})", "invalid", "That isn't a Tallybrook summary.", ""},
+        StoreCase{"one_byte_over_8_mib", SummaryText(std::size_t{8388609}), "invalid",
+                  "The summary is too large to share.", ""},
+        StoreCase{"capital_kind", R"({"kind":"Tallybrook-summary"})", "invalid", "That isn't a Tallybrook summary.",
+                  ""},
         StoreCase{"empty_array", "[]", "invalid", "That isn't a Tallybrook summary.", ""},
         StoreCase{"kind_not_a_string", R"({"kind":1})", "invalid", "That isn't a Tallybrook summary.", ""},
         StoreCase{"no_kind", R"({"options":{}})", "invalid", "That isn't a Tallybrook summary.", ""},
         StoreCase{"not_json", "{\n  \"kind\": tallybrook}", "storage", "Data: parse error at line 2, column", ""},
         StoreCase{"trailing_text", R"({"kind":"tallybrook-summary"} {})", "storage", "Data: parse error at line 1", ""},
         StoreCase{"only_kind", R"({"kind":"tallybrook-summary"})", "", "", "null"},
-        StoreCase{"spaces_and_newlines_kept", "  {\n \"kind\" : \"tallybrook-summary\",\n\"options\": {\"b\":1, \"a\":[]} }\n\n",
-                  "", "", R"({"a":[],"b":1})"},
+        StoreCase{"spaces_and_newlines_kept",
+                  "  {\n \"kind\" : \"tallybrook-summary\",\n\"options\": {\"b\":1, \"a\":[]} }\n\n", "", "",
+                  R"({"a":[],"b":1})"},
         // Integers past 64 bits read as floating-point numbers, as everywhere else.
         StoreCase{"huge_integer", R"({"kind":"tallybrook-summary","options":{"n":100000000000000000000}})", "", "",
                   R"({"n":1e+20})"}),
@@ -145,7 +147,8 @@ TEST(StoreSummary, FileSystemFailuresAreStorageErrorsAndKeepThePreviousSummary) 
   EXPECT_EQ(read_text(dir.path / "ai-summary.json"), kPrevious);
 
   write_text(temp.path() / "plain-file", "");
-  auto no_folder = store_shared_summary(DirState{temp.path() / "plain-file" / "app"}, R"({"kind":"tallybrook-summary"})");
+  auto no_folder =
+      store_shared_summary(DirState{temp.path() / "plain-file" / "app"}, R"({"kind":"tallybrook-summary"})");
   ASSERT_FALSE(no_folder.has_value());
   EXPECT_EQ(app_error_code(no_folder.error()), "storage");
   EXPECT_EQ(app_error_message(no_folder.error()), "Not a directory");

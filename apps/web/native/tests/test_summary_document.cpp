@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/cases.h"
-
 #include "summary/summary_document.h"
+#include "support/cases.h"
 
 namespace tb {
 namespace {
@@ -37,15 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"integer_past_64_bits", R"({"n":123456789012345678901234567890})"},
                       ReadCase{"negative_past_64_bits", R"([-9223372036854775809])"},
                       ReadCase{"byte_order_mark", "\xEF\xBB\xBF{\"kind\":1}"},
-                      ReadCase{"surrogate_pair", R"(["\ud83d\ude00"])"},
-                      ReadCase{"underflow_to_zero", "[1e-400]"},
-                      ReadCase{"escaped_nul", R"(["a\u0000b"])"},
-                      ReadCase{"overflow", "[1e400]"},
-                      ReadCase{"lone_surrogate", R"(["\udc00"])"},
-                      ReadCase{"invalid_utf8", "[\"\xC3\x28\"]"},
-                      ReadCase{"two_values", "{} {}"},
-                      ReadCase{"truncated", R"({"kind":)"},
-                      ReadCase{"empty", ""}),
+                      ReadCase{"surrogate_pair", R"(["\ud83d\ude00"])"}, ReadCase{"underflow_to_zero", "[1e-400]"},
+                      ReadCase{"escaped_nul", R"(["a\u0000b"])"}, ReadCase{"overflow", "[1e400]"},
+                      ReadCase{"lone_surrogate", R"(["\udc00"])"}, ReadCase{"invalid_utf8", "[\"\xC3\x28\"]"},
+                      ReadCase{"two_values", "{} {}"}, ReadCase{"truncated", R"({"kind":)"}, ReadCase{"empty", ""}),
     test::LabelOf());
 
 TEST(SummaryReading, AMissingFileReadsAsNothing) {

@@ -15,7 +15,8 @@ TEST(WindowMode, WithoutADisplayTheShellCannotBeBuiltAndTheStartEndsWith101) {
   EXPECT_EQ(result.status, 101);
   // The fatal message names the place where it was raised.
   EXPECT_TRUE(std::regex_match(
-      result.err, std::regex(R"(src/shell/window_mode\.cpp:[0-9]+: error while running Tallybrook: cannot open the display\n)")))
+      result.err,
+      std::regex(R"(src/shell/window_mode\.cpp:[0-9]+: error while running Tallybrook: cannot open the display\n)")))
       << result.err;
   EXPECT_EQ(result.out, "");
 }

@@ -132,16 +132,25 @@ Result<JsonText> run_account_sign_out(const CommandInput& input) {
 void add_account_commands(CommandTable& table) {
   using enum StateParam;
   using enum ArgKind;
-  table.push_back({"account_sign_up", {Account}, {{"name", Text}, {"email", Text}, {"password", Text}},
-                   CommandRuns::Task, run_account_sign_up});
-  table.push_back({"account_confirm", {Account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task,
-                   run_account_confirm});
+  table.push_back({"account_sign_up",
+                   {Account},
+                   {{"name", Text}, {"email", Text}, {"password", Text}},
+                   CommandRuns::Task,
+                   run_account_sign_up});
+  table.push_back(
+      {"account_confirm", {Account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task, run_account_confirm});
   table.push_back({"account_resend_code", {Account}, {{"email", Text}}, CommandRuns::Task, run_account_resend_code});
-  table.push_back({"account_forgot_password", {Account}, {{"email", Text}}, CommandRuns::Task,
-                   run_account_forgot_password});
-  table.push_back({"account_reset_password", {Account}, {{"email", Text}, {"code", Text}, {"password", Text}},
-                   CommandRuns::Task, run_account_reset_password});
-  table.push_back({"account_sign_in", {Vault, Account}, {{"email", Text}, {"password", Text}}, CommandRuns::Task,
+  table.push_back(
+      {"account_forgot_password", {Account}, {{"email", Text}}, CommandRuns::Task, run_account_forgot_password});
+  table.push_back({"account_reset_password",
+                   {Account},
+                   {{"email", Text}, {"code", Text}, {"password", Text}},
+                   CommandRuns::Task,
+                   run_account_reset_password});
+  table.push_back({"account_sign_in",
+                   {Vault, Account},
+                   {{"email", Text}, {"password", Text}},
+                   CommandRuns::Task,
                    run_account_sign_in});
   table.push_back({"account_sign_out", {Account}, {}, CommandRuns::Task, run_account_sign_out});
 }

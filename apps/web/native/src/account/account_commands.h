@@ -3,9 +3,9 @@
 
 #include <string_view>
 
+#include "account/account_state.h"
 #include "lib/core/dispatcher.h"
 #include "lib/core/result.h"
-#include "account/account_state.h"
 
 namespace tb {
 
@@ -19,8 +19,8 @@ namespace tb {
 // Asks the service to email a password-reset code.
 [[nodiscard]] Result<void> account_forgot_password(AccountState& state, std::string_view email);
 // Sets a new password with the emailed reset code.
-[[nodiscard]] Result<void> account_reset_password(AccountState& state, std::string_view email,
-                                                  std::string_view code, std::string_view password);
+[[nodiscard]] Result<void> account_reset_password(AccountState& state, std::string_view email, std::string_view code,
+                                                  std::string_view password);
 
 // Revokes the stored refresh token at the service as far as it can, then forgets the sign-in.
 [[nodiscard]] Result<void> sign_out(AccountState& state);

@@ -13,7 +13,7 @@ inline constexpr const char* kAccountEntry = "account";
 inline constexpr const char* kRefreshTokenEntry = "account-refresh-token";
 
 struct AccountInfo {
-  std::string id;     // the account service's subject identifier
+  std::string id;  // the account service's subject identifier
   std::string email;
   std::optional<std::string> name;
 };

@@ -15,10 +15,10 @@ namespace tb {
 
 // One entry of the built-in server settings.
 struct Server {
-  std::string api_url;                    // `apiUrl`: the relay's base address
-  std::string region;                     // `region`: the account service's AWS region
-  std::string client_id;                  // `clientId`: the account service's app client
-  std::optional<std::string> cognito_url; // `cognitoUrl`: an explicit account service endpoint
+  std::string api_url;                     // `apiUrl`: the relay's base address
+  std::string region;                      // `region`: the account service's AWS region
+  std::string client_id;                   // `clientId`: the account service's app client
+  std::optional<std::string> cognito_url;  // `cognitoUrl`: an explicit account service endpoint
 };
 
 // A cached access token and the monotonic instant from which it counts as expired.
@@ -29,9 +29,9 @@ struct CachedToken {
 
 // The account service's settings, client and token cache.
 struct AccountState {
-  std::optional<Server> server;          // absent when no built-in entry is usable
-  std::shared_ptr<SecretStore> keys;     // the shared key store
-  std::shared_ptr<HttpClient> http;      // user agent "Tallybrook", 20 s per request
+  std::optional<Server> server;       // absent when no built-in entry is usable
+  std::shared_ptr<SecretStore> keys;  // the shared key store
+  std::shared_ptr<HttpClient> http;   // user agent "Tallybrook", 20 s per request
   std::shared_ptr<Clock> clock = system_clock();
 
   std::mutex token_mutex;            // guards `token`

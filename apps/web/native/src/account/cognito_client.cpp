@@ -1,7 +1,7 @@
 #include "account/cognito_client.h"
 
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <array>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "lib/core/text.h"
 #include "lib/core/json_fields.h"
+#include "lib/core/text.h"
 
 namespace tb {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "account/account_state.h"
 #include "lib/core/json.h"
 #include "lib/core/result.h"
-#include "account/account_state.h"
 
 namespace tb {
 

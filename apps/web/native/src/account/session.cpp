@@ -1,11 +1,11 @@
 #include "account/session.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
-
-#include <sodium.h>
 
 #include "account/account_info.h"
 #include "account/cognito_client.h"
@@ -30,7 +30,9 @@ std::optional<std::string> decode_base64url(std::string_view text) {
   return out;
 }
 
-AppError expired_sign_in() { return coded_error("signed_out", "Your sign-in has expired. Sign in to Tallybrook again."); }
+AppError expired_sign_in() {
+  return coded_error("signed_out", "Your sign-in has expired. Sign in to Tallybrook again.");
+}
 
 }  // namespace
 

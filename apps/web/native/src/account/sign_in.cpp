@@ -5,9 +5,9 @@
 #include "account/account_commands.h"
 #include "account/cognito_client.h"
 #include "account/session.h"
+#include "lib/core/json_fields.h"
 #include "vault/records.h"
 #include "vault/store.h"
-#include "lib/core/json_fields.h"
 
 namespace tb {
 
@@ -53,7 +53,8 @@ Result<AccountInfo> account_sign_in(VaultState& vault, AccountState& account, st
   const Json* refresh = result ? text_field(*result, "RefreshToken") : nullptr;
   const Json* id_token = result ? text_field(*result, "IdToken") : nullptr;
   if (access == nullptr || refresh == nullptr || id_token == nullptr) {
-    return fail(coded_error("account_error", "This account needs another sign-in step that Tallybrook doesn't support yet."));
+    return fail(
+        coded_error("account_error", "This account needs another sign-in step that Tallybrook doesn't support yet."));
   }
 
   const Json claims = decode_id_token(id_token->get_ref<const std::string&>());

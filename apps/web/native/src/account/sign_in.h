@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "account/account_info.h"
+#include "account/account_state.h"
 #include "lib/core/dispatcher.h"
 #include "lib/core/result.h"
-#include "account/account_state.h"
 #include "vault/vault_state.h"
 
 namespace tb {

@@ -29,8 +29,9 @@ Result<std::optional<Connection>> exchange_item(BankState& bank, StoreHandle& st
   if (auto stored = bank.keys->set_secret(item_token_name(*item_id), *token); !stored) {
     return fail(std::move(stored.error()));
   }
-  Connection connection{*item_id, name, text_at(institution, "id"), "active", std::nullopt,
-                        utc_now_text(*bank.clock), std::nullopt, std::nullopt};
+  Connection connection{*item_id,     name,         text_at(institution, "id"),
+                        "active",     std::nullopt, utc_now_text(*bank.clock),
+                        std::nullopt, std::nullopt};
   if (auto saved = save_connection(store, connection); !saved) return fail(std::move(saved.error()));
   return std::optional<Connection>(std::move(connection));
 }

@@ -11,9 +11,9 @@
 namespace tb {
 
 struct BankState {
-  std::shared_ptr<SecretStore> keys;         // the shared key store
-  std::shared_ptr<AccountState> account;     // server settings and the access-token provider
-  std::shared_ptr<HttpClient> http;          // user agent "Tallybrook", 40 s per request
+  std::shared_ptr<SecretStore> keys;      // the shared key store
+  std::shared_ptr<AccountState> account;  // server settings and the access-token provider
+  std::shared_ptr<HttpClient> http;       // user agent "Tallybrook", 40 s per request
   std::shared_ptr<Clock> clock = system_clock();
 };
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "bank/bank_commands.h"
-#include "vault/records.h"
 #include "lib/core/json_fields.h"
+#include "vault/records.h"
 
 namespace tb {
 
@@ -98,8 +98,8 @@ Result<Connection> commit_cursor(VaultState& vault, BankState& bank, std::string
 }
 
 Result<JsonText> bank_commit(const CommandInput& input) {
-  auto connection = commit_cursor(input.vault(), input.bank(), input.text("connectionId"),
-                                  input.optional_text("cursor"));
+  auto connection =
+      commit_cursor(input.vault(), input.bank(), input.text("connectionId"), input.optional_text("cursor"));
   if (!connection) return fail(std::move(connection.error()));
   return json_result(write_connection(*connection));
 }

@@ -96,11 +96,11 @@ std::string utc_time_text(std::chrono::system_clock::time_point when) {
   // Days to a proleptic Gregorian date, counting from 0000-03-01 in eras of 400 years.
   std::int64_t z = days + 719468;
   std::int64_t era = z / 146097;
-  std::int64_t doe = z - era * 146097;                                   // [0, 146096]
+  std::int64_t doe = z - era * 146097;                                       // [0, 146096]
   std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
   std::int64_t year = yoe + era * 400;
-  std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // [0, 365]
-  std::int64_t mp = (5 * doy + 2) / 153;                                 // [0, 11]
+  std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);  // [0, 365]
+  std::int64_t mp = (5 * doy + 2) / 153;                       // [0, 11]
   std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
   std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
   if (month <= 2) ++year;

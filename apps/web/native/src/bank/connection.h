@@ -23,13 +23,13 @@ inline constexpr std::string_view kConnectionsResource = "connections";
 // One linked bank item; `id` is the relay's item id and also the record id.
 struct Connection {
   std::string id;
-  std::string institution;                    // "Bank" when the relay named none
+  std::string institution;  // "Bank" when the relay named none
   std::optional<std::string> institution_id;
-  std::string status;                         // "active" or "attention"
-  std::optional<std::string> cursor;          // the last committed sync cursor
+  std::string status;                 // "active" or "attention"
+  std::optional<std::string> cursor;  // the last committed sync cursor
   std::string created_at;
   std::optional<std::string> synced_at;
-  std::optional<std::string> error;           // the message shown while the status is "attention"
+  std::optional<std::string> error;  // the message shown while the status is "attention"
 
   bool operator==(const Connection&) const = default;
 };

@@ -20,7 +20,8 @@ Result<RelayConfig> relay_config(AccountState& account, StoreHandle& store) {
 Result<Json> relay_call(BankState& bank, StoreHandle& store, std::string_view path, const Json& body) {
   auto config = relay_config(*bank.account, store);
   if (!config) return fail(std::move(config.error()));
-  return relay_post(*bank.http, config->address, [&bank] { return get_access_token(*bank.account); }, path, body);
+  return relay_post(
+      *bank.http, config->address, [&bank] { return get_access_token(*bank.account); }, path, body);
 }
 
 }  // namespace tb

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/http_client.h"
+#include "bank/bank_state.h"
 #include "lib/core/json.h"
 #include "lib/core/result.h"
-#include "bank/bank_state.h"
+#include "platform/http_client.h"
 #include "vault/vault_state.h"
 
 namespace tb {

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "platform/keychain.h"
 #include "keys/secret_store.h"
+#include "platform/keychain.h"
 
 namespace tb {
 
@@ -31,8 +31,8 @@ class KeyStore final : public SecretStore {
     std::map<std::string, std::string, std::less<>> entries;  // in the order they are written
     std::set<std::string, std::less<>> legacy_done;           // older items needing no more attention
   };
-  Result<Cache*> load();           // requires mutex_
-  Result<void> write_secrets();    // requires mutex_ and a loaded cache
+  Result<Cache*> load();         // requires mutex_
+  Result<void> write_secrets();  // requires mutex_ and a loaded cache
 
   std::shared_ptr<Keychain> keychain_;
   std::mutex mutex_;  // guards cache_ and is held across every keychain call

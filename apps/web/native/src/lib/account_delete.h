@@ -2,10 +2,10 @@
 // Deleting the user's account: the bank items at the relay and here, the account at the service,
 // the sign-in and the local data.
 
-#include "lib/core/dispatcher.h"
-#include "lib/core/result.h"
 #include "account/account_state.h"
 #include "bank/bank_state.h"
+#include "lib/core/dispatcher.h"
+#include "lib/core/result.h"
 #include "vault/vault_state.h"
 
 namespace tb {

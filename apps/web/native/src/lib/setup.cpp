@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "keys/key_store.h"
-#include "platform/secret_service_keychain.h"
 #include "lib/builtin_server_settings.h"
 #include "lib/core/json.h"
 #include "lib/core/json_fields.h"
 #include "platform/folders.h"
+#include "platform/secret_service_keychain.h"
 #include "vault/store.h"
 
 namespace tb {

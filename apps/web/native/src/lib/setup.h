@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/state_registry.h"
-#include "platform/keychain.h"
-#include "platform/http_client.h"
-#include "lib/core/result.h"
 #include "account/account_state.h"
 #include "bank/bank_state.h"
-#include "vault/vault_state.h"
+#include "lib/core/result.h"
+#include "lib/core/state_registry.h"
 #include "platform/clock.h"
+#include "platform/http_client.h"
+#include "platform/keychain.h"
+#include "vault/vault_state.h"
 
 namespace tb {
 

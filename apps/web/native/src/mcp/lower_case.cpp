@@ -25,8 +25,8 @@ std::string lower_case(std::string_view text) {
   // Lower-casing can grow a text (U+0130 takes three bytes for two), so the size is asked first.
   std::string out(text.size() + 16, '\0');
   auto length = static_cast<int32_t>(text.size());
-  int32_t needed = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length,
-                                        &status);
+  int32_t needed =
+      ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     status = U_ZERO_ERROR;
     out.assign(static_cast<std::size_t>(needed), '\0');

@@ -3,9 +3,9 @@
 #include <exception>
 #include <string>
 
+#include "lib/core/json_fields.h"
 #include "mcp/prompt.h"
 #include "mcp/tools.h"
-#include "lib/core/json_fields.h"
 
 namespace tb {
 
@@ -23,7 +23,8 @@ Json success(Json id, Json result) {
 }
 
 Json error_answer(Json id, int code, std::string message) {
-  return Json{{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"error", Json{{"code", code}, {"message", std::move(message)}}}};
+  return Json{
+      {"jsonrpc", "2.0"}, {"id", std::move(id)}, {"error", Json{{"code", code}, {"message", std::move(message)}}}};
 }
 
 Json initialize_result(const Json& params) {

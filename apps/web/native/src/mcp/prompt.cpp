@@ -1,7 +1,8 @@
 #include "mcp/prompt.h"
-#include "lib/core/json_fields.h"
 
 #include <string_view>
+
+#include "lib/core/json_fields.h"
 
 namespace tb {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "summary/summary_document.h"
-#include "mcp/lower_case.h"
 #include "lib/core/json_fields.h"
+#include "mcp/lower_case.h"
+#include "summary/summary_document.h"
 
 namespace tb {
 
@@ -212,16 +212,17 @@ const Json& tool_definitions() {
                  "Where the money went: merchants by total spending over the period, with their category and number "
                  "of charges.",
                  Json{{"category", text_schema()}, {"limit", limit_schema(100, "Default 20")}}),
-      definition("search_transactions", "Search transactions",
-                 "Transactions (date, merchant, category, amount; spending is negative). Only available if the user "
-                 "shared them.",
-                 Json{{"from", text_schema("On or after, YYYY-MM-DD")},
-                      {"to", text_schema("On or before, YYYY-MM-DD")},
-                      {"category", text_schema()},
-                      {"merchant", text_schema("Part of the merchant name, any case")},
-                      {"min_amount",
-                       Json{{"type", "number"}, {"description", "Only amounts at least this large (either sign), in dollars"}}},
-                      {"limit", limit_schema(500, "Default 100")}}),
+      definition(
+          "search_transactions", "Search transactions",
+          "Transactions (date, merchant, category, amount; spending is negative). Only available if the user "
+          "shared them.",
+          Json{{"from", text_schema("On or after, YYYY-MM-DD")},
+               {"to", text_schema("On or before, YYYY-MM-DD")},
+               {"category", text_schema()},
+               {"merchant", text_schema("Part of the merchant name, any case")},
+               {"min_amount", Json{{"type", "number"},
+                                   {"description", "Only amounts at least this large (either sign), in dollars"}}},
+               {"limit", limit_schema(500, "Default 100")}}),
   });
   return definitions;
 }

@@ -28,8 +28,8 @@ Result<void> flush_to_device(int fd) {
   return {};
 }
 
-Result<void> replace_file(const std::filesystem::path& temp, const std::filesystem::path& target,
-                          std::string_view text, mode_t mode) {
+Result<void> replace_file(const std::filesystem::path& temp, const std::filesystem::path& target, std::string_view text,
+                          mode_t mode) {
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return fail(io_error_from_errno(errno));
   // A temporary file left by someone else keeps its old mode through open(); the new file must

@@ -30,7 +30,8 @@ class HttpClient {
  public:
   virtual ~HttpClient() = default;
   // POSTs `body` to `url` and returns the answer, whatever its status.
-  [[nodiscard]] virtual std::expected<HttpResponse, HttpFailure> post(const std::string& url, const HttpHeaders& headers,
+  [[nodiscard]] virtual std::expected<HttpResponse, HttpFailure> post(const std::string& url,
+                                                                      const HttpHeaders& headers,
                                                                       const std::string& body) = 0;
 };
 

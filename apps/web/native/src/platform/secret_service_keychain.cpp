@@ -21,15 +21,21 @@ constexpr const char* kPromptInterface = "org.freedesktop.Secret.Prompt";
 
 const SecretSchema* item_schema() {
   // Items are matched by their two attributes alone, whatever schema name wrote them.
-  static const SecretSchema schema = {
-      "com.vornhelm.tallybrook.Item",
-      SECRET_SCHEMA_DONT_MATCH_NAME,
-      {
-          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"com.vornhelm.tallybrook.Item",
+                                      SECRET_SCHEMA_DONT_MATCH_NAME,
+                                      {
+                                          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -108,7 +114,8 @@ bool service_missing(const GError* error) {
 AppError bus_failure(const GError* error, bool deadline_passed, const char* fallback) {
   if (deadline_passed || timed_out(error)) return AppError::keychain(kKeychainNoAnswerText);
   if (service_missing(error)) return AppError::keychain(kKeychainNoServiceText);
-  if (error != nullptr && error->message != nullptr && *error->message != '\0') return AppError::keychain(error->message);
+  if (error != nullptr && error->message != nullptr && *error->message != '\0')
+    return AppError::keychain(error->message);
   return AppError::keychain(fallback);
 }
 
@@ -144,8 +151,7 @@ struct Attributes {
 
 // One method call to the service, bounded by `limit` on its own.
 Result<VariantRef> call_service(GDBusConnection* bus, const char* path, const char* interface, const char* method,
-                                GVariant* parameters, const GVariantType* reply_type,
-                                std::chrono::milliseconds limit) {
+                                GVariant* parameters, const GVariantType* reply_type, std::chrono::milliseconds limit) {
   ErrorSlot slot;
   VariantRef reply{g_dbus_connection_call_sync(bus, kSecretsName, path, interface, method, parameters, reply_type,
                                                G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<gint>(limit.count()),
@@ -172,8 +178,8 @@ Result<bool> collection_locked(GDBusConnection* bus, const std::string& path, st
   if (!reply) return fail(std::move(reply.error()));
   GVariant* boxed = nullptr;
   g_variant_get(reply->ptr, "(v)", &boxed);
-  bool locked = boxed != nullptr && g_variant_is_of_type(boxed, G_VARIANT_TYPE_BOOLEAN) &&
-                g_variant_get_boolean(boxed) != FALSE;
+  bool locked =
+      boxed != nullptr && g_variant_is_of_type(boxed, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(boxed) != FALSE;
   if (boxed != nullptr) g_variant_unref(boxed);
   return locked;
 }

@@ -20,9 +20,8 @@ bool launch_default(const std::string& url, GError** error) {
   if (!app) return false;
   GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
   if (G_IS_DESKTOP_APP_INFO(app.get())) {
-    return g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app.get()), &uris, nullptr,
-                                                     G_SPAWN_SEARCH_PATH, in_child, nullptr, nullptr, nullptr,
-                                                     error) != FALSE;
+    return g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app.get()), &uris, nullptr, G_SPAWN_SEARCH_PATH,
+                                                     in_child, nullptr, nullptr, nullptr, error) != FALSE;
   }
   return g_app_info_launch_uris(app.get(), &uris, nullptr, error) != FALSE;
 }
@@ -36,10 +35,10 @@ Result<void> DesktopUrlOpener::open_url(const std::string& url) {
 
   // An argument list, never a command line: nothing in the address is read by a shell.
   const gchar* argv[] = {"xdg-open", url.c_str(), nullptr};
-  if (g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
-                    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                             G_SPAWN_STDERR_TO_DEV_NULL),
-                    in_child, nullptr, nullptr, error.out())) {
+  if (g_spawn_async(
+          nullptr, const_cast<gchar**>(argv), nullptr,
+          static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+          in_child, nullptr, nullptr, error.out())) {
     return {};
   }
   std::string spawn_reason = error.message_or("xdg-open did not start");

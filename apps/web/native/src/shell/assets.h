@@ -14,7 +14,7 @@ namespace tb {
 
 // One embedded file: its request path and its brotli-compressed bytes.
 struct EmbeddedAsset {
-  std::string_view key;                     // the path the page asks for, such as "/index.html"
+  std::string_view key;                      // the path the page asks for, such as "/index.html"
   std::span<const std::uint8_t> compressed;  // brotli stream of the file
   std::size_t size = 0;                      // the file's decompressed length
 };

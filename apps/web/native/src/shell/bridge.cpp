@@ -93,8 +93,8 @@ void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_vie
 
 void serve_bridge_message(Dispatcher& dispatcher, std::string_view message, DeliverFn deliver) {
   if (auto call = read_named_call(message)) {
-    serve_bridge_call(dispatcher, std::move(call->name), call->args ? std::string_view(*call->args) : std::string_view(),
-                      std::move(deliver));
+    serve_bridge_call(dispatcher, std::move(call->name),
+                      call->args ? std::string_view(*call->args) : std::string_view(), std::move(deliver));
     return;
   }
   auto parsed = read_json(message);

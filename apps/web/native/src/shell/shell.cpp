@@ -1,14 +1,13 @@
 #include "shell/shell.h"
 
+#include <sys/stat.h>
+
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include <sys/stat.h>
-
 #include <csignal>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,14 +57,10 @@ class GtkShell final : public ShellApp {
         dispatcher_(std::move(table), states_, pool_),
         trace_(kDebugBuild && std::getenv("TALLYBROOK_BRIDGE_TRACE") != nullptr) {
     app_ = gtk_application_new(context_.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
-    g_signal_connect(app_, "startup", G_CALLBACK(+[](GApplication*, gpointer self) {
-                       static_cast<GtkShell*>(self)->startup();
-                     }),
-                     this);
-    g_signal_connect(app_, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
-                       static_cast<GtkShell*>(self)->activate();
-                     }),
-                     this);
+    g_signal_connect(app_, "startup",
+                     G_CALLBACK(+[](GApplication*, gpointer self) { static_cast<GtkShell*>(self)->startup(); }), this);
+    g_signal_connect(app_, "activate",
+                     G_CALLBACK(+[](GApplication*, gpointer self) { static_cast<GtkShell*>(self)->activate(); }), this);
   }
 
   ~GtkShell() override {
@@ -83,10 +78,9 @@ class GtkShell final : public ShellApp {
  private:
   void startup() {
     GObjectRef<GSimpleAction> quit(g_simple_action_new("quit", nullptr));
-    g_signal_connect(quit.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) {
-                       g_application_quit(G_APPLICATION(app));
-                     }),
-                     app_);
+    g_signal_connect(
+        quit.get(), "activate",
+        G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); }), app_);
     g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(quit.get()));
     const char* quit_keys[] = {"<Primary>q", nullptr};
     gtk_application_set_accels_for_action(app_, "app.quit", quit_keys);
@@ -136,7 +130,8 @@ class GtkShell final : public ShellApp {
     return folder;
   }
 
-  void fatal(const char* during, const std::string& text, std::source_location where = std::source_location::current()) {
+  void fatal(const char* during, const std::string& text,
+             std::source_location where = std::source_location::current()) {
     std::fputs(fatal_message("fatal error during " + std::string(during) + ": " + text, where).c_str(), stderr);
     status_ = 101;
     g_application_quit(G_APPLICATION(app_));
@@ -179,9 +174,8 @@ class GtkShell final : public ShellApp {
                          g_free(text);
                        }),
                        nullptr);
-      WebKitUserScript* script =
-          webkit_user_script_new(kConsoleScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      WebKitUserScript* script = webkit_user_script_new(kConsoleScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
     }
@@ -192,20 +186,20 @@ class GtkShell final : public ShellApp {
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
 
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                              "user-content-manager", content, "settings", settings, nullptr));
-    g_signal_connect(view, "decide-policy", G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
-                                                           WebKitPolicyDecisionType type, gpointer self) -> gboolean {
-                       return static_cast<GtkShell*>(self)->decide(decision, type);
-                     }),
-                     this);
-    g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
-                       return nullptr;
-                     }),
-                     nullptr);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                              content, "settings", settings, nullptr));
+    g_signal_connect(
+        view, "decide-policy",
+        G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                       gpointer self) -> gboolean { return static_cast<GtkShell*>(self)->decide(decision, type); }),
+        this);
+    g_signal_connect(
+        view, "create",
+        G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr);
     if (!kDebugBuild) {
-      g_signal_connect(view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
-                                                           WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+      g_signal_connect(view, "context-menu",
+                       G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                      gpointer) -> gboolean { return TRUE; }),
                        nullptr);
     }
 
@@ -220,9 +214,8 @@ class GtkShell final : public ShellApp {
     limits.min_height = config.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits, GDK_HINT_MIN_SIZE);
     set_icon();
-    g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                       static_cast<GtkShell*>(self)->window_ = nullptr;
-                     }),
+    g_signal_connect(window_, "destroy",
+                     G_CALLBACK(+[](GtkWidget*, gpointer self) { static_cast<GtkShell*>(self)->window_ = nullptr; }),
                      this);
     gtk_container_add(GTK_CONTAINER(window_), view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), app_page_uri(context_).c_str());
@@ -278,17 +271,14 @@ class GtkShell final : public ShellApp {
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string_view target = uri != nullptr ? uri : "";
-    NavigationKind kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationKind::NewWindow
-                                                                               : NavigationKind::SameWindow;
+    NavigationKind kind =
+        type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? NavigationKind::NewWindow : NavigationKind::SameWindow;
     switch (judge_navigation(target, kind, webkit_navigation_action_is_user_gesture(action) != FALSE)) {
-      case NavigationVerdict::Allow:
-        webkit_policy_decision_use(decision);
-        return TRUE;
+      case NavigationVerdict::Allow: webkit_policy_decision_use(decision); return TRUE;
       case NavigationVerdict::OpenInBrowser:
         if (opener_) (void)opener_->open_url(std::string(target));
         break;
-      case NavigationVerdict::Refuse:
-        break;
+      case NavigationVerdict::Refuse: break;
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -339,8 +329,8 @@ class GtkShell final : public ShellApp {
       if (trace) std::fprintf(stderr, "bridge: %s answered %c\n", name.c_str(), tagged.empty() ? '?' : tagged[0]);
       // The reply's bytes are handed over, not copied again.
       auto* owned = new std::string(std::move(tagged));
-      GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                                 [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+      GBytes* bytes = g_bytes_new_with_free_func(
+          owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
       JSCValue* answer = jsc_value_new_string_from_bytes(js, bytes);
       g_bytes_unref(bytes);
       webkit_script_message_reply_return_value(reply, answer);

@@ -24,10 +24,10 @@ inline constexpr std::size_t kMaxSummaryBytes = 8 * 1024 * 1024;
 
 // The answer of the three summary commands.
 struct AiShareStatus {
-  bool enabled = false;                    // the file exists with a readable time at or after 1970
-  std::optional<std::uint64_t> updated_at; // its modification time in whole Unix seconds
-  Json options;                            // the summary's own `options`, or null
-  std::string command;                     // what an assistant application starts (with --mcp)
+  bool enabled = false;                     // the file exists with a readable time at or after 1970
+  std::optional<std::uint64_t> updated_at;  // its modification time in whole Unix seconds
+  Json options;                             // the summary's own `options`, or null
+  std::string command;                      // what an assistant application starts (with --mcp)
 };
 
 // The status object with its keys in declared order: enabled, updatedAt, options, command.

@@ -8,13 +8,13 @@
 // What reads: exactly what `read_json` reads (with repeated keys allowed, the last one counting),
 // so that a summary the app accepted is always readable here.
 
+#include <simdjson.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <simdjson.h>
 
 #include "lib/core/json.h"
 #include "lib/core/result.h"

@@ -48,8 +48,9 @@ Result<void> erase_store(VaultState& vault) {
   // A retry of the open (the status's) must not run between setting the file aside and opening anew.
   std::lock_guard open_guard(vault.open_mutex);
   if (auto handle = store_handle(vault)) {
-    auto erased = (*handle)->with_connection(
-        [](StoreHandle::Connection& connection) { return connection.exec("DELETE FROM records; DELETE FROM meta; VACUUM;"); });
+    auto erased = (*handle)->with_connection([](StoreHandle::Connection& connection) {
+      return connection.exec("DELETE FROM records; DELETE FROM meta; VACUUM;");
+    });
     if (!erased) return fail(std::move(erased.error()));
     reset_lock(vault);
     return {};

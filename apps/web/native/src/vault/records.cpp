@@ -6,9 +6,9 @@ namespace tb {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kResources = {
-    "accounts", "transactions", "categories", "subscriptions", "insights",
-    "merchant_rules", "alert_rules", "notifications", "connections"};
+constexpr std::array<std::string_view, 9> kResources = {"accounts",      "transactions",  "categories",
+                                                        "subscriptions", "insights",      "merchant_rules",
+                                                        "alert_rules",   "notifications", "connections"};
 
 constexpr std::string_view kUpsertSql =
     "INSERT INTO records (resource, id, data) VALUES (?1, ?2, ?3)\n"

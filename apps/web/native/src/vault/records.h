@@ -58,7 +58,7 @@ inline constexpr std::size_t kMaxRecordIdBytes = 200;
 [[nodiscard]] Result<void> meta_delete(StoreHandle::Connection& connection, std::string_view key);
 [[nodiscard]] Result<std::vector<Json>> list_records(StoreHandle::Connection& connection, std::string_view resource);
 [[nodiscard]] Result<std::vector<std::string>> list_record_texts(StoreHandle::Connection& connection,
-                                                               std::string_view resource);
+                                                                 std::string_view resource);
 [[nodiscard]] Result<std::string> records_array_text(StoreHandle::Connection& connection, std::string_view resource);
 [[nodiscard]] Result<std::size_t> put_records(StoreHandle::Connection& connection, std::string_view resource,
                                               const Json& values);

@@ -111,9 +111,7 @@ Result<void> Transaction::commit() {
 
 std::string_view store_schema_script() { return kSchemaScript; }
 
-AppError database_error(sqlite3* db) {
-  return AppError::database(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
-}
+AppError database_error(sqlite3* db) { return AppError::database(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
 
 StoreHandle::Statement::~Statement() {
   if (stmt_ != nullptr) owner_->give_back(std::move(sql_), stmt_);

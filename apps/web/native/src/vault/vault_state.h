@@ -21,7 +21,7 @@ class StoreHandle;
 // The passcode lock's memory-only state.
 struct LockState {
   std::optional<std::chrono::steady_clock::time_point> locked_until;  // no check before this instant
-  std::uint32_t failures = 0;                                        // wrong passcodes since the last unlock
+  std::uint32_t failures = 0;                                         // wrong passcodes since the last unlock
   bool unlocked = false;
 };
 

@@ -18,12 +18,12 @@
 
 #include "keys/memory_keychain.h"
 #include "lib/command_table.h"
-#include "platform/secret_service_keychain.h"
 #include "lib/core/dispatcher.h"
-#include "lib/setup.h"
 #include "lib/core/task_runner.h"
 #include "lib/core/text.h"
+#include "lib/setup.h"
 #include "platform/folders.h"
+#include "platform/secret_service_keychain.h"
 #include "platform/url_opener.h"
 #include "shell/app_config.h"
 #include "shell/bridge.h"
@@ -39,8 +39,8 @@ struct Options {
   std::filesystem::path data_dir;
   std::optional<std::filesystem::path> record_urls;
   bool probe_commands = false;
-  bool secret_service = false;                    // the desktop's keychain instead of one in memory
-  std::optional<std::filesystem::path> servers;   // server settings file instead of the built-in text
+  bool secret_service = false;                   // the desktop's keychain instead of one in memory
+  std::optional<std::filesystem::path> servers;  // server settings file instead of the built-in text
 };
 
 // Writes every address it is asked to open to a file, one per line, and opens nothing.
@@ -66,14 +66,19 @@ class RecordingUrlOpener final : public tb::UrlOpener {
 void add_probe_commands(tb::CommandTable& table) {
   using tb::ArgKind;
   using tb::CommandRuns;
-  table.push_back({"probe_echo", {}, {{"text", ArgKind::Text}}, CommandRuns::Main,
-                   [](const tb::CommandInput& in) { return tb::json_result(tb::Json(in.text("text"))); }});
-  table.push_back({"probe_task_echo", {}, {{"text", ArgKind::Text}}, CommandRuns::Task,
-                   [](const tb::CommandInput& in) { return tb::json_result(tb::Json(in.text("text"))); }});
+  table.push_back({"probe_echo", {}, {{"text", ArgKind::Text}}, CommandRuns::Main, [](const tb::CommandInput& in) {
+                     return tb::json_result(tb::Json(in.text("text")));
+                   }});
+  table.push_back({"probe_task_echo", {}, {{"text", ArgKind::Text}}, CommandRuns::Task, [](const tb::CommandInput& in) {
+                     return tb::json_result(tb::Json(in.text("text")));
+                   }});
   table.push_back({"probe_fail", {}, {}, CommandRuns::Main, [](const tb::CommandInput&) -> tb::Result<tb::JsonText> {
                      return tb::fail(tb::AppError::invalid("The probe command always fails."));
                    }});
-  table.push_back({"probe_open_url", {}, {{"url", ArgKind::Text}}, CommandRuns::Task,
+  table.push_back({"probe_open_url",
+                   {},
+                   {{"url", ArgKind::Text}},
+                   CommandRuns::Task,
                    [](const tb::CommandInput& in) -> tb::Result<tb::JsonText> {
                      if (auto opened = in.app().url_opener->open_url(in.text("url")); !opened) {
                        return tb::fail(opened.error());
@@ -247,8 +252,8 @@ class Host {
                                             "text/plain; charset=utf-8", nullptr);
       // The reply's bytes are handed to the body, not copied.
       auto* owned = new std::string(std::move(tagged));
-      GBytes* reply = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                                 [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+      GBytes* reply = g_bytes_new_with_free_func(
+          owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
       soup_message_body_append_bytes(soup_server_message_get_response_body(message), reply);
       g_bytes_unref(reply);
       soup_server_message_unpause(message);
@@ -268,7 +273,8 @@ class Host {
 int usage() {
   std::fputs(
       "usage: tallybrook_test_host --data-dir DIR [--port N] [--record-urls FILE] [--probe-commands]\n"
-      "                            [--keychain memory|secret-service] [--servers FILE]\n", stderr);
+      "                            [--keychain memory|secret-service] [--servers FILE]\n",
+      stderr);
   return 2;
 }
 

@@ -54,8 +54,8 @@ std::unique_ptr<CognitoEmulator> CognitoEmulator::start(const std::filesystem::p
     problem = "cannot create " + emulator->log_.string();
     return nullptr;
   }
-  std::vector<std::string> args{"node", launcher.string(), "--host", "127.0.0.1", "--port", "0", "--state",
-                                state.string(), "--exit-with-stdin"};
+  std::vector<std::string> args{"node", launcher.string(), "--host",       "127.0.0.1",        "--port",
+                                "0",    "--state",         state.string(), "--exit-with-stdin"};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);

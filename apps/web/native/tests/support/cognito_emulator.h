@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/http_client.h"
 #include "lib/core/json.h"
+#include "platform/http_client.h"
 
 namespace tb::test {
 

@@ -1,14 +1,15 @@
 #include "support/keyring.h"
 
 #define GCR_API_SUBJECT_TO_CHANGE
-#include <gcr/gcr-base.h>
-#include <gio/gio.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gcr/gcr-base.h>
+#include <gio/gio.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -133,7 +134,9 @@ PrivateKeyring::PrivateKeyring(KeyringOptions options) {
     std::ofstream out(config);
     out << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-           "<busconfig><type>session</type><listen>" << address_ << "</listen><auth>EXTERNAL</auth>"
+           "<busconfig><type>session</type><listen>"
+        << address_
+        << "</listen><auth>EXTERNAL</auth>"
            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
   }
@@ -187,10 +190,9 @@ void PrivateKeyring::shut_down() {
 void PrivateKeyring::lock_default_collection() {
   GDBusConnection* bus = connect(address_);
   if (bus == nullptr) throw std::runtime_error("cannot reach the private bus");
-  GVariant* alias = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                                "org.freedesktop.Secret.Service", "ReadAlias",
-                                                g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"),
-                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  GVariant* alias = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+      g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
   if (alias == nullptr) {
     g_object_unref(bus);
     throw std::runtime_error("the keyring has no default collection");
@@ -200,10 +202,9 @@ void PrivateKeyring::lock_default_collection() {
   GVariantBuilder objects;
   g_variant_builder_init(&objects, G_VARIANT_TYPE("ao"));
   g_variant_builder_add(&objects, "o", path);
-  GVariant* locked = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                                 "org.freedesktop.Secret.Service", "Lock",
-                                                 g_variant_new("(ao)", &objects), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                 5000, nullptr, nullptr);
+  GVariant* locked = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "Lock",
+      g_variant_new("(ao)", &objects), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
   g_variant_unref(alias);
   g_object_unref(bus);
   if (locked == nullptr) throw std::runtime_error("the keyring refused to lock");
@@ -215,12 +216,11 @@ void PrivateKeyring::unlock_elsewhere() {
   // a plain session, as the desktop's unlock at login does: no prompt is involved.
   GDBusConnection* bus = connect(address_);
   if (bus == nullptr) throw std::runtime_error("cannot reach the private bus");
-  auto call = [&](const char* path, const char* interface, const char* method, GVariant* args,
-                  const char* reply_type) {
+  auto call = [&](const char* path, const char* interface, const char* method, GVariant* args, const char* reply_type) {
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", path, interface, method, args,
-                                                  G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-                                                  &error);
+    GVariant* reply =
+        g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", path, interface, method, args,
+                                    G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     if (reply == nullptr) {
       std::string reason = error != nullptr ? error->message : "no reply";
       if (error != nullptr) g_error_free(error);
@@ -238,9 +238,9 @@ void PrivateKeyring::unlock_elsewhere() {
   g_variant_get(alias, "(&o)", &collection);
   g_variant_get(session, "(v&o)", nullptr, &session_path);
   static const char kPassword[] = "\n";
-  GVariant* secret = g_variant_new(
-      "(o@ay@ays)", session_path, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
-      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, kPassword, sizeof kPassword - 1, 1), "text/plain");
+  GVariant* secret =
+      g_variant_new("(o@ay@ays)", session_path, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+                    g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, kPassword, sizeof kPassword - 1, 1), "text/plain");
   GVariant* done = call("/org/freedesktop/secrets", "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
                         "UnlockWithMasterPassword", g_variant_new("(o@(oayays))", collection, secret), "()");
   g_variant_unref(done);

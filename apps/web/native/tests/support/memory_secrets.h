@@ -18,13 +18,21 @@ class MemorySecrets final : public SecretStore {
   Result<void> delete_secret(std::string_view name) override;
 
   // From now on, reading / writing / deleting `name` fails with a Keychain error.
-  void fail_get(std::string name) { with_lock([&] { failing_get_.insert(std::move(name)); }); }
-  void fail_set(std::string name) { with_lock([&] { failing_set_.insert(std::move(name)); }); }
-  void fail_delete(std::string name) { with_lock([&] { failing_delete_.insert(std::move(name)); }); }
+  void fail_get(std::string name) {
+    with_lock([&] { failing_get_.insert(std::move(name)); });
+  }
+  void fail_set(std::string name) {
+    with_lock([&] { failing_set_.insert(std::move(name)); });
+  }
+  void fail_delete(std::string name) {
+    with_lock([&] { failing_delete_.insert(std::move(name)); });
+  }
 
   // The entry as stored, without going through the failure rules.
   [[nodiscard]] std::optional<std::string> peek(const std::string& name) const;
-  void put(const std::string& name, const std::string& value) { with_lock([&] { entries_[name] = value; }); }
+  void put(const std::string& name, const std::string& value) {
+    with_lock([&] { entries_[name] = value; });
+  }
 
  private:
   template <class F>

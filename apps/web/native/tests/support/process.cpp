@@ -25,8 +25,10 @@ ProcessResult run_process(const ProcessOptions& options) {
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (const auto& [name, value] : options.env) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
     signal(SIGPIPE, SIG_DFL);  // the program under test must ignore it by itself
     if (options.run_as_uid && setuid(*options.run_as_uid) != 0) _exit(125);

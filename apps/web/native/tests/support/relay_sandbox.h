@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/http_client.h"
 #include "lib/core/json.h"
+#include "platform/http_client.h"
 
 namespace tb::test {
 

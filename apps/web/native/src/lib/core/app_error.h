@@ -1,12 +1,12 @@
 #pragma once
 // The one error value of every native operation and its command form.
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#include <nlohmann/json.hpp>
 
 namespace tb {
 

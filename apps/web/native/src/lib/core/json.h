@@ -5,11 +5,11 @@
 // its keys in ascending byte order at every depth; fixed records use `nlohmann::ordered_json`
 // to keep their declared order.
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/core/result.h"
 

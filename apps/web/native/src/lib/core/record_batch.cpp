@@ -335,7 +335,8 @@ class RecordBatchReader {
     const std::string& values = level.values;
     std::vector<Member>& members = level.members;
     auto key_of = [&keys](const Member& m) {
-      return m.key != nullptr ? std::string_view(m.key, m.key_size) : std::string_view(keys).substr(m.key_at, m.key_size);
+      return m.key != nullptr ? std::string_view(m.key, m.key_size)
+                              : std::string_view(keys).substr(m.key_at, m.key_size);
     };
     auto value_of = [&values](const Member& m) {
       return m.value != nullptr ? std::string_view(m.value, m.value_size)

@@ -1,10 +1,10 @@
 #include "lib/core/task_runner.h"
 
-#include <algorithm>
-#include <thread>
-
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
+
+#include <algorithm>
+#include <thread>
 
 namespace tb {
 
