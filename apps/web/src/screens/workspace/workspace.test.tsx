@@ -142,6 +142,9 @@ describe("background jobs", () => {
 
   it("a learned rule shows a success toast", async () => {
     await open("/");
+    // The listener is attached in an effect, which runs after the screen is drawn: let it run
+    // before the event comes, or a busy machine drops the event in between.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
     act(() => {
       categoryEvents.dispatchEvent(new CustomEvent("learned", { detail: { merchant: "Blue Bottle", category: "Coffee", moved: 2 } }));
     });
