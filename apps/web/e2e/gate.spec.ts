@@ -2,41 +2,26 @@
 // welcome page, sign-up, the emailed code, set-up with a passcode, the main screen, the lock
 // screen with its lockout, and a reload. The steps build on each other, in order.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 
-import {
-  keepScreenshot,
-  launchChromium,
-  startAccountEmulator,
-  startHost,
-  type AccountEmulator,
-  type Host,
-} from "./harness";
+import { keepScreenshot, startWalk, type AccountEmulator, type Walk } from "./harness";
 
 const email = "robin.walker@example.com";
 const password = "Tallybrook2026";
 const passcode = "2468";
 
+let walk: Walk | undefined;
 let emulator: AccountEmulator | undefined;
-let host: Host | undefined;
-let browser: Browser | undefined;
 let page: Page;
-const pageErrors: string[] = [];
+let pageErrors: string[] = [];
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  host = await startHost({ servers: emulator.servers(), probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 860 }, colorScheme: "light" });
-  page.on("pageerror", (error) => pageErrors.push(error.message));
-  await page.goto(host.url);
+  walk = await startWalk({ height: 860 });
+  ({ emulator, page, pageErrors } = walk);
 });
 
 // Every process goes, even when a step or an earlier clean-up failed.
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
 const heading = (name: string) => page.getByRole("heading", { name, exact: true });
 const button = (name: string) => page.getByRole("button", { name, exact: true });

@@ -223,13 +223,40 @@ export async function signUpNewcomer(page: Page, emulator: AccountEmulator, { na
   await page.getByRole("navigation", { name: "Main" }).waitFor();
 }
 
-/** Calls a native command through the page's bridge client (loaded with `loadBridgeClient`). */
-export function bridgeCall<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}): Promise<T> {
+/** What a command answered: its result, or the bridge's rejection (`{kind, error}` or `{kind, text}`). */
+export type Outcome<T> = { ok: true; value: T } | { ok: false; rejection: { kind: string; error?: { code: string; message: string }; text?: string } };
+
+export interface CallOptions {
+  /** Loads the bridge client first when the page has none, as after a reload. */
+  load?: boolean;
+}
+
+/**
+ * Calls a native command through the page's bridge client (loaded with `loadBridgeClient`, or
+ * with `load`) and answers with what came back, the rejection included.
+ */
+export async function callFromPage<T = unknown>(
+  page: Page, name: string, args: Record<string, unknown> = {}, { load = false }: CallOptions = {},
+): Promise<Outcome<T>> {
+  if (load && !(await page.evaluate(() => "__tbBridge" in window))) await loadBridgeClient(page);
   return page.evaluate(
-    ([command, given]) =>
-      (window as unknown as { __tbBridge: { invoke(n: string, a: unknown): Promise<unknown> } }).__tbBridge.invoke(command, given),
+    async ([command, given]) => {
+      const client = (window as unknown as { __tbBridge: { invoke(n: string, a: unknown): Promise<unknown> } }).__tbBridge;
+      try {
+        return { ok: true, value: await client.invoke(command, given) };
+      } catch (rejection) {
+        return { ok: false, rejection };
+      }
+    },
     [name, args] as const,
-  ) as Promise<T>;
+  ) as Promise<Outcome<T>>;
+}
+
+/** Calls a native command through the page's bridge client; resolves with its result and throws on a rejection. */
+export async function bridgeCall<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}, options: CallOptions = {}): Promise<T> {
+  const outcome = await callFromPage<T>(page, name, args, options);
+  if (!outcome.ok) throw new Error(`${name} failed: ${JSON.stringify(outcome.rejection)}`);
+  return outcome.value;
 }
 
 export interface Walk {
@@ -247,9 +274,12 @@ export interface Walk {
 
 /**
  * What a walk through the main screen needs: the account emulator, the relay sandbox when asked
- * (accepting the emulator's tokens), the test host pointed at both, and Chromium on its page.
+ * (accepting the emulator's tokens), the test host pointed at both, and Chromium on its page with
+ * the browser `permissions` asked for.
  */
-export async function startWalk({ relay: withRelay, height = 900 }: { relay?: { demo?: boolean }; height?: number } = {}): Promise<Walk> {
+export async function startWalk(
+  { relay: withRelay, height = 900, permissions }: { relay?: { demo?: boolean }; height?: number; permissions?: string[] } = {},
+): Promise<Walk> {
   const started: Array<() => Promise<unknown> | undefined> = [];
   const stop = async () => {
     for (const end of started.reverse()) await Promise.resolve().then(end).catch(() => {});
@@ -263,7 +293,10 @@ export async function startWalk({ relay: withRelay, height = 900 }: { relay?: { 
     started.push(() => host.stop());
     const browser = await launchChromium();
     started.push(() => browser.close());
-    const page = await browser.newPage({ viewport: { width: 1280, height }, colorScheme: "light" });
+    const context = await browser.newContext({ viewport: { width: 1280, height }, colorScheme: "light" });
+    // Such as the clipboard's, granted to the page's own origin.
+    if (permissions) await context.grantPermissions(permissions, { origin: host.url });
+    const page = await context.newPage();
     const pageErrors: string[] = [];
     page.on("pageerror", (error) => pageErrors.push(error.message));
     await page.goto(host.url);

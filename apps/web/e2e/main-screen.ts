@@ -1,54 +1,8 @@
-// Steps the Share and Settings walks share: an account made at the emulator and set up without a
-// passcode, records stored through the bridge as the page's store stores them, and a small data
-// set of the last months.
-import { spawn } from "node:child_process";
-import { resolve } from "node:path";
-import { createInterface } from "node:readline";
+// What the Share and Settings walks share: a small data set of the last months, stored through the
+// bridge as the page's store stores it, and the page shown in a stored theme.
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
-import { loadBridgeClient, type AccountEmulator } from "./harness";
-
-/** Signs up at the emulator through the welcome page and sets up without a passcode. */
-export async function signUpAndSetUp(page: Page, emulator: AccountEmulator, who: { name: string; email: string; password: string }) {
-  const button = (name: string) => page.getByRole("button", { name, exact: true });
-  const field = (label: string) => page.getByLabel(label, { exact: true });
-  await button("Create an account").click();
-  await field("Your first name").fill(who.name);
-  await field("Email").fill(who.email);
-  await field("Password").fill(who.password);
-  await button("Create account").click();
-  await page.getByRole("form", { name: "Check your email", exact: true }).waitFor();
-  await field("Code").fill(await emulator.codeFor(who.email));
-  await button("Confirm email").click();
-  await page.getByRole("form", { name: "Set up Tallybrook", exact: true }).getByRole("button", { name: "Get started" }).click();
-  await page.getByRole("navigation", { name: "Main" }).waitFor();
-}
-
-/** What a command answered: its result, or the bridge's rejection (`{kind, error}` or `{kind, text}`). */
-export type Outcome<T> = { ok: true; value: T } | { ok: false; rejection: { kind: string; error?: { code: string; message: string }; text?: string } };
-
-/** Calls a native command from the page, as the page's bridge client does. */
-export async function callFromPage<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}): Promise<Outcome<T>> {
-  if (!(await page.evaluate(() => "__tbBridge" in window))) await loadBridgeClient(page);
-  return page.evaluate(
-    async ([command, argsGiven]) => {
-      const client = (window as unknown as { __tbBridge: { invoke: (n: string, a: unknown) => Promise<unknown> } }).__tbBridge;
-      try {
-        return { ok: true, value: await client.invoke(command as string, argsGiven) };
-      } catch (rejection) {
-        return { ok: false, rejection };
-      }
-    },
-    [name, args] as const,
-  ) as Promise<Outcome<T>>;
-}
-
-/** Calls a native command from the page; resolves with its result and throws on any failure. */
-export async function bridge<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}): Promise<T> {
-  const outcome = await callFromPage<T>(page, name, args);
-  if (!outcome.ok) throw new Error(`${name} failed: ${JSON.stringify(outcome.rejection)}`);
-  return outcome.value;
-}
+import { bridgeCall } from "./harness";
 
 /** The `YYYY-MM` month `offset` months from the current UTC month. */
 export function monthFrom(offset: number, now = new Date()): string {
@@ -84,8 +38,8 @@ export function householdRecords(now = new Date()) {
 /** Stores the household's records. */
 export async function seedHousehold(page: Page, now = new Date()) {
   const { accounts, transactions } = householdRecords(now);
-  await bridge(page, "records_put", { resource: "accounts", records: accounts });
-  await bridge(page, "records_put", { resource: "transactions", records: transactions });
+  await bridgeCall(page, "records_put", { resource: "accounts", records: accounts }, { load: true });
+  await bridgeCall(page, "records_put", { resource: "transactions", records: transactions }, { load: true });
 }
 
 /** Sets the stored theme and mode and reloads, so the page starts in them. */
@@ -97,33 +51,4 @@ export async function showIn(page: Page, theme: string, mode: "light" | "dark") 
   await page.reload();
   await page.getByRole("navigation", { name: "Main" }).waitFor();
   await expect.poll(() => page.evaluate(() => document.documentElement.dataset.theme ?? "")).toBe(theme);
-}
-
-export interface RelaySandbox {
-  apiUrl: string;
-  stop(): Promise<void>;
-}
-
-/** Starts the bank relay's test double on free loopback ports, checking tokens at the emulator. */
-export async function startRelaySandbox(cognitoUrl: string): Promise<RelaySandbox> {
-  const server = resolve(import.meta.dirname, "../../../tools/relay-sandbox/server.js");
-  const child = spawn(process.execPath, [server, "--port", "0", "--link-port", "0", "--cognito-url", cognitoUrl, "--exit-with-stdin"], {
-    stdio: ["pipe", "pipe", "inherit"],
-  });
-  const killAtExit = () => child.kill("SIGKILL");
-  process.once("exit", killAtExit);
-  const ready = await new Promise<{ apiUrl: string }>((done, fail) => {
-    createInterface({ input: child.stdout! }).once("line", (line) => done(JSON.parse(line) as { apiUrl: string }));
-    child.once("exit", (code) => fail(new Error(`the relay sandbox ended with status ${code}`)));
-  });
-  return {
-    apiUrl: ready.apiUrl,
-    stop: async () => {
-      process.off("exit", killAtExit);
-      if (child.exitCode !== null) return;
-      const ended = new Promise((done) => child.once("exit", done));
-      child.kill("SIGTERM");
-      await ended;
-    },
-  };
 }

@@ -7,19 +7,19 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 
 import {
-  keepScreenshot, launchChromium, loadBridgeClient, screenshotFolder, signUpNewcomer, startAccountEmulator, startHost, startRelaySandbox,
-  type AccountEmulator, type Host, type RelaySandbox,
+  bridgeCall, keepScreenshot, loadBridgeClient, screenshotFolder, signUpNewcomer, startWalk,
+  type AccountEmulator, type Host, type RelaySandbox, type Walk,
 } from "./harness";
 
+let walk: Walk | undefined;
 let emulator: AccountEmulator | undefined;
 let relay: RelaySandbox | undefined;
 let host: Host | undefined;
-let browser: Browser | undefined;
 let page: Page;
-const pageErrors: string[] = [];
+let pageErrors: string[] = [];
 
 const heading = (name: string) => page.getByRole("heading", { name, exact: true });
 const button = (name: string) => page.getByRole("button", { name, exact: true });
@@ -28,12 +28,7 @@ const money = (amount: number, cents = true) =>
   new Intl.NumberFormat("en-US", { style: "currency", currency: "USD", minimumFractionDigits: cents ? 2 : 0, maximumFractionDigits: cents ? 2 : 0 }).format(amount);
 
 /** Calls a native command through the page's bridge. */
-function command<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  return page.evaluate(
-    ([n, a]) => (window as unknown as { __tbBridge: { invoke: (n: string, a: unknown) => Promise<unknown> } }).__tbBridge.invoke(n, a),
-    [name, args] as const,
-  ) as Promise<T>;
-}
+const command = <T = unknown>(name: string, args: Record<string, unknown> = {}) => bridgeCall<T>(page, name, args);
 
 const put = (resource: string, records: unknown[]) => command("records_put", { resource, records });
 
@@ -96,8 +91,9 @@ const tips = [
 ];
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  relay = await startRelaySandbox({ cognitoUrl: emulator.url });
+  walk = await startWalk({ relay: {} });
+  ({ emulator, host, page, pageErrors } = walk);
+  relay = walk.relay!;
   await relay.control("scenario", {
     items: [{
       publicToken: "public-walk", institution: { id: "ins_walk", name: "Walkers Bank" }, accounts: bankAccounts,
@@ -105,11 +101,6 @@ beforeAll(async () => {
     }],
     link: { afterMs: 0 },
   });
-  host = await startHost({ servers: emulator.servers(relay.apiUrl), probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 900 }, colorScheme: "light" });
-  page.on("pageerror", (error) => pageErrors.push(error.message));
-  await page.goto(host.url);
   await signUpNewcomer(page, emulator, { name: "Robin", email: "robin.walker@example.com", password: "Tallybrook2026" });
 
   // The bank's transactions come in through linking and its first sync.
@@ -128,10 +119,7 @@ beforeAll(async () => {
   await loadBridgeClient(page);
 }, 120_000);
 
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => relay?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
 // No mode is stored until the last step, so the page follows the system's scheme.
 async function keepBoth(name: string) {

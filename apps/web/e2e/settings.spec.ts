@@ -2,49 +2,38 @@
 // profile, the passcode set, changed, locked and turned off, categories and merchant rules, then
 // signing out, erasing all data and deleting the account. The steps build on each other, in order.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 
-import { keepScreenshot, launchChromium, startAccountEmulator, startHost, type AccountEmulator, type Host } from "./harness";
-import { bridge, callFromPage, seedHousehold, showIn, signUpAndSetUp, startRelaySandbox, type RelaySandbox } from "./main-screen";
+import { bridgeCall, callFromPage, keepScreenshot, signUpNewcomer, startWalk, type Host, type Walk } from "./harness";
+import { seedHousehold, showIn } from "./main-screen";
 
 const who = { name: "Robin", email: "robin.settings@example.com", password: "Tallybrook2026" };
 
-let emulator: AccountEmulator | undefined;
-let relay: RelaySandbox | undefined;
+let walk: Walk | undefined;
 let host: Host | undefined;
-let browser: Browser | undefined;
 let page: Page;
-const pageErrors: string[] = [];
+let pageErrors: string[] = [];
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  relay = await startRelaySandbox(emulator.url);
-  const { dev } = emulator.servers() as { dev: Record<string, string> };
-  host = await startHost({ servers: { dev: { ...dev, apiUrl: relay.apiUrl } }, probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 900 }, colorScheme: "light" });
-  page.on("pageerror", (error) => pageErrors.push(error.message));
-  await page.goto(host.url);
-  await signUpAndSetUp(page, emulator, who);
+  walk = await startWalk({ relay: {} });
+  ({ host, page, pageErrors } = walk);
+  await signUpNewcomer(page, walk.emulator, who);
   await seedHousehold(page);
-  await bridge(page, "records_put", {
+  await bridgeCall(page, "records_put", {
     resource: "merchant_rules",
     records: [{ id: "rule-cafe", merchant: "Corner Cafe", key: "corner cafe", category: "Dining & coffee", createdAt: "2026-01-05T10:00:00.000Z" }],
-  });
+  }, { load: true });
   await page.goto(`${host.url}#/settings`);
 });
 
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => relay?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
 const button = (name: string) => page.getByRole("button", { name, exact: true });
 // A toast's text is also announced in a live region: the first is the one shown.
 const text = (value: string) => page.getByText(value, { exact: true }).first();
 const dialog = (name: string) => page.getByRole("dialog", { name });
-const transactions = () => bridge<{ id: string; category: string }[]>(page, "records_all", { resource: "transactions" });
-const categoryNames = async () => (await bridge<{ name: string }[]>(page, "records_all", { resource: "categories" })).map((c) => c.name);
+const transactions = () => bridgeCall<{ id: string; category: string }[]>(page, "records_all", { resource: "transactions" }, { load: true });
+const categoryNames = async () => (await bridgeCall<{ name: string }[]>(page, "records_all", { resource: "categories" }, { load: true })).map((c) => c.name);
 
 async function confirmWith(title: string, answer: string) {
   await dialog(title).getByRole("button", { name: answer, exact: true }).click();
@@ -87,7 +76,7 @@ describe("Settings", () => {
     await text("Passcode saved.").waitFor();
     await set.waitFor({ state: "detached" });
     await text("On. Tallybrook locks when it opens and after 10 idle minutes.").waitFor();
-    expect((await bridge<{ hasPasscode: boolean }>(page, "app_status")).hasPasscode).toBe(true);
+    expect((await bridgeCall<{ hasPasscode: boolean }>(page, "app_status", {}, { load: true })).hasPasscode).toBe(true);
   });
 
   it("changes the passcode, locks at once, and opens with the new one", async () => {
@@ -112,16 +101,16 @@ describe("Settings", () => {
     await button("Turn off").click();
     await keepScreenshot(page, "settings-passcode-off-confirm-light");
     await confirmWith("Turn off the passcode?", "Cancel");
-    expect((await bridge<{ hasPasscode: boolean }>(page, "app_status")).hasPasscode).toBe(true);
+    expect((await bridgeCall<{ hasPasscode: boolean }>(page, "app_status", {}, { load: true })).hasPasscode).toBe(true);
     await button("Turn off").click();
     await confirmWith("Turn off the passcode?", "Turn off");
     await text("Passcode turned off.").waitFor();
     await text("Off. Anyone using this computer can open Tallybrook.").waitFor();
-    expect((await bridge<{ hasPasscode: boolean }>(page, "app_status")).hasPasscode).toBe(false);
+    expect((await bridgeCall<{ hasPasscode: boolean }>(page, "app_status", {}, { load: true })).hasPasscode).toBe(false);
   });
 
   it("lists the categories by group, Uncategorized without buttons, and a group of its own after the fixed ones", async () => {
-    await bridge(page, "records_put", { resource: "categories", records: [{ id: "cat-kites", name: "Kites", group: "Weekend", order: 99, icon: "star" }] });
+    await bridgeCall(page, "records_put", { resource: "categories", records: [{ id: "cat-kites", name: "Kites", group: "Weekend", order: 99, icon: "star" }] }, { load: true });
     await page.reload();
     await page.getByRole("list", { name: "Weekend" }).getByText("Kites").waitFor();
     const groups = await page.locator(".st-group-label").allTextContents();
@@ -161,7 +150,7 @@ describe("Settings", () => {
     await text("Category saved.").waitFor();
     const cafe = (await transactions()).filter((t) => t.id.startsWith("cafe-"));
     expect(new Set(cafe.map((t) => t.category))).toEqual(new Set(["Eating out"]));
-    const rules = await bridge<{ category: string }[]>(page, "records_all", { resource: "merchant_rules" });
+    const rules = await bridgeCall<{ category: string }[]>(page, "records_all", { resource: "merchant_rules" }, { load: true });
     expect(rules.map((rule) => rule.category)).toEqual(["Eating out"]);
 
     await button("Delete Eating out").click();
@@ -184,7 +173,7 @@ describe("Settings", () => {
     await button("Remove the rule for Corner Cafe").click();
     await text("New Corner Cafe transactions will be categorized automatically again.").waitFor();
     await text("When you sort a transaction and choose “Always use this”, the rule shows up here.").waitFor();
-    expect(await bridge<unknown[]>(page, "records_all", { resource: "merchant_rules" })).toEqual([]);
+    expect(await bridgeCall<unknown[]>(page, "records_all", { resource: "merchant_rules" }, { load: true })).toEqual([]);
     await page.getByRole("heading", { name: "Categories", exact: true }).scrollIntoViewIfNeeded();
     await page.evaluate(() => document.getElementById("st-categories")?.scrollIntoView({ block: "start" }));
     await keepScreenshot(page, "settings-categories-light");
@@ -242,7 +231,7 @@ describe("Settings", () => {
     await keepScreenshot(page, "settings-delete-account-confirm-light");
     await confirmWith("Delete your Tallybrook account?", "Delete account");
     await page.getByRole("form", { name: "Sign in to Tallybrook" }).or(page.getByRole("button", { name: "Create an account" })).first().waitFor();
-    const signIn = await callFromPage(page, "account_sign_in", { email: who.email, password: who.password });
+    const signIn = await callFromPage(page, "account_sign_in", { email: who.email, password: who.password }, { load: true });
     expect(signIn.ok).toBe(false);
     if (!signIn.ok) expect(signIn.rejection.error?.code).toMatch(/^(wrong_password|not_found|user_not_found)$/);
     expect(pageErrors).toEqual([]);

@@ -5,37 +5,30 @@
 import { readFileSync, readdirSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
-import { keepScreenshot, launchChromium, startAccountEmulator, startHost, type AccountEmulator, type Host } from "./harness";
-import { bridge, monthFrom, seedHousehold, showIn, signUpAndSetUp } from "./main-screen";
+import { bridgeCall, keepScreenshot, signUpNewcomer, startWalk, type Host, type Walk } from "./harness";
+import { monthFrom, seedHousehold, showIn } from "./main-screen";
 import { aiRequestPreamble, summaryToMarkdown } from "../src/screens/share/summary-markdown";
 import type { SharedSummary } from "../src/domain/shared-summary";
 
-let emulator: AccountEmulator | undefined;
+let walk: Walk | undefined;
 let host: Host | undefined;
-let browser: Browser | undefined;
 let client: Client | undefined;
 let page: Page;
-const pageErrors: string[] = [];
+let pageErrors: string[] = [];
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  host = await startHost({ servers: emulator.servers(), probes: false });
-  browser = await launchChromium();
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, colorScheme: "light" });
-  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: host.url });
-  page = await context.newPage();
-  page.on("pageerror", (error) => pageErrors.push(error.message));
-  await page.goto(host.url);
-  await signUpAndSetUp(page, emulator, { name: "Robin", email: "robin.share@example.com", password: "Tallybrook2026" });
+  walk = await startWalk({ permissions: ["clipboard-read", "clipboard-write"] });
+  ({ host, page, pageErrors } = walk);
+  await signUpNewcomer(page, walk.emulator, { name: "Robin", email: "robin.share@example.com", password: "Tallybrook2026" });
   await seedHousehold(page);
 });
 
 afterAll(async () => {
-  const stops = [() => client?.close(), () => browser?.close(), () => host?.stop(), () => emulator?.stop()];
+  const stops = [() => client?.close(), () => walk?.stop()];
   for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
 });
 
@@ -183,7 +176,7 @@ describe("reading by AI assistants", () => {
     await sharing.click();
     await page.getByText("AI assistants can now read your summary.", { exact: true }).waitFor();
     expect(await sharing.getAttribute("aria-checked")).toBe("true");
-    const status = await bridge<{ enabled: boolean; command: string; options: { detail: string } }>(page, "ai_share_status");
+    const status = await bridgeCall<{ enabled: boolean; command: string; options: { detail: string } }>(page, "ai_share_status", {}, { load: true });
     expect(status.enabled).toBe(true);
     await page.getByText(`claude mcp add tallybrook -- "${status.command}" --mcp`, { exact: false }).waitFor();
     await page.getByText("Sharing the last 6 months, totals and top merchants.", { exact: false }).waitFor();
@@ -218,7 +211,7 @@ describe("reading by AI assistants", () => {
     await keepScreenshot(page, "settings-ai-stop-light");
     await confirm.getByRole("button", { name: "Stop sharing", exact: true }).click();
     await page.getByText("AI assistants can’t read your summary any more.", { exact: true }).waitFor();
-    expect((await bridge<{ enabled: boolean }>(page, "ai_share_status")).enabled).toBe(false);
+    expect((await bridgeCall<{ enabled: boolean }>(page, "ai_share_status", {}, { load: true })).enabled).toBe(false);
     const overview = await tool("get_overview");
     expect(overview.error).toBe(true);
     expect(pageErrors).toEqual([]);

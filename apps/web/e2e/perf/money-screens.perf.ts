@@ -2,44 +2,27 @@
 // transactions over two years stored. Prints the times; a screen that never shows times the walk out.
 //   TB_TEST_HOST=<Release test host> npx vitest run --config e2e/perf/vitest.config.ts e2e/perf/money-screens.perf.ts
 import { afterAll, beforeAll, describe, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 
 import { generateData } from "../../src/domain/fixtures/generated-data";
-import { launchChromium, loadBridgeClient, startAccountEmulator, startHost, type AccountEmulator, type Host } from "../harness";
+import { bridgeCall, type Walk } from "../harness";
+import { report, startSignedIn, timeNavigation } from "./bench";
 
 const total = 100_000;
 const rounds = 5;
 
-let emulator: AccountEmulator | undefined;
-let host: Host | undefined;
-let browser: Browser | undefined;
+let walk: Walk | undefined;
 let page: Page;
 
-function command<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  return page.evaluate(
-    ([n, a]) => (window as unknown as { __tbBridge: { invoke: (n: string, a: unknown) => Promise<unknown> } }).__tbBridge.invoke(n, a),
-    [name, args] as const,
-  ) as Promise<T>;
-}
+const command = <T = unknown>(name: string, args: Record<string, unknown> = {}) => bridgeCall<T>(page, name, args);
 
 const cents = (value: unknown) => (typeof value === "number" ? Math.round(value * 100) : value);
 const inCentsOf = <T extends Record<string, unknown>>(records: readonly T[], fields: string[]) =>
   records.map((record) => Object.fromEntries(Object.entries(record).map(([key, value]) => [key, fields.includes(key) ? cents(value) : value])));
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  host = await startHost({ servers: emulator.servers(), probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  await page.goto(host.url);
-  await page.getByRole("form", { name: "Sign in to Tallybrook" }).waitFor();
-  await loadBridgeClient(page);
-  const email = "bench@example.com";
-  const password = "Tallybrook2026";
-  await command("account_sign_up", { name: "Bench", email, password });
-  await command("account_confirm", { email, code: await emulator.codeFor(email) });
-  await command("account_sign_in", { email, password });
-  await command("profile_save", { name: "Bench" });
+  walk = await startSignedIn("bench@example.com");
+  page = walk.page;
   // The front end's own generator: two years of a salary, rent, bills and everyday spending.
   const data = generateData({ count: total, today: new Date().toISOString().slice(0, 10) });
   const transactions = inCentsOf(data.transactions as unknown as Array<Record<string, unknown>>, ["amount"]);
@@ -57,32 +40,15 @@ beforeAll(async () => {
   await page.locator(".ws-title", { hasText: "Overview" }).waitFor({ timeout: 120_000 });
 }, 600_000);
 
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
 /** Milliseconds from setting the route to the moment the screen's content is in the page. */
-async function timeNavigation(route: string, ready: string): Promise<number> {
+const navigationTime = (route: string, selector: string) =>
   // Start from a screen that reads no transactions, so every navigation mounts the screen afresh.
-  await page.evaluate(() => {
-    window.location.hash = "#/settings";
+  timeNavigation(page, route, `!!document.querySelector(${JSON.stringify(selector)}) && !document.querySelector(".vrn-loading")`, {
+    from: "/settings",
+    gone: ".money-screen, .vrn-loading",
   });
-  await page.waitForFunction(() => !document.querySelector(".money-screen, .vrn-loading"));
-  return page.evaluate(
-    ([hash, selector]) =>
-      new Promise<number>((resolve) => {
-        const start = performance.now();
-        const check = () => {
-          if (document.querySelector(selector!) && !document.querySelector(".vrn-loading")) resolve(performance.now() - start);
-          else requestAnimationFrame(check);
-        };
-        window.location.hash = hash!;
-        requestAnimationFrame(check);
-      }),
-    [`#${route}`, ready] as const,
-  );
-}
 
 describe(`the money screens with ${total.toLocaleString("en-US")} transactions`, () => {
   it.each([
@@ -92,8 +58,7 @@ describe(`the money screens with ${total.toLocaleString("en-US")} transactions`,
     ["Ways to save", "/savings", ".savings .figure-tile"],
   ])("%s", async (name, route, ready) => {
     const times: number[] = [];
-    for (let round = 0; round < rounds; round += 1) times.push(await timeNavigation(route, ready));
-    const sorted = [...times].sort((a, b) => a - b);
-    console.log(`${name}: median ${sorted[Math.floor(rounds / 2)]!.toFixed(0)} ms, max ${sorted[rounds - 1]!.toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(", ")})`);
+    for (let round = 0; round < rounds; round += 1) times.push(await navigationTime(route, ready));
+    report(name, times);
   });
 });

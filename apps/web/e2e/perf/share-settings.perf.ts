@@ -3,25 +3,19 @@
 // the page while the automatic re-share runs during typing. Prints the numbers.
 //   TB_TEST_HOST=<Release test host> npx vitest run --config e2e/perf/vitest.config.ts e2e/perf/share-settings.perf.ts
 import { afterAll, beforeAll, describe, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Page } from "playwright-core";
 
-import { launchChromium, loadBridgeClient, startAccountEmulator, startHost, type AccountEmulator, type Host } from "../harness";
+import { bridgeCall, loadBridgeClient, type Walk } from "../harness";
+import { report, startSignedIn, timeNavigation } from "./bench";
 
 const total = 100_000;
 const days = 730;
 const rounds = 5;
 
-let emulator: AccountEmulator | undefined;
-let host: Host | undefined;
-let browser: Browser | undefined;
+let walk: Walk | undefined;
 let page: Page;
 
-function command<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  return page.evaluate(
-    ([n, a]) => (window as unknown as { __tbBridge: { invoke: (n: string, a: unknown) => Promise<unknown> } }).__tbBridge.invoke(n, a),
-    [name, args] as const,
-  ) as Promise<T>;
-}
+const command = <T = unknown>(name: string, args: Record<string, unknown> = {}) => bridgeCall<T>(page, name, args);
 
 /** The same two years every run: pay twice a month, rent, monthly plans and daily spending at 300 merchants. */
 function transactions(): Record<string, unknown>[] {
@@ -52,19 +46,8 @@ function transactions(): Record<string, unknown>[] {
 }
 
 beforeAll(async () => {
-  emulator = await startAccountEmulator();
-  host = await startHost({ servers: emulator.servers(), probes: false });
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  await page.goto(host.url);
-  await page.getByRole("form", { name: "Sign in to Tallybrook" }).waitFor();
-  await loadBridgeClient(page);
-  const email = "share.bench@example.com";
-  const password = "Tallybrook2026";
-  await command("account_sign_up", { name: "Bench", email, password });
-  await command("account_confirm", { email, code: await emulator.codeFor(email) });
-  await command("account_sign_in", { email, password });
-  await command("profile_save", { name: "Bench" });
+  walk = await startSignedIn("share.bench@example.com");
+  page = walk.page;
   const all = transactions();
   for (let at = 0; at < all.length; at += 5000) await command("records_put", { resource: "transactions", records: all.slice(at, at + 5000) });
   await command("records_put", {
@@ -76,34 +59,10 @@ beforeAll(async () => {
   await loadBridgeClient(page);
 }, 600_000);
 
-afterAll(async () => {
-  const stops = [() => browser?.close(), () => host?.stop(), () => emulator?.stop()];
-  for (const stop of stops) await Promise.resolve().then(stop).catch(() => {});
-});
+afterAll(() => walk?.stop());
 
-/** Milliseconds from setting the route until `ready` holds in the page, starting from an empty route. */
-async function timeNavigation(route: string, ready: string): Promise<number> {
-  await page.evaluate(() => {
-    window.location.hash = "#/accounts";
-  });
-  await page.waitForFunction(() => !document.querySelector(".sh-page, .st-page"));
-  return page.evaluate(
-    ([hash, test]) =>
-      new Promise<number>((resolve) => {
-        const holds = new Function(`return (${test!})`) as () => boolean;
-        const start = performance.now();
-        const check = () => (holds() ? resolve(performance.now() - start) : requestAnimationFrame(check));
-        window.location.hash = hash!;
-        requestAnimationFrame(check);
-      }),
-    [`#${route}`, ready] as const,
-  );
-}
-
-function report(name: string, times: number[]) {
-  const sorted = [...times].sort((a, b) => a - b);
-  console.log(`${name}: median ${sorted[Math.floor(sorted.length / 2)]!.toFixed(0)} ms, max ${sorted.at(-1)!.toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(", ")})`);
-}
+// Start from a screen that is neither of the two.
+const navigationTime = (route: string, ready: string) => timeNavigation(page, route, ready, { from: "/accounts", gone: ".sh-page, .st-page" });
 
 const previewHas = (text: string) =>
   `(() => { const pre = document.querySelector('pre[aria-label="Summary preview"]'); return !!pre && !pre.getAttribute("aria-busy") && pre.textContent.includes(${JSON.stringify(text)}); })()`;
@@ -126,14 +85,14 @@ describe(`Share and Settings with ${total.toLocaleString("en-US")} transactions`
   it("Share, totals and top merchants", async () => {
     await page.evaluate(() => localStorage.setItem("tallybrook-share-options", JSON.stringify({ months: 6, detail: "merchants" })));
     const times: number[] = [];
-    for (let round = 0; round < rounds; round += 1) times.push(await timeNavigation("/share", previewHas("## Top merchants")));
+    for (let round = 0; round < rounds; round += 1) times.push(await navigationTime("/share", previewHas("## Top merchants")));
     report("Share (merchants) to preview", times);
   });
 
   it("Share, everything including each transaction", async () => {
     await page.evaluate(() => localStorage.setItem("tallybrook-share-options", JSON.stringify({ months: 12, detail: "transactions" })));
     const times: number[] = [];
-    for (let round = 0; round < rounds; round += 1) times.push(await timeNavigation("/share", previewHas("## Transactions")));
+    for (let round = 0; round < rounds; round += 1) times.push(await navigationTime("/share", previewHas("## Transactions")));
     report("Share (everything, 12 months) to preview", times);
     const rows = await page.evaluate(() => document.querySelector('pre[aria-label="Summary preview"]')!.textContent!.split("\n").length);
     console.log(`  preview lines: ${rows}`);
@@ -141,7 +100,7 @@ describe(`Share and Settings with ${total.toLocaleString("en-US")} transactions`
 
   it("Settings", async () => {
     const times: number[] = [];
-    for (let round = 0; round < rounds; round += 1) times.push(await timeNavigation("/settings", "document.querySelectorAll('.st-row').length > 10"));
+    for (let round = 0; round < rounds; round += 1) times.push(await navigationTime("/settings", "document.querySelectorAll('.st-row').length > 10"));
     report("Settings to categories", times);
   });
 
