@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from "vitest";
 import type { CategoryHooks } from "./category-hooks";
 import { withChangeEvents, type RecordStore } from "./record-store";
-import { createResourceService } from "./resource-service";
-import type { StoredRecord } from "./schema";
+import { applyListQuery, compareValues, createResourceService } from "./resource-service";
+import { ResourceSchema, type StoredRecord } from "./schema";
 import { StoreError } from "./store-error";
 
 // An in-memory store in cents that keeps insertion order, as the native store does.
@@ -190,5 +190,19 @@ describe("withChangeEvents", () => {
     await expect(wrapped.put("transactions", [{ id: "t" }])).rejects.toThrow("disk full");
     await wrapped.all("accounts");
     expect(seen).toEqual(["accounts", "accounts"]);
+  });
+});
+
+describe("sorting by date", () => {
+  it("orders dates, ties and a list with one value that is not a date as the locale comparison does", () => {
+    const dates = ["2026-03-01", "2025-12-31", "2026-03-01", "2026-01-09", "2024-02-29", "2026-01-10"];
+    const records = dates.map((date, index) => ({ id: `t${index}`, date, merchant: "M", amount: -100 }));
+    const byLocale = (list: typeof records, sign: number) =>
+      [...list].sort((a, b) => sign * compareValues(a.date, b.date)).map((record) => record.id);
+    const schema = ResourceSchema.transactions;
+    expect(applyListQuery(schema, records, { sort: "date" }).map((record) => record.id)).toEqual(byLocale(records, 1));
+    expect(applyListQuery(schema, records).map((record) => record.id)).toEqual(byLocale(records, -1));
+    const mixed = [...records, { id: "odd", date: "soon", merchant: "M", amount: -1 }];
+    expect(applyListQuery(schema, mixed, { sort: "-date" }).map((record) => record.id)).toEqual(byLocale(mixed, -1));
   });
 });

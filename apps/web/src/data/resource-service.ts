@@ -25,6 +25,24 @@ export function compareValues(a: unknown, b: unknown): number {
   return String(a ?? "").localeCompare(String(b ?? ""));
 }
 
+const isoDate = /^\d{4}-\d{2}-\d{2}$/;
+
+/**
+ * The comparison for a sort by `field`: when every record's value is a `YYYY-MM-DD` date, their
+ * text order, which is their locale order too but without the collator's cost on long lists.
+ */
+function comparerFor(records: readonly StoredRecord[], field: string): (a: unknown, b: unknown) => number {
+  const allDates = records.every((record) => {
+    const value = record[field];
+    return typeof value === "string" && isoDate.test(value);
+  });
+  if (!allDates) return compareValues;
+  return (a, b) => {
+    const [first, second] = [String(a), String(b)];
+    return first < second ? -1 : first > second ? 1 : 0;
+  };
+}
+
 /** Filters, searches, sorts and limits records as the list query says. */
 export function applyListQuery(schema: ResourceDescription, records: StoredRecord[], query: ListQuery = {}): StoredRecord[] {
   let out = records;
@@ -51,7 +69,8 @@ export function applyListQuery(schema: ResourceDescription, records: StoredRecor
   if (sort !== "") {
     const descending = sort.startsWith("-");
     const field = descending ? sort.slice(1) : sort;
-    out = [...out].sort((a, b) => (descending ? -1 : 1) * compareValues(a[field], b[field]));
+    const compare = comparerFor(out, field);
+    out = [...out].sort((a, b) => (descending ? -1 : 1) * compare(a[field], b[field]));
   }
 
   const limit = Number(query.limit);
