@@ -6,7 +6,7 @@ export { sessionEvents, recordEvents, categoryEvents } from "./events";
 export { createRecordStore, withChangeEvents, rawStore, type RecordStore } from "./record-store";
 export { StoreError } from "./store-error";
 export type { CategoryHooks } from "./category-hooks";
-export { createResourceService, applyListQuery, compareValues, type ResourceService, type ListQuery } from "./resource-service";
+export { createResourceService, applyListQuery, columnComparison, compareValues, type ResourceService, type ListQuery } from "./resource-service";
 export { SessionProvider, useSession, type SessionValue } from "./session";
 export { useIdleLock, idleLockDelayMs } from "./idle-lock";
 export { currentRoute, navigateTo, routeHref, routePath, routeQuery, matchRoute, useRoute } from "./router";

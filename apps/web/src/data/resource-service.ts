@@ -25,22 +25,28 @@ export function compareValues(a: unknown, b: unknown): number {
   return String(a ?? "").localeCompare(String(b ?? ""));
 }
 
-const isoDate = /^\d{4}-\d{2}-\d{2}$/;
+// Calendar dates and other texts of digits and hyphens in one layout order the same way by code
+// point as by the locale's collation, and far faster; the bulk of a transaction list sorts by date.
+const plainDigits = /^[0-9-]*$/;
+
+const byCodePoint = (a: unknown, b: unknown): number => {
+  const [left, right] = [String(a), String(b)];
+  return left < right ? -1 : left > right ? 1 : 0;
+};
 
 /**
- * The comparison for a sort by `field`: when every record's value is a `YYYY-MM-DD` date, their
- * text order, which is their locale order too but without the collator's cost on long lists.
+ * The comparison for a whole column: when every value is a number, or every value is a text of
+ * digits and hyphens of one length (dates), a fast form serves them all; else `general`.
  */
-function comparerFor(records: readonly StoredRecord[], field: string): (a: unknown, b: unknown) => number {
-  const allDates = records.every((record) => {
-    const value = record[field];
-    return typeof value === "string" && isoDate.test(value);
-  });
-  if (!allDates) return compareValues;
-  return (a, b) => {
-    const [first, second] = [String(a), String(b)];
-    return first < second ? -1 : first > second ? 1 : 0;
-  };
+export function columnComparison(
+  values: readonly unknown[],
+  general: (a: unknown, b: unknown) => number = compareValues,
+): (a: unknown, b: unknown) => number {
+  if (values.every((value) => typeof value === "number")) return (a, b) => Number(a) - Number(b);
+  const first = values[0];
+  const sameLayout = (value: unknown) =>
+    typeof value === "string" && typeof first === "string" && value.length === first.length && plainDigits.test(value);
+  return values.every(sameLayout) ? byCodePoint : general;
 }
 
 /** Filters, searches, sorts and limits records as the list query says. */
@@ -69,7 +75,7 @@ export function applyListQuery(schema: ResourceDescription, records: StoredRecor
   if (sort !== "") {
     const descending = sort.startsWith("-");
     const field = descending ? sort.slice(1) : sort;
-    const compare = comparerFor(out, field);
+    const compare = columnComparison(out.map((record) => record[field]));
     out = [...out].sort((a, b) => (descending ? -1 : 1) * compare(a[field], b[field]));
   }
 

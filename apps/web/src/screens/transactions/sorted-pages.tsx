@@ -3,6 +3,7 @@
 //   header(key, label, align?) gives one sortable header cell for TransactionTable's `header` prop;
 //   pager is the "1–12 of 25" line with "Previous" and "Next"; resetPage goes back to the first page.
 import { useMemo, useState, type ReactNode } from "react";
+import { columnComparison } from "../../data/resource-service";
 import { Button, Icon } from "../../kit";
 
 export const rowsPerPage = 12;
@@ -23,25 +24,11 @@ export function compareSortValues(a: unknown, b: unknown): number {
   return collator.compare(left, right);
 }
 
-// The comparison for a whole column: when every value is a number, or every value is a text of
-// digits and hyphens of one length (dates), the fast form serves them all; else the general one.
-function columnComparison(values: readonly unknown[]): (a: unknown, b: unknown) => number {
-  if (values.every((value) => typeof value === "number")) return (a, b) => (a as number) - (b as number);
-  const first = values[0];
-  if (
-    typeof first === "string" &&
-    values.every((value) => typeof value === "string" && value.length === first.length && plainDigits.test(value))
-  ) {
-    return (a, b) => ((a as string) < (b as string) ? -1 : (a as string) > (b as string) ? 1 : 0);
-  }
-  return compareSortValues;
-}
-
 /** A stable sort by one field, reversed when descending; the input stays as it was. */
 export function sortRows<T>(rows: readonly T[], key: string, descending: boolean): T[] {
   const sign = descending ? -1 : 1;
   const values = rows.map((row) => (row as Record<string, unknown>)[key]);
-  const compare = columnComparison(values);
+  const compare = columnComparison(values, compareSortValues);
   const order = values.map((_, index) => index);
   order.sort((a, b) => sign * compare(values[a], values[b]) || a - b);
   return order.map((index) => rows[index]!);
