@@ -121,6 +121,8 @@ describe("Settings", () => {
     await button("Edit Kites").click();
     const edit = dialog("Edit Kites");
     await edit.getByRole("combobox", { name: "Group" }).click();
+    // The list opens after the click; on a busy machine it is not there yet when the click returns.
+    await page.getByRole("option", { name: "Custom" }).waitFor();
     const offered = await page.getByRole("option").allTextContents();
     expect(offered).toEqual(["Essentials", "Lifestyle", "Work & tech", "Financial", "Income", "Other", "Custom"]);
     await page.keyboard.press("Escape");
