@@ -32,7 +32,12 @@ export function useSummarySource(): SummarySource {
 // The summary builder with its privacy rules (name lists, phone numbering plans) loads on first
 // use, as a chunk of its own, so the first screen's script does not carry it.
 let builder: Promise<typeof import("../../domain/current-summary")> | undefined;
-const loadBuilder = () => (builder ??= import("../../domain/current-summary"));
+// A failed load is not kept: the next build tries again.
+const loadBuilder = () =>
+  (builder ??= import("../../domain/current-summary").catch((error: unknown) => {
+    builder = undefined;
+    throw error;
+  }));
 
 /** The summary of the records as they are now. */
 export async function buildSummaryNow(source: SummarySource, options: ShareOptions): Promise<SharedSummary> {
