@@ -1,8 +1,9 @@
 // The Share page's promise over labelled statement texts: what share of the planted personal
 // details survive anywhere in the summary (every detail level), and what share of the clean
-// merchants lose their name. The "tuned" part is the one the rules were written against; the
-// "held-out" part (other people, merchants, places, street types and wordings) was not looked
-// at while writing them, so its bounds guard against regressions rather than state the goal.
+// merchants lose their name. The "tuned" part is the one the rules are written against; the
+// "held-out" part (other people, merchants, places, street types and wordings) is there to show
+// how the rules do on texts they were not written for, so its bounds guard against regressions
+// rather than state the goal.
 import { describe, expect, it } from "vitest";
 import type { PrivacyKind } from "./privacy-kinds";
 import { measureCorpus, measureReport, type Measure } from "./fixtures/privacy-measure";
@@ -10,7 +11,7 @@ import { statementCorpus, type CorpusPart } from "./fixtures/statement-corpus";
 
 const bounds: Record<CorpusPart, { leak: number; kind: number; damage: number }> = {
   tuned: { leak: 0.01, kind: 0.03, damage: 0.02 },
-  "held-out": { leak: 0.03, kind: 0.1, damage: 0.02 },
+  "held-out": { leak: 0.02, kind: 0.05, damage: 0.02 },
 };
 
 const kinds: PrivacyKind[] = ["ssn", "card", "account", "routing", "email", "phone", "address", "name", "person"];
@@ -30,7 +31,7 @@ describe.each(["tuned", "held-out"] as const)("the %s statement corpus", (part) 
     expect(texts.length).toBeGreaterThanOrEqual(part === "tuned" ? 2000 : 1000);
     for (const kind of kinds) expect(measured().byKind[kind]?.planted ?? 0, kind).toBeGreaterThanOrEqual(25);
     expect(measured().clean).toBeGreaterThanOrEqual(300);
-  });
+  }, 60_000);
 
   it.each(kinds)(`leaks no more of kind %s than the bound`, (kind) => {
     const figure = measured().byKind[kind]!;

@@ -20,8 +20,9 @@ export interface PrivacyPattern {
 const STATES =
   "AL|AK|AZ|AR|CA|CO|CT|DE|DC|FL|GA|HI|ID|IL|IN|IA|KS|KY|LA|ME|MD|MA|MI|MN|MS|MO|MT|NE|NV|NH|NJ|NM|NY|NC|ND|OH|OK|OR|PA|RI|SC|SD|TN|TX|UT|VT|VA|WA|WV|WI|WY|PR|VI|GU";
 
-// A number right after a store or terminal marker is that number, not a house number.
-const NOT_A_STORE_NUMBER = "(?<!(?:#|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
+// A number right after a store or terminal marker is that number, not a house number, and one
+// after a slash is part of a date ("07/22") or a code.
+const NOT_A_STORE_NUMBER = "(?<!(?:[#/]|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
 const IBAN_KEYWORD = /\biban\b[\s:#.]*$/i;

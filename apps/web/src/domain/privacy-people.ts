@@ -9,7 +9,7 @@ import { isBusinessWord, isFirstName, isStateCode, isSurnameLike, looksLikePerso
 const PERSON_LABEL =
   /(?<![a-z/])(?:bnf(?: name)?|bene(?:ficiary)?(?: name)?|b\/o|by order of|orig(?:inator)?(?: name)?|indn|ind(?:ividual)? name|sender(?: name)?|recipient(?: name)?|pay to|payee(?: name)?|(?<!co )name)\s*[:=]\s*/gi;
 const TRANSFER_CONTEXT = /\b(?:wire|wt|fedwire|transfer|xfer|trnsfr|deposit|edeposit|sent|received|gift|remittance|p2p)\b/i;
-const LEAD_WORD = /\b(?:to|from|wire out|wire in)\s+/gi;
+const LEAD_WORD = /\b(?:to|from|wire out|wire in|wire)\s+/gi;
 // After a deposit's own words, a name is the payer's: "REMOTE DEPOSIT JOHN SMITH".
 const DEPOSIT_WORD = /\b(?:deposit|edeposit|dep)\s+/gi;
 // Personal services paid to a person, who is named after them ("Babysitting Rahul Castillo").
@@ -35,6 +35,9 @@ const MERCHANT_LEAD = new Set(
 // What the user's own name has become by the time people are looked for.
 const OWN_NAME = "[name]";
 
+const PARTICLES = new Set(["de", "la", "del", "della", "van", "von", "der", "den", "da", "di", "du", "dos", "das", "le", "st"]);
+const plainCount = (words: readonly string[]) => words.filter((word) => !PARTICLES.has(word.toLowerCase())).length;
+
 interface Run {
   start: number;
   end: number;
@@ -53,8 +56,14 @@ function nameRun(text: string, from: number): Run {
   let end = from;
   let start = -1;
   const run: Run = { start: from, end, words };
-  for (let found = token.exec(text); found && words.length < 4; found = token.exec(text)) {
+  for (let found = token.exec(text); found && plainCount(words) < 4; found = token.exec(text)) {
     const word = found[1]!;
+    // "DE LA CRUZ", "VAN DER BERG": particles of a surname, even where they spell a state.
+    if (words.length >= 1 && words.length < 5 && PARTICLES.has(word.toLowerCase())) {
+      words.push(word);
+      end = token.lastIndex;
+      continue;
+    }
     // "DENVER CO", "NEW YORK NY": the place after a name is no part of it.
     if (STOP_WORDS.has(word.toLowerCase()) || (words.length >= 2 && isStateCode(word))) break;
     if (word === OWN_NAME) {
@@ -66,7 +75,8 @@ function nameRun(text: string, from: number): Run {
     if (isBusinessWord(word)) {
       const next = /^\s*(\S+)/.exec(text.slice(token.lastIndex));
       run.business = word;
-      run.fieldOrState = isStateCode(word) || (next !== null && /[:=]/.test(next[1]!));
+      // A field's label ("CO ID:"), a state ("DENVER CO") or a city before its state ("MOBILE AL").
+      run.fieldOrState = isStateCode(word) || (next !== null && (/[:=]/.test(next[1]!) || isStateCode(next[1]!)));
       break;
     }
     if (!NAME_WORD.test(word) || STOP_WORDS.has(word.toLowerCase()) || (word.endsWith(",") && words.length > 0)) break;
@@ -114,7 +124,9 @@ export function removePeople(source: string, category: string, record: (phrase: 
         const run = nameRun(text, lead.index + lead[0].length);
         const words = plainWords(run.words);
         if (words.length === 0 || (run.business && !run.fieldOrState) || words.some((word) => OWN_ACCOUNT.test(word.replace(/,$/, "")))) continue;
-        cut(lead.index, run.end, text.slice(lead.index, run.end));
+        // "TO JOHN SMITH" goes whole; "WIRE OUT JOHN SMITH" keeps its "WIRE OUT".
+        const from = /^wire/i.test(lead[0]) ? run.start : lead.index;
+        cut(from, run.end, text.slice(from, run.end));
         again = true;
         break;
       }
