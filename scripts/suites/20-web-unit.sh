@@ -3,12 +3,12 @@
 # 5-second test time-out is too tight.
 suite web-unit env here="$here" bash -c 'cd "$here/apps/web" && npx tsc -p tsconfig.json --noEmit && npx vitest run --testTimeout=20000'
 
-# The page ships as exactly one script module and one style sheet; the only chunk it may load
-# later is the chart library's.
+# The page ships as exactly one script module and one style sheet; the only chunks it may load
+# later are the chart library's and the summary builder's (with its privacy rules).
 suite web-build env here="$here" bash -c '
   out=$(mktemp -d) && trap "rm -rf \"$out\"" EXIT
   cd "$here/apps/web" && npx vite build --logLevel error --outDir "$out" --emptyOutDir || exit 1
   scripts=$(ls "$out"/assets/*.js 2>/dev/null | wc -l); sheets=$(ls "$out"/assets/*.css 2>/dev/null | wc -l)
-  others=$(find "$out" -name "*.js" ! -path "$out/assets/*" ! -path "$out/chunks/chart-library-*.js" | wc -l)
+  others=$(find "$out" -name "*.js" ! -path "$out/assets/*" ! -path "$out/chunks/chart-library-*.js" ! -path "$out/chunks/current-summary-*.js" | wc -l)
   echo "web-build: $scripts script(s), $sheets style sheet(s)"
   [ "$scripts" -eq 1 ] && [ "$sheets" -eq 1 ] && [ "$others" -eq 0 ]'

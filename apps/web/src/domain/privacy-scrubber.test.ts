@@ -23,6 +23,7 @@ describe("scrubber text", () => {
     ["Savings \u2026 4432 and x9876", "Savings [account] and [account]", { account: 2 }],
     ["Deliver to 1200 Oak Hill Rd Apt 4B please", "Deliver to [address] please", { address: 1 }],
     ["Ref 123456789012", "Ref [number]", { account: 1 }],
+    ["PO BOX 1234", "[address]", { address: 1 }],
     ["Blue   Bottle\u00a0 Coffee ", "Blue Bottle Coffee", {}],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
@@ -42,7 +43,6 @@ describe("scrubber text", () => {
     "Card payment",
     "Total...12.50",
     "Renewal...2025-03-15",
-    "PO BOX 1234",
     "Lumber 2x4 x12",
     "Store 0482 (1234)",
   ])("leaves %j alone", (input) => {
@@ -152,6 +152,91 @@ describe("scrubber merchant", () => {
     expect(scrubber.counts()).toEqual({ card: 1 });
     scrubber.merchant("AUTOPAY 5500-0000-0000-0004");
     expect(scrubber.counts()).toEqual({ card: 2 });
+  });
+});
+
+// Statement texts in the shapes US banks print, each with what must be left of it.
+describe("scrubber merchant on statement shapes", () => {
+  it.each([
+    // Store numbers are cut, never read as a house number; a terminal date is no house number.
+    ["WAL-MART #5736 HARTFORD CT", "Shopping", "WAL-MART HARTFORD CT", {}],
+    ["PURCHASE 0412 DR MARTENS", "Shopping", "PURCHASE DR MARTENS", {}],
+    ["TJ MAXX 95482 NASHVILLE TN", "Shopping", "TJ MAXX 95482 NASHVILLE TN", {}],
+    ["PURCHASE AUTHORIZED ON 07/22 SONIC DRIVE-IN BOISE ID", "Dining & coffee", "PURCHASE AUTHORIZED ON 07/22 SONIC DRIVE-IN BOISE ID", {}],
+    ["PURCHASE AUTHORIZED ON 07/22 WINCO FOODS #48827 LEXINGTON KY", "Groceries", "PURCHASE AUTHORIZED ON 07/22 WINCO FOODS LEXINGTON KY", {}],
+    // A debit-card purchase is no cheque, and a payment to a business keeps the business.
+    ["CHECK CRD PURCHASE 0412 STARBUCKS", "Dining & coffee", "CHECK CRD PURCHASE STARBUCKS", {}],
+    ["CHECKCARD 0412 STARBUCKS", "Dining & coffee", "CHECKCARD STARBUCKS", {}],
+    ["PAYMENT TO NETFLIX.COM", "Streaming & media", "PAYMENT TO NETFLIX.COM", {}],
+    ["ONLINE PAYMENT TO COMCAST", "Phone & internet", "ONLINE PAYMENT TO COMCAST", {}],
+    // Businesses whose names read like people's.
+    ["OLIVE GARDEN", "Dining & coffee", "OLIVE GARDEN", {}],
+    ["TACO BELL NASHVILLE TN", "Dining & coffee", "TACO BELL NASHVILLE TN", {}],
+    ["REFUND RALPH LAUREN", "Refunds", "REFUND RALPH LAUREN", {}],
+    // People: after a lead word with more behind, "SURNAME, FIRST", cheques, field labels,
+    // payees in any category and sole traders.
+    ["WIRE TRANSFER TO JOSE N FITZGERALD REF 120243", "Transfers", "WIRE TRANSFER REF", { person: 1 }],
+    ["DEPOSIT FROM LI, OLGA", "Transfers", "DEPOSIT", { person: 1 }],
+    ["MOBILE DEPOSIT CHECK 3437 AHMED MOREAU", "Transfers", "MOBILE DEPOSIT CHECK", { person: 1 }],
+    ["INTL WIRE BNF:MARIA GARCIA IBAN DE89370400440532013000", "Transfers", "INTL WIRE IBAN [account]", { account: 1, person: 1 }],
+    ["FEDWIRE CREDIT B/O: JOHN SMITH NY 10001", "Transfers", "FEDWIRE CREDIT NY [address]", { address: 1, person: 1 }],
+    ["FEDWIRE CREDIT B/O: JOHN SMITH DENVER CO 80202", "Transfers", "FEDWIRE CREDIT CO [address]", { address: 1, person: 1 }],
+    ["WT FED CREDIT SENDER: LORENZO IBARRA MOBILE AL 36602", "Transfers", "WT FED CREDIT MOBILE AL [address]", { address: 1, person: 1 }],
+    ["DOMESTIC WIRE OUT XAVIER R DE LA CRUZ REF 776869", "Transfers", "DOMESTIC WIRE OUT REF", { person: 1 }],
+    ["WIRE SIOBHAN DE LA CRUZ REF 500250", "Transfers", "WIRE REF", { person: 1 }],
+    ["WIRE TRANSFER FEE", "Fees & interest", "WIRE TRANSFER FEE", {}],
+    ["GEICO PAYMENT INDN:ANN LEE CO ID:1234567890 PPD", "Insurance", "GEICO PAYMENT CO ID:[number] PPD", { account: 1, person: 1 }],
+    ["ADP PAYROLL IND NAME:ANN LEE", "Shopping", "ADP PAYROLL", { person: 1 }],
+    ["Beneficiary: Ahmed Moreau", "Transfers", "Unknown merchant", { person: 1 }],
+    ["ORIG NAME:OLGA LI", "Transfers", "Unknown merchant", { person: 1 }],
+    ["REIMBURSE TO ANN LEE", "Miscellaneous", "REIMBURSE TO", { person: 1 }],
+    ["Babysitting Rahul Castillo", "Childcare & education", "Babysitting", { person: 1 }],
+    // Numbers.
+    ["SOC SEC 383 01 7353", "Taxes", "[SSN]", { ssn: 1 }],
+    ["IRS 383 01 7353", "Taxes", "IRS [SSN]", { ssn: 1 }],
+    ["CARD 3783 366155 44642", "Credit card payments", "CARD [card number]", { card: 1 }],
+    ["AMEX 3782-822463-10005", "Shopping", "AMEX [card number]", { card: 1 }],
+    ["TRANSFER TO SAV last four 1234", "Shopping", "TRANSFER TO SAV [account]", { account: 1 }],
+    ["TRANSFER FROM DDA 12345678", "Shopping", "TRANSFER FROM [account]", { account: 1 }],
+    ["CITY UTIL ACCOUNT NUMBER 12345678", "Utilities", "CITY UTIL [account]", { account: 1 }],
+    ["PGE ACCT NO 1234567890", "Utilities", "PGE [account]", { account: 1 }],
+    ["CALL 415-5550134", "Shopping", "CALL [phone]", { phone: 1 }],
+    ["CALL (415) 5550134", "Shopping", "CALL [phone]", { phone: 1 }],
+    // IBANs by their check, or after the word IBAN.
+    ["IBAN DE89 3704 0044 0532 0130 00", "Transfers", "IBAN [account]", { account: 1 }],
+    ["WIRE GB82WEST12345698765432", "Transfers", "WIRE [account]", { account: 1 }],
+    ["IBAN DE42 1234 5678 9012 3456 78", "Transfers", "IBAN [account]", { account: 1 }],
+    // ZIP codes, post boxes, the USPS street types and unit numbers.
+    ["UBER EATS 95371-8538", "Dining & coffee", "UBER EATS [address]", { address: 1 }],
+    ["BROOKLYN NY 11201 US", "Shopping", "BROOKLYN NY [address] US", { address: 1 }],
+    ["USPS PO BOX 1234", "Shopping", "USPS [address]", { address: 1 }],
+    ["RENT 742 EVERGREEN TERRACE", "Housing", "RENT [address]", { address: 1 }],
+    ["RENT 55 MAPLE LOOP UNIT 4B", "Housing", "RENT [address]", { address: 1 }],
+    ["RENT 12 OAK TRAIL", "Housing", "RENT [address]", { address: 1 }],
+    ["RENT 9 PINE PLAZA", "Housing", "RENT [address]", { address: 1 }],
+    ["RENT 300 LAKE PARKWAY", "Housing", "RENT [address]", { address: 1 }],
+    ["RENT 18 ELM CIRCLE", "Housing", "RENT [address]", { address: 1 }],
+  ])("%j (%s) -> %j", (name, category, cleaned, removed) => {
+    const scrubber = createScrubber({ names: ["Megan Walsh"] });
+    expect(scrubber.merchant(name, category)).toBe(cleaned);
+    expect(scrubber.counts()).toEqual(removed);
+  });
+
+  it("counts the user's own name in a labelled field as the name, not as a person paid", () => {
+    const scrubber = createScrubber({ names: ["Megan Walsh"] });
+    expect(scrubber.merchant("ACME PAYROLL IND NAME:MEGAN WALSH", "Income")).toBe("ACME PAYROLL");
+    expect(scrubber.counts()).toEqual({ name: 1 });
+  });
+
+  it.each([
+    ["a reference number of card length that fails the Luhn check", "TRN 1234 5678 90 1234", "TRN 1234 5678 90 1234"],
+    ["a number in a spaced SSN shape the administration never issues", "ORDER 900 12 3456", "ORDER 900 12 3456"],
+    ["an IBAN-shaped reference whose check fails", "REF DE00123456789012345678", "REF DE00123456789012345678"],
+    ["a nine-digit number after a slash that is no routing number", "ORDER/123456789", "ORDER/[number]"],
+  ])("tells %s from a personal one", (_what, name, cleaned) => {
+    const scrubber = createScrubber();
+    expect(scrubber.text(name)).toBe(cleaned);
+    expect(Object.keys(scrubber.counts())).not.toContain("card");
   });
 });
 

@@ -1,4 +1,5 @@
-import { privacyPatterns, ownAccountWords, paymentAppPattern, trailingPayeePattern, type PrivacyKind } from "./privacy-patterns";
+import { ownAccountWords, paymentAppPattern, privacyPatterns, trailingPayeePattern, type PrivacyKind } from "./privacy-patterns";
+import { payeeIsPerson, removePeople } from "./privacy-people";
 
 /** Cleans texts of personal details and counts the distinct details it removed. */
 export interface Scrubber {
@@ -34,6 +35,10 @@ function namePattern(names: readonly string[]): RegExp | undefined {
 
 const PAYEE_WORDS = /\btransfer|payment|sent|received\b/i;
 const PERSONAL_CATEGORIES = new Set(["Transfers", "Gifts & donations"]);
+// A payee that is a business: a web address or a company word.
+const BUSINESS_PAYEE = /\.(?:com|net|org|io|co|us|tv)\b|\b(?:inc|llc|ltd|corp|co|company|bank|services|insurance|energy|wireless|utilities|util)\b/i;
+// A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
+const CHECK_CARD = /^check\s*(?:crd|card)\b/i;
 
 function serviceName(matched: string): string {
   if (/^cash ?app$/i.test(matched)) return "Cash App";
@@ -53,6 +58,17 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
     set.add(found.toLowerCase());
   };
   const ownNames = namePattern(names);
+  // A person's name found in a merchant: the user's own counts as the name, anyone else's as a person.
+  const recordPerson = (phrase: string) => {
+    let own = false;
+    if (ownNames) {
+      for (const found of phrase.match(ownNames) ?? []) {
+        record("name", found);
+        own = true;
+      }
+    }
+    if (!own) record("person", phrase);
+  };
   // Cleaning a text again records the same finds again, so results can be reused.
   const cleanedTexts = new Map<string, string>();
   const cleanedMerchants = new Map<string, string>();
@@ -62,8 +78,11 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
     const known = cleanedTexts.get(source);
     if (known !== undefined) return known;
     let result = source;
-    for (const { kind, replacement, pattern } of privacyPatterns) {
-      result = result.replace(pattern, (found) => {
+    for (const { kind, replacement, pattern, accept } of privacyPatterns) {
+      pattern.lastIndex = 0;
+      if (!pattern.test(result)) continue;
+      result = result.replace(pattern, (found: string, ...rest: unknown[]) => {
+        if (accept && !accept(found, rest[rest.length - 2] as number, rest[rest.length - 1] as string)) return found;
         record(kind, found);
         return replacement;
       });
@@ -87,17 +106,22 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
       return `${serviceName(app[1]!)} payment`;
     }
     const payee = trailingPayeePattern.exec(source);
-    if (payee && !ownAccountWords.test(payee[0]) && (PERSONAL_CATEGORIES.has(category) || PAYEE_WORDS.test(source))) {
-      record("person", payee[0]);
+    if (
+      payee &&
+      !ownAccountWords.test(payee[0]) &&
+      !BUSINESS_PAYEE.test(payee[0]) &&
+      (PERSONAL_CATEGORIES.has(category) || (PAYEE_WORDS.test(source) && payeeIsPerson(payee[0])))
+    ) {
+      recordPerson(payee[0]);
       const rest = (source.slice(0, payee.index) + source.slice(payee.index + payee[0].length)).trim();
       return rest === "" ? "Transfer" : rest;
     }
-    if (/^check\b/i.test(source)) return "Check";
+    if (/^check\b/i.test(source) && !CHECK_CARD.test(source)) return "Check";
     // Personal details first, on the whole text: cutting store and terminal numbers before
     // would cut a card, SSN or phone number in two and leave the rest unrecognised.
-    const stripped = text(source)
+    const stripped = removePeople(text(source), category, recordPerson)
       .replace(/\s*#\s*\d+\b/g, "")
-      .replace(/\b(pos|debit|purchase|card|recurring)\b\s*\d{3,8}\b/gi, "$1")
+      .replace(/\b(pos|debit|purchase|card|recurring|checkcard|crd|pur|dbt)\b\s*\d{3,8}\b/gi, "$1")
       .replace(/\s+\d{4,8}$/, "");
     return stripped.replace(/\s{2,}/g, " ").trim() || "Unknown merchant";
   };

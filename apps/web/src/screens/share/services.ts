@@ -1,7 +1,7 @@
 // The records and the status the summary is built from.
 import { useMemo } from "react";
 import { useServices, type Services } from "../../data/services";
-import { buildCurrentSummary, type SummarySource } from "../../domain/current-summary";
+import type { SummarySource } from "../../domain/current-summary";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
 
@@ -29,7 +29,18 @@ export function useSummarySource(): SummarySource {
   return useMemo(() => summarySource(services), [services]);
 }
 
+// The summary builder with its privacy rules (name lists, phone numbering plans) loads on first
+// use, as a chunk of its own, so the first screen's script does not carry it.
+let builder: Promise<typeof import("../../domain/current-summary")> | undefined;
+// A failed load is not kept: the next build tries again.
+const loadBuilder = () =>
+  (builder ??= import("../../domain/current-summary").catch((error: unknown) => {
+    builder = undefined;
+    throw error;
+  }));
+
 /** The summary of the records as they are now. */
-export function buildSummaryNow(source: SummarySource, options: ShareOptions): Promise<SharedSummary> {
+export async function buildSummaryNow(source: SummarySource, options: ShareOptions): Promise<SharedSummary> {
+  const { buildCurrentSummary } = await loadBuilder();
   return buildCurrentSummary(source, options, new Date().toISOString());
 }

@@ -1,6 +1,6 @@
 // The shared summary as Markdown, for an advisor or for an AI assistant. Fixed to US English
 // whatever the system's locale, so the same summary always reads the same.
-import { removedLabels, type PrivacyKind } from "../../domain/privacy-patterns";
+import { removedLabels, type PrivacyKind } from "../../domain/privacy-kinds";
 import type { SharedSummary } from "../../domain/shared-summary";
 
 const wholeFormat = new Intl.NumberFormat("en-US", { minimumFractionDigits: 0, maximumFractionDigits: 0 });

@@ -1,0 +1,52 @@
+// Checksums and number plans that tell a personal number from a store, terminal or reference
+// number of the same shape.
+import { isValidIBAN } from "ibantools";
+import { parsePhoneNumberFromString } from "libphonenumber-js/min";
+
+const digitsOf = (text: string) => text.replace(/\D/g, "");
+
+/** A card number: 13 to 19 digits whose Luhn sum is a multiple of ten. */
+export function passesLuhn(text: string): boolean {
+  const digits = digitsOf(text);
+  if (digits.length < 13 || digits.length > 19) return false;
+  let sum = 0;
+  for (let i = 0; i < digits.length; i++) {
+    let digit = digits.charCodeAt(digits.length - 1 - i) - 48;
+    if (i % 2 === 1) {
+      digit *= 2;
+      if (digit > 9) digit -= 9;
+    }
+    sum += digit;
+  }
+  return sum % 10 === 0;
+}
+
+/** A US routing (ABA) number: nine digits, a Federal Reserve prefix and the 3-7-1 checksum. */
+export function isRoutingNumber(text: string): boolean {
+  const digits = digitsOf(text);
+  if (digits.length !== 9) return false;
+  const prefix = Number(digits.slice(0, 2));
+  if (!(prefix <= 12 || (prefix >= 21 && prefix <= 32) || (prefix >= 61 && prefix <= 72) || prefix === 80)) return false;
+  const weights = [3, 7, 1];
+  let sum = 0;
+  for (let i = 0; i < 9; i++) sum += (digits.charCodeAt(i) - 48) * weights[i % 3]!;
+  return sum % 10 === 0;
+}
+
+/** A number the Social Security Administration could have issued (area, group and serial). */
+export function isPossibleSsn(text: string): boolean {
+  const digits = digitsOf(text);
+  if (digits.length !== 9) return false;
+  const area = Number(digits.slice(0, 3));
+  return area !== 0 && area !== 666 && area < 900 && digits.slice(3, 5) !== "00" && digits.slice(5) !== "0000";
+}
+
+/** An IBAN, with or without its spaces, whose country format and mod-97 check hold. */
+export function isIban(text: string): boolean {
+  return isValidIBAN(text.replace(/\s+/g, "").toUpperCase());
+}
+
+/** A number that the North American numbering plan assigns (area code and exchange). */
+export function isUsPhoneNumber(text: string): boolean {
+  return parsePhoneNumberFromString(text, "US")?.isValid() === true;
+}

@@ -1,0 +1,47 @@
+// The Share page's promise over labelled statement texts: what share of the planted personal
+// details survive anywhere in the summary (every detail level), and what share of the clean
+// merchants lose their name. The "tuned" part is the one the rules are written against; the
+// "held-out" part (other people, merchants, places, street types and wordings) is there to show
+// how the rules do on texts they were not written for, so its bounds guard against regressions
+// rather than state the goal.
+import { describe, expect, it } from "vitest";
+import type { PrivacyKind } from "./privacy-kinds";
+import { measureCorpus, measureReport, type Measure } from "./fixtures/privacy-measure";
+import { statementCorpus, type CorpusPart } from "./fixtures/statement-corpus";
+
+const bounds: Record<CorpusPart, { leak: number; kind: number; damage: number }> = {
+  tuned: { leak: 0.01, kind: 0.03, damage: 0.02 },
+  "held-out": { leak: 0.02, kind: 0.05, damage: 0.02 },
+};
+
+const kinds: PrivacyKind[] = ["ssn", "card", "account", "routing", "email", "phone", "address", "name", "person"];
+
+describe.each(["tuned", "held-out"] as const)("the %s statement corpus", (part) => {
+  const { profile, texts } = statementCorpus(part);
+  let measure: Measure | undefined;
+  const measured = () => (measure ??= measureCorpus(texts, profile));
+  const share = (part: number, whole: number) => (whole === 0 ? 0 : part / whole);
+  const misses = (kind?: PrivacyKind) =>
+    measured()
+      .misses.filter((miss) => (kind ? miss.leaked.some((planted) => planted.kind === kind) : miss.lost))
+      .slice(0, 5)
+      .map((miss) => `${miss.text} -> ${miss.kept.join(" | ")}`);
+
+  it("has enough texts of every kind, and clean ones", () => {
+    expect(texts.length).toBeGreaterThanOrEqual(part === "tuned" ? 2000 : 1000);
+    for (const kind of kinds) expect(measured().byKind[kind]?.planted ?? 0, kind).toBeGreaterThanOrEqual(25);
+    expect(measured().clean).toBeGreaterThanOrEqual(300);
+  }, 60_000);
+
+  it.each(kinds)(`leaks no more of kind %s than the bound`, (kind) => {
+    const figure = measured().byKind[kind]!;
+    expect(share(figure.leaked, figure.planted), misses(kind).join("\n")).toBeLessThanOrEqual(bounds[part].kind);
+  });
+
+  it("leaks no more overall, and loses no more merchants, than the bounds", () => {
+    const { leaked, planted, lost, clean } = measured();
+    console.log(measureReport(part, measured()));
+    expect(share(leaked, planted), misses().join("\n")).toBeLessThanOrEqual(bounds[part].leak);
+    expect(share(lost, clean), misses().join("\n")).toBeLessThanOrEqual(bounds[part].damage);
+  });
+});
