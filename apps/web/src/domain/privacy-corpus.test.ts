@@ -2,16 +2,17 @@
 // details survive anywhere in the summary (every detail level), and what share of the clean
 // merchants lose their name. The "tuned" part is the one the rules are written against; the
 // "held-out" part (other people, merchants, places, street types and wordings) is there to show
-// how the rules do on texts they were not written for, so its bounds guard against regressions
-// rather than state the goal.
+// how the rules do on texts they were not written for.
 import { describe, expect, it } from "vitest";
 import type { PrivacyKind } from "./privacy-kinds";
 import { measureCorpus, measureReport, type Measure } from "./fixtures/privacy-measure";
 import { statementCorpus, type CorpusPart } from "./fixtures/statement-corpus";
 
+// Both parts are held to the same bounds: the promise is the same for texts the rules were not
+// written for.
 const bounds: Record<CorpusPart, { leak: number; kind: number; damage: number }> = {
   tuned: { leak: 0.01, kind: 0.03, damage: 0.02 },
-  "held-out": { leak: 0.02, kind: 0.05, damage: 0.02 },
+  "held-out": { leak: 0.01, kind: 0.03, damage: 0.02 },
 };
 
 const kinds: PrivacyKind[] = ["ssn", "card", "account", "routing", "email", "phone", "address", "name", "person"];
