@@ -1,6 +1,7 @@
 // The raw record store: one native command per operation, money in cents.
 import { callCommand } from "./command";
-import { recordEvents } from "./events";
+import { recordEvents, sessionEvents } from "./events";
+import { withRecordCache, type RecordCacheControl } from "./record-cache";
 import type { StoredRecord } from "./schema";
 import type { AppStatus } from "./status";
 
@@ -53,5 +54,13 @@ export function withChangeEvents(store: RecordStore, events: EventTarget = recor
   };
 }
 
-/** The page's one command-backed store. */
-export const rawStore: RecordStore = withChangeEvents(createRecordStore());
+const cachedStore = withRecordCache(createRecordStore());
+
+/** The page's one record cache, shared by every screen through `rawStore`. */
+export const recordCache: RecordCacheControl = cachedStore;
+
+/** The page's one command-backed store, its reads served by `recordCache`. */
+export const rawStore: RecordStore = withChangeEvents(cachedStore);
+
+if (typeof window !== "undefined") window.addEventListener("hashchange", () => recordCache.screenChanged());
+sessionEvents.addEventListener("signed-out", () => recordCache.forgetAll());
