@@ -2,9 +2,9 @@
 //
 // In the desktop window the call goes through WebKit's script message handler `tallybrook` as
 // an object { name, args }; in the browser test host it is a POST to `/__bridge/<name>` on the
-// page's own origin. Both carry the arguments as JSON text and answer with one tagged text:
-// "R" + result JSON, "E" + the command error object as JSON, or "T" + a plain-text refusal of
-// the bridge itself.
+// page's own origin, and so are the window's large reads (`streamedCommands`), through the app
+// scheme. Both carry the arguments as JSON text and answer with one tagged text: "R" + result
+// JSON, "E" + the command error object as JSON, or "T" + a plain-text refusal of the bridge itself.
 
 /** The command error object of a failed command. */
 export interface CommandErrorObject {
@@ -48,9 +48,13 @@ function settle(reply: string): unknown {
   throw rejection;
 }
 
+// Reads whose answers can be large come through the app scheme in the window too: the answer
+// streams into the page as bytes, and the window answers it without holding up other calls.
+const streamedCommands: ReadonlySet<string> = new Set(["records_all"]);
+
 async function send(name: string, argsText: string): Promise<string> {
   const handler = typeof window !== "undefined" ? window.webkit?.messageHandlers?.tallybrook : undefined;
-  if (handler) {
+  if (handler && !streamedCommands.has(name)) {
     // An object, not JSON text: the arguments' text then reaches the native side as it is.
     const reply = await handler.postMessage({ name, args: argsText });
     return String(reply);
