@@ -3,6 +3,7 @@
 // a bare WebKitGTK window that answers the same reply bytes.
 //
 //   node window-bench.mjs <benchmark build folder> [transactions (100000)] [starts per route (3)]
+//                         [steps of the longer run (screens,typing,bridge)]
 //
 // It prints the time from exec to the first screen drawn (Overview and Transactions), each screen
 // change, the longest main-thread task and key-to-paint times while typing on the Share page with
@@ -17,8 +18,8 @@ import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [buildArg, countText = "100000", startsText = "3"] = process.argv.slice(2);
-if (!buildArg) throw new Error("usage: window-bench.mjs <benchmark build folder> [transactions] [starts per route]");
+const [buildArg, countText = "100000", startsText = "3", stepsText = "screens,typing,bridge"] = process.argv.slice(2);
+if (!buildArg) throw new Error("usage: window-bench.mjs <benchmark build folder> [transactions] [starts per route] [steps]");
 const build = resolve(buildArg);
 const count = Number(countText);
 const starts = Number(startsText);
@@ -187,7 +188,7 @@ async function main() {
       firstScreen[route].push(findings.find((f) => f.kind === "first-screen").at - startedAt);
     }
   }
-  const full = await runWindow("/", ["screens", "typing", "bridge"]);
+  const full = await runWindow("/", stepsText.split(",").filter(Boolean));
 
   const bare = start(join(build, "bench", "bare_window"), [replyFile, "5"]);
   const bareTimes = [];
@@ -204,15 +205,20 @@ async function main() {
   });
   await stop(bare);
 
-  console.log(`exec to the Overview's content: ${range(firstScreen["/"])} ms`);
-  console.log(`exec to the Transactions screen's first page: ${range(firstScreen["/transactions"])} ms`);
+  if (starts > 0) {
+    console.log(`exec to the Overview's content: ${range(firstScreen["/"])} ms`);
+    console.log(`exec to the Transactions screen's first page: ${range(firstScreen["/transactions"])} ms`);
+  }
   const screens = new Map();
   for (const f of full.findings.filter((f) => f.kind === "screen")) screens.set(f.route, [...(screens.get(f.route) ?? []), f.ms]);
   for (const [route, times] of screens) console.log(`screen change to ${route}: ${range(times)} ms (${times.map((t) => t.toFixed(0)).join(", ")})`);
   const typing = full.findings.find((f) => f.kind === "typing");
-  console.log(`typing on Share with sharing on: longest task ${typing.longestTask.toFixed(0)} ms, key to paint p90 ${typing.p90.toFixed(0)} ms, max ${typing.max.toFixed(0)} ms (${typing.keys} keys)`);
-  const bridge = full.findings.find((f) => f.kind === "bridge").times;
-  console.log(`records_all of ${bridge[0].count.toLocaleString("en-US")} through the window's bridge: ${range(bridge.map((b) => b.large))} ms; accounts beside it: ${range(bridge.map((b) => b.small))} ms`);
+  if (typing) console.log(`typing on Share with sharing on: longest task ${typing.longestTask.toFixed(0)} ms, key to paint p90 ${typing.p90.toFixed(0)} ms, max ${typing.max.toFixed(0)} ms (${typing.keys} keys)`);
+  const bridge = full.findings.find((f) => f.kind === "bridge");
+  if (bridge) {
+    const { times, scheme } = bridge;
+    console.log(`records_all of ${times[0].count.toLocaleString("en-US")} through the window's bridge (${scheme ? "app scheme" : "message handler"}): ${range(times.map((b) => b.large))} ms; accounts sent just after it: ${range(times.map((b) => b.small))} ms`);
+  }
   console.log(`records_all through the bare window: ${range(bareTimes)} ms`);
   const show = (label, memory) =>
     console.log(`${label} peak memory (VmHWM, MiB): ${memory.map((m) => `${m.name} ${m.peak.toFixed(0)}`).join(", ")}`);

@@ -110,9 +110,12 @@
           : window.webkit.messageHandlers.tallybrook.postMessage({ name, args: JSON.stringify(args) });
       const times = [];
       for (let round = 0; round < 5; round += 1) {
+        // The small read is sent just after the large one, as the page's screens do.
         const start = performance.now();
-        const small = call("records_all", { resource: "accounts" }).then(() => performance.now() - start);
-        const reply = String(await call("records_all", { resource: "transactions" }));
+        const large = call("records_all", { resource: "transactions" });
+        const smallStart = performance.now();
+        const small = call("records_all", { resource: "accounts" }).then(() => performance.now() - smallStart);
+        const reply = String(await large);
         const count = JSON.parse(reply.slice(1)).length;
         times.push({ large: performance.now() - start, small: await small, count });
         await sleep(300);

@@ -52,19 +52,29 @@ function settle(reply: string): unknown {
 // streams into the page as bytes, and the window answers it without holding up other calls.
 const streamedCommands: ReadonlySet<string> = new Set(["records_all"]);
 
-async function send(name: string, argsText: string): Promise<string> {
-  const handler = typeof window !== "undefined" ? window.webkit?.messageHandlers?.tallybrook : undefined;
-  if (handler && !streamedCommands.has(name)) {
-    // An object, not JSON text: the arguments' text then reaches the native side as it is.
-    const reply = await handler.postMessage({ name, args: argsText });
-    return String(reply);
-  }
+async function post(name: string, argsText: string): Promise<string> {
   const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
     body: argsText,
   });
   return response.text();
+}
+
+async function send(name: string, argsText: string): Promise<string> {
+  const handler = typeof window !== "undefined" ? window.webkit?.messageHandlers?.tallybrook : undefined;
+  if (!handler) return post(name, argsText);
+  if (streamedCommands.has(name)) {
+    // A read: should the scheme not carry it, the message handler still does.
+    try {
+      return await post(name, argsText);
+    } catch {
+      // Below.
+    }
+  }
+  // An object, not JSON text: the arguments' text then reaches the native side as it is.
+  const reply = await handler.postMessage({ name, args: argsText });
+  return String(reply);
 }
 
 /** Calls a native command; resolves with its result or rejects with a `BridgeRejection`. */
