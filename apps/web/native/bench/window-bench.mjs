@@ -44,7 +44,9 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 function start(program, args, options = {}) {
   const child = spawn(program, args, { env, stdio: ["pipe", "pipe", "pipe"], ...options });
   children.push(child);
-  child.stderr?.on("data", () => {});
+  child.stderr?.on("data", (chunk) => {
+    if (process.env.TB_BENCH_VERBOSE) process.stderr.write(`${child.spawnfile}: ${chunk}`);
+  });
   return child;
 }
 async function stop(child) {
@@ -167,6 +169,7 @@ async function main() {
         if (!line.startsWith("probe: ")) return;
         const finding = JSON.parse(line.slice(7));
         findings.push(finding);
+        if (finding.kind === "page-error") console.error(`window bench: the page reported ${finding.message}`);
         if (finding.kind === "error") fail(new Error(`probe: ${finding.message}`));
         if (finding.kind === "checkpoint") memory = treeMemory(app.pid);
         if (finding.kind === "done") {

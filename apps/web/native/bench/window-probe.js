@@ -6,6 +6,8 @@
   const post = (kind, detail = {}) =>
     window.webkit.messageHandlers.tallybrookProbe.postMessage(JSON.stringify({ kind, at: performance.timeOrigin + performance.now(), ...detail }));
   if (config.route !== "/") history.replaceState(null, "", `#${config.route}`);
+  addEventListener("error", (event) => post("page-error", { message: String(event.message) }));
+  addEventListener("unhandledrejection", (event) => post("page-error", { message: String(event.reason?.stack ?? JSON.stringify(event.reason)) }));
 
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
   // After the next frame has been drawn: a frame, then a task after it.
@@ -17,7 +19,7 @@
   const until = async (test, limit = 120000) => {
     const end = performance.now() + limit;
     while (!test()) {
-      if (performance.now() > end) throw new Error("timed out");
+      if (performance.now() > end) throw new Error(`timed out at ${location.hash} showing: ${document.body.innerText.slice(0, 300)}`);
       await frame();
     }
   };
