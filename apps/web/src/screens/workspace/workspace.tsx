@@ -64,11 +64,14 @@ export function Workspace({ modules }: { modules: WorkspaceModules }) {
 
   const services = useServices();
   // A sync with news shows the screen afresh, as a screen change does.
-  const showAfresh = () => {
-    recordCache.screenChanged();
-    setGeneration((n) => n + 1);
-  };
-  useEffect(() => startAutoSync?.(showAfresh, services), [startAutoSync, services]);
+  useEffect(
+    () =>
+      startAutoSync?.(() => {
+        recordCache.screenChanged();
+        setGeneration((n) => n + 1);
+      }, services),
+    [startAutoSync, services],
+  );
   useEffect(() => startSummaryReshare?.(services), [startSummaryReshare, services]);
 
   useEffect(() => {
