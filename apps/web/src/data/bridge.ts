@@ -77,6 +77,18 @@ async function send(name: string, argsText: string): Promise<string> {
   return String(reply);
 }
 
+/**
+ * The window event fired after a call that changed stored records succeeded, with the detail
+ * `{ resource, by }`: the resource (null when everything went) and the bridge client that made
+ * it, so that a copy of the records kept in the page hears of writes made past it.
+ */
+export const recordsWrittenEvent = "tallybrook-records-written";
+
+/** This bridge client, as named in `recordsWrittenEvent`. */
+export const bridgeClient: object = {};
+
+const recordWrites: ReadonlySet<string> = new Set(["records_put", "records_delete", "erase_all_data", "account_delete"]);
+
 /** Calls a native command; resolves with its result or rejects with a `BridgeRejection`. */
 export async function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
   if (unloading) return new Promise<T>(() => {});
@@ -87,5 +99,10 @@ export async function invoke<T = unknown>(name: string, args: Record<string, unk
     const rejection: BridgeRejection = { kind: "refused", text: error instanceof Error ? error.message : String(error) };
     throw rejection;
   }
-  return settle(reply) as T;
+  const result = settle(reply) as T;
+  if (recordWrites.has(name) && typeof window !== "undefined") {
+    const resource = typeof args.resource === "string" ? args.resource : null;
+    window.dispatchEvent(new CustomEvent(recordsWrittenEvent, { detail: { resource, by: bridgeClient } }));
+  }
+  return result;
 }

@@ -21,6 +21,8 @@ export interface RecordCacheControl {
   screenChanged(): void;
   /** Drops every resource (erase, lock, sign-out); the next read of each goes to the store. */
   forgetAll(): void;
+  /** Drops one resource, written past the cache; its next read goes to the store. */
+  forget(resource: string): void;
 }
 
 type Write = { kind: "put"; records: StoredRecord[] } | { kind: "remove"; id: string };
@@ -165,5 +167,8 @@ export function withRecordCache<S extends CacheableStore>(store: S): S & RecordC
       }
     },
     forgetAll,
+    forget: (resource) => {
+      entries.delete(resource);
+    },
   };
 }

@@ -1,4 +1,5 @@
 // The raw record store: one native command per operation, money in cents.
+import { bridgeClient, recordsWrittenEvent } from "./bridge";
 import { callCommand } from "./command";
 import { recordEvents, sessionEvents } from "./events";
 import { withRecordCache, type RecordCacheControl } from "./record-cache";
@@ -62,5 +63,14 @@ export const recordCache: RecordCacheControl = cachedStore;
 /** The page's one command-backed store, its reads served by `recordCache`. */
 export const rawStore: RecordStore = withChangeEvents(cachedStore);
 
-if (typeof window !== "undefined") window.addEventListener("hashchange", () => recordCache.screenChanged());
+if (typeof window !== "undefined") {
+  window.addEventListener("hashchange", () => recordCache.screenChanged());
+  // Records written through another client of the bridge are read again.
+  window.addEventListener(recordsWrittenEvent, (event) => {
+    const { resource, by } = (event as CustomEvent<{ resource: string | null; by: object }>).detail;
+    if (by === bridgeClient) return;
+    if (resource === null) recordCache.forgetAll();
+    else recordCache.forget(resource);
+  });
+}
 sessionEvents.addEventListener("signed-out", () => recordCache.forgetAll());
