@@ -79,13 +79,11 @@ async function send(name: string, argsText: string): Promise<string> {
 
 /**
  * The window event fired after a call that changed stored records succeeded, with the detail
- * `{ resource, by }`: the resource (null when everything went) and the bridge client that made
- * it, so that a copy of the records kept in the page hears of writes made past it.
+ * `{ resource }` (null when everything went), so that the copy of the records kept in the page
+ * hears of writes made past it. This file stands alone (the browser tests load it into pages as
+ * it is), so the record store names the event again.
  */
 export const recordsWrittenEvent = "tallybrook-records-written";
-
-/** This bridge client, as named in `recordsWrittenEvent`. */
-export const bridgeClient: object = {};
 
 const recordWrites: ReadonlySet<string> = new Set(["records_put", "records_delete", "erase_all_data", "account_delete"]);
 
@@ -102,7 +100,7 @@ export async function invoke<T = unknown>(name: string, args: Record<string, unk
   const result = settle(reply) as T;
   if (recordWrites.has(name) && typeof window !== "undefined") {
     const resource = typeof args.resource === "string" ? args.resource : null;
-    window.dispatchEvent(new CustomEvent(recordsWrittenEvent, { detail: { resource, by: bridgeClient } }));
+    window.dispatchEvent(new CustomEvent(recordsWrittenEvent, { detail: { resource } }));
   }
   return result;
 }

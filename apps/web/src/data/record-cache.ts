@@ -21,8 +21,11 @@ export interface RecordCacheControl {
   screenChanged(): void;
   /** Drops every resource (erase, lock, sign-out); the next read of each goes to the store. */
   forgetAll(): void;
-  /** Drops one resource, written past the cache; its next read goes to the store. */
-  forget(resource: string): void;
+  /**
+   * Something wrote `resource` (null: every resource) through the bridge: unless it is one of
+   * the cache's own writes under way, the resource is dropped and read again when asked for.
+   */
+  writtenElsewhere(resource: string | null): void;
 }
 
 type Write = { kind: "put"; records: StoredRecord[] } | { kind: "remove"; id: string };
@@ -131,6 +134,16 @@ export function withRecordCache<S extends CacheableStore>(store: S): S & RecordC
   };
 
   const forgetAll = () => entries.clear();
+  // The cache's own writes under way, by resource: the bridge announces them too.
+  const ownWrites = new Map<string, number>();
+  const writing = async (resource: string, write: () => Promise<void>) => {
+    ownWrites.set(resource, (ownWrites.get(resource) ?? 0) + 1);
+    try {
+      await write();
+    } finally {
+      ownWrites.set(resource, ownWrites.get(resource)! - 1);
+    }
+  };
 
   return {
     ...store,
@@ -140,14 +153,16 @@ export function withRecordCache<S extends CacheableStore>(store: S): S & RecordC
       if (entry.records) return entry.records;
       return load(resource, entry);
     },
-    put: async (resource, records) => {
-      await store.put(resource, records);
-      wrote(resource, { kind: "put", records: records.map(storedForm) });
-    },
-    remove: async (resource, id) => {
-      await store.remove(resource, id);
-      wrote(resource, { kind: "remove", id });
-    },
+    put: (resource, records) =>
+      writing(resource, async () => {
+        await store.put(resource, records);
+        wrote(resource, { kind: "put", records: records.map(storedForm) });
+      }),
+    remove: (resource, id) =>
+      writing(resource, async () => {
+        await store.remove(resource, id);
+        wrote(resource, { kind: "remove", id });
+      }),
     lock: async () => {
       forgetAll();
       await store.lock();
@@ -167,8 +182,9 @@ export function withRecordCache<S extends CacheableStore>(store: S): S & RecordC
       }
     },
     forgetAll,
-    forget: (resource) => {
-      entries.delete(resource);
+    writtenElsewhere: (resource) => {
+      if (resource === null) forgetAll();
+      else if (!ownWrites.get(resource)) entries.delete(resource);
     },
   };
 }

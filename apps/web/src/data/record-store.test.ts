@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { bridgeClient, recordsWrittenEvent } from "./bridge";
+import { recordsWrittenEvent } from "./bridge";
 import { rawStore, recordCache } from "./record-store";
 
 // The page's store over a stand-in for the bridge's HTTP form, counting the reads.
@@ -27,24 +27,19 @@ describe("the page's record store", () => {
     const reads = stubBridge();
     await rawStore.all("accounts");
     await rawStore.all("transactions");
-    const written = (resource: string | null, by: object) =>
-      window.dispatchEvent(new CustomEvent(recordsWrittenEvent, { detail: { resource, by } }));
+    const written = (resource: string | null) => window.dispatchEvent(new CustomEvent(recordsWrittenEvent, { detail: { resource } }));
 
-    written("accounts", bridgeClient);
-    await rawStore.all("accounts");
-    expect(reads).toEqual(["accounts", "transactions"]);
-
-    written("accounts", {});
+    written("accounts");
     await rawStore.all("accounts");
     await rawStore.all("transactions");
     expect(reads).toEqual(["accounts", "transactions", "accounts"]);
 
-    written(null, {});
+    written(null);
     await rawStore.all("transactions");
     expect(reads).toEqual(["accounts", "transactions", "accounts", "transactions"]);
   });
 
-  it("applies its own writes without reading again", async () => {
+  it("applies its own writes, which the bridge announces too, without reading again", async () => {
     const reads = stubBridge();
     await rawStore.all("accounts");
     await rawStore.put("accounts", [{ id: "a2", name: "Savings" }]);

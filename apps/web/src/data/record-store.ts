@@ -1,5 +1,4 @@
 // The raw record store: one native command per operation, money in cents.
-import { bridgeClient, recordsWrittenEvent } from "./bridge";
 import { callCommand } from "./command";
 import { recordEvents, sessionEvents } from "./events";
 import { withRecordCache, type RecordCacheControl } from "./record-cache";
@@ -65,12 +64,9 @@ export const rawStore: RecordStore = withChangeEvents(cachedStore);
 
 if (typeof window !== "undefined") {
   window.addEventListener("hashchange", () => recordCache.screenChanged());
-  // Records written through another client of the bridge are read again.
-  window.addEventListener(recordsWrittenEvent, (event) => {
-    const { resource, by } = (event as CustomEvent<{ resource: string | null; by: object }>).detail;
-    if (by === bridgeClient) return;
-    if (resource === null) recordCache.forgetAll();
-    else recordCache.forget(resource);
+  // Records written through another client of the bridge (`recordsWrittenEvent`) are read again.
+  window.addEventListener("tallybrook-records-written", (event) => {
+    recordCache.writtenElsewhere((event as CustomEvent<{ resource: string | null }>).detail.resource);
   });
 }
 sessionEvents.addEventListener("signed-out", () => recordCache.forgetAll());
