@@ -49,21 +49,21 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", nullptr);
-  g_signal_connect(content, "script-message-with-reply-received::bare",
-                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                  gpointer) -> gboolean {
-                     // The same hand-over as the app's: the bytes become the page's string once.
-                     auto* owned = new std::string(reply_text);
-                     GBytes* data = g_bytes_new_with_free_func(
-                         owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); },
-                         owned);
-                     JSCValue* answer = jsc_value_new_string_from_bytes(jsc_value_get_context(value), data);
-                     g_bytes_unref(data);
-                     webkit_script_message_reply_return_value(reply, answer);
-                     g_object_unref(answer);
-                     return TRUE;
-                   }),
-                   nullptr);
+  g_signal_connect(
+      content, "script-message-with-reply-received::bare",
+      G_CALLBACK(
+          +[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) -> gboolean {
+            // The same hand-over as the app's: the bytes become the page's string once.
+            auto* owned = new std::string(reply_text);
+            GBytes* data = g_bytes_new_with_free_func(
+                owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+            JSCValue* answer = jsc_value_new_string_from_bytes(jsc_value_get_context(value), data);
+            g_bytes_unref(data);
+            webkit_script_message_reply_return_value(reply, answer);
+            g_object_unref(answer);
+            return TRUE;
+          }),
+      nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "bareLog");
   g_signal_connect(content, "script-message-received::bareLog",
                    G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {

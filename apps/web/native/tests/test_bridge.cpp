@@ -144,14 +144,18 @@ class ReadBesideOthers : public ::testing::Test {
 
   CommandTable table() {
     CommandTable t;
-    t.push_back({"records_all", {}, {{"resource", ArgKind::Text}}, CommandRuns::Main,
+    t.push_back({"records_all",
+                 {},
+                 {{"resource", ArgKind::Text}},
+                 CommandRuns::Main,
                  [this](const CommandInput& in) -> Result<JsonText> {
                    read_started_.set_value();
                    finish_read_.wait();
                    return json_result(Json::array({in.text("resource")}));
                  }});
-    t.push_back({"records_put", {}, {{"resource", ArgKind::Text}}, CommandRuns::Main,
-                 [](const CommandInput& in) { return json_result(Json(in.text("resource"))); }});
+    t.push_back({"records_put", {}, {{"resource", ArgKind::Text}}, CommandRuns::Main, [](const CommandInput& in) {
+                   return json_result(Json(in.text("resource")));
+                 }});
     return t;
   }
 

@@ -62,7 +62,8 @@ TEST(Records, ALargeResourceIsListedWholeInStoredOrderAcrossItsSlices) {
   for (int start = 0; start < count; start += 1000) {
     std::string records = "[";
     for (int i = start; i < std::min(count, start + 1000); ++i) {
-      records += (i > start ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"(","n":)" + std::to_string(i) + "}";
+      records += (i > start ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"(","n":)" +
+                 std::to_string(i) + "}";
     }
     app.ok("records_put", put_args("transactions", records + "]"));
     app.ok("records_put", put_args("accounts", R"([{"id":"a)" + std::to_string(start) + R"("}])"));
@@ -74,7 +75,8 @@ TEST(Records, ALargeResourceIsListedWholeInStoredOrderAcrossItsSlices) {
   for (int i = 0; i < count; ++i) {
     if (i == 7000) continue;
     std::string n = i == 4500 ? R"("changed")" : std::to_string(i);
-    expected += (expected.size() > 1 ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"(","n":)" + n + "}";
+    expected +=
+        (expected.size() > 1 ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"(","n":)" + n + "}";
   }
   EXPECT_EQ(app.ok("records_all", R"({"resource":"transactions"})"), expected + "]");
   EXPECT_EQ(app.ok("records_all", R"({"resource":"accounts"})").substr(0, 23), R"([{"id":"a0"},{"id":"a10)");

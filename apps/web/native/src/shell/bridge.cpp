@@ -101,9 +101,10 @@ void serve_bridge_call(Dispatcher& dispatcher, TaskRunner& workers, std::string 
   }
   // The store's own mutex keeps the read apart from the writes, which stay on the main loop in
   // the order they come.
-  workers.post([&dispatcher, name = std::move(name), args = std::move(args_text), deliver = std::move(deliver)]() mutable {
-    serve_bridge_call(dispatcher, std::move(name), args, std::move(deliver));
-  });
+  workers.post(
+      [&dispatcher, name = std::move(name), args = std::move(args_text), deliver = std::move(deliver)]() mutable {
+        serve_bridge_call(dispatcher, std::move(name), args, std::move(deliver));
+      });
 }
 
 void serve_bridge_message(Dispatcher& dispatcher, std::string_view message, DeliverFn deliver) {

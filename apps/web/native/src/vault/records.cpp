@@ -250,7 +250,8 @@ Result<std::string> records_array_text(StoreHandle& handle, std::string_view res
     });
     if (!stored) return fail(std::move(stored.error()));
     // A text that is not in the stored form: the whole resource is read the general way, at once.
-    if (!*stored) return handle.with_connection([&](StoreHandle::Connection& c) { return records_array_text(c, resource); });
+    if (!*stored)
+      return handle.with_connection([&](StoreHandle::Connection& c) { return records_array_text(c, resource); });
   }
   out.push_back(']');
   return out;
