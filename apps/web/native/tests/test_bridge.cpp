@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +128,72 @@ TEST_F(BridgeLoop, ConcurrentTaskCallsAreEachAnsweredOnce) {
   std::sort(replies_.begin(), replies_.end());
   EXPECT_EQ(std::adjacent_find(replies_.begin(), replies_.end()), replies_.end());
   EXPECT_EQ(replies_.size(), static_cast<std::size_t>(kCalls));
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+// A read that takes as long as the test says, beside a small command and two writes: the read is
+// answered off the main loop, so the others are answered while it runs, the writes in order.
+class ReadBesideOthers : public ::testing::Test {
+ protected:
+  ReadBesideOthers() : dispatcher_(table(), states_, pool_) {}
+
+  CommandTable table() {
+    CommandTable t;
+    t.push_back({"records_all",
+                 {},
+                 {{"resource", ArgKind::Text}},
+                 CommandRuns::Main,
+                 [this](const CommandInput& in) -> Result<JsonText> {
+                   read_started_.set_value();
+                   finish_read_.wait();
+                   return json_result(Json::array({in.text("resource")}));
+                 }});
+    t.push_back({"records_put", {}, {{"resource", ArgKind::Text}}, CommandRuns::Main, [](const CommandInput& in) {
+                   return json_result(Json(in.text("resource")));
+                 }});
+    return t;
+  }
+
+  DeliverFn collect() {
+    return [this](std::string tagged) { replies_.push_back(std::move(tagged)); };
+  }
+
+  void pump_until(std::size_t count) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (replies_.size() < count && std::chrono::steady_clock::now() < until) {
+      g_main_context_iteration(nullptr, FALSE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  std::promise<void> read_started_;
+  std::promise<void> release_read_;
+  std::shared_future<void> finish_read_{release_read_.get_future().share()};
+  StateRegistry states_;
+  Dispatcher dispatcher_;
+  WorkerPool pool_{2};
+  std::vector<std::string> replies_;
+};
+
+TEST_F(ReadBesideOthers, SmallCallsAndWritesAreAnsweredWhileALargeReadRuns) {
+  EXPECT_TRUE(answered_off_main_loop("records_all"));
+  EXPECT_FALSE(answered_off_main_loop("records_put"));
+  serve_bridge_call(dispatcher_, pool_, "records_all", R"({"resource":"transactions"})", collect());
+  read_started_.get_future().wait();
+  serve_bridge_call(dispatcher_, pool_, "records_put", R"({"resource":"first"})", collect());
+  serve_bridge_call(dispatcher_, pool_, "records_put", R"({"resource":"second"})", collect());
+  pump_until(2);
+  EXPECT_EQ(replies_, (std::vector<std::string>{R"(R"first")", R"(R"second")"}));
+
+  release_read_.set_value();
+  pump_until(3);
+  ASSERT_EQ(replies_.size(), 3u);
+  EXPECT_EQ(replies_[2], R"(R["transactions"])");
 }
 
 }  // namespace

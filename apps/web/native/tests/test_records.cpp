@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -51,6 +52,34 @@ TEST(Records, AreListedCompactWithSortedKeysAtEveryDepthInFirstStoredOrder) {
   EXPECT_EQ(app.ok("records_all", R"({"resource":"transactions"})"),
             R"([{"a":{"x":[{"c":"é \"q\"","d":1}],"y":2},"id":"b","z":1},{"amount":-1250,"id":"a"}])");
   EXPECT_EQ(app.ok("records_all", R"({"resource":"accounts"})"), "[]");
+}
+
+TEST(Records, ALargeResourceIsListedWholeInStoredOrderAcrossItsSlices) {
+  // More rows than one slice of the reader, other resources' rows between them, and an update
+  // and a delete in the middle: every row once, in first stored order.
+  TestApp app;
+  const int count = 9001;
+  for (int start = 0; start < count; start += 1000) {
+    std::string records = "[";
+    for (int i = start; i < std::min(count, start + 1000); ++i) {
+      records += (i > start ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"(","n":)" +
+                 std::to_string(i) + "}";
+    }
+    app.ok("records_put", put_args("transactions", records + "]"));
+    app.ok("records_put", put_args("accounts", R"([{"id":"a)" + std::to_string(start) + R"("}])"));
+  }
+  app.ok("records_put", put_args("transactions", R"([{"id":"t4500","n":"changed"}])"));
+  app.ok("records_delete", R"({"resource":"transactions","id":"t7000"})");
+
+  std::string expected = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i == 7000) continue;
+    std::string n = i == 4500 ? R"("changed")" : std::to_string(i);
+    expected +=
+        (expected.size() > 1 ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"(","n":)" + n + "}";
+  }
+  EXPECT_EQ(app.ok("records_all", R"({"resource":"transactions"})"), expected + "]");
+  EXPECT_EQ(app.ok("records_all", R"({"resource":"accounts"})").substr(0, 23), R"([{"id":"a0"},{"id":"a10)");
 }
 
 TEST(Records, StoringAnIdAgainKeepsItsPlaceAndCreationTimeAndMovesItsUpdateTime) {

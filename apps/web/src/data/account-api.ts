@@ -1,5 +1,6 @@
 // The account commands. Results are not read: the screens reload the status instead.
 import { callCommand } from "./command";
+import { recordCache } from "./record-store";
 
 const run = async (command: string, args?: Record<string, unknown>) => {
   await callCommand<unknown>(command, args);
@@ -12,6 +13,7 @@ export const accountApi = {
   signIn: (email: string, password: string) => run("account_sign_in", { email, password }),
   forgotPassword: (email: string) => run("account_forgot_password", { email }),
   resetPassword: (email: string, code: string, password: string) => run("account_reset_password", { email, code, password }),
-  signOut: () => run("account_sign_out"),
-  delete: () => run("account_delete"),
+  // Signed out or deleted, the records kept in the page go too.
+  signOut: () => run("account_sign_out").finally(() => recordCache.forgetAll()),
+  delete: () => run("account_delete").finally(() => recordCache.forgetAll()),
 };

@@ -2,9 +2,9 @@
 //
 // In the desktop window the call goes through WebKit's script message handler `tallybrook` as
 // an object { name, args }; in the browser test host it is a POST to `/__bridge/<name>` on the
-// page's own origin. Both carry the arguments as JSON text and answer with one tagged text:
-// "R" + result JSON, "E" + the command error object as JSON, or "T" + a plain-text refusal of
-// the bridge itself.
+// page's own origin, and so are the window's large reads (`streamedCommands`), through the app
+// scheme. Both carry the arguments as JSON text and answer with one tagged text: "R" + result
+// JSON, "E" + the command error object as JSON, or "T" + a plain-text refusal of the bridge itself.
 
 /** The command error object of a failed command. */
 export interface CommandErrorObject {
@@ -48,13 +48,11 @@ function settle(reply: string): unknown {
   throw rejection;
 }
 
-async function send(name: string, argsText: string): Promise<string> {
-  const handler = typeof window !== "undefined" ? window.webkit?.messageHandlers?.tallybrook : undefined;
-  if (handler) {
-    // An object, not JSON text: the arguments' text then reaches the native side as it is.
-    const reply = await handler.postMessage({ name, args: argsText });
-    return String(reply);
-  }
+// Reads whose answers can be large come through the app scheme in the window too: the answer
+// streams into the page as bytes, and the window answers it without holding up other calls.
+const streamedCommands: ReadonlySet<string> = new Set(["records_all"]);
+
+async function post(name: string, argsText: string): Promise<string> {
   const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
@@ -62,6 +60,32 @@ async function send(name: string, argsText: string): Promise<string> {
   });
   return response.text();
 }
+
+async function send(name: string, argsText: string): Promise<string> {
+  const handler = typeof window !== "undefined" ? window.webkit?.messageHandlers?.tallybrook : undefined;
+  if (!handler) return post(name, argsText);
+  if (streamedCommands.has(name)) {
+    // A read: should the scheme not carry it, the message handler still does.
+    try {
+      return await post(name, argsText);
+    } catch {
+      // Below.
+    }
+  }
+  // An object, not JSON text: the arguments' text then reaches the native side as it is.
+  const reply = await handler.postMessage({ name, args: argsText });
+  return String(reply);
+}
+
+/**
+ * The window event fired after a call that changed stored records succeeded, with the detail
+ * `{ resource }` (null when everything went), so that the copy of the records kept in the page
+ * hears of writes made past it. This file stands alone (the browser tests load it into pages as
+ * it is), so the record store names the event again.
+ */
+export const recordsWrittenEvent = "tallybrook-records-written";
+
+const recordWrites: ReadonlySet<string> = new Set(["records_put", "records_delete", "erase_all_data", "account_delete"]);
 
 /** Calls a native command; resolves with its result or rejects with a `BridgeRejection`. */
 export async function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
@@ -73,5 +97,10 @@ export async function invoke<T = unknown>(name: string, args: Record<string, unk
     const rejection: BridgeRejection = { kind: "refused", text: error instanceof Error ? error.message : String(error) };
     throw rejection;
   }
-  return settle(reply) as T;
+  const result = settle(reply) as T;
+  if (recordWrites.has(name) && typeof window !== "undefined") {
+    const resource = typeof args.resource === "string" ? args.resource : null;
+    window.dispatchEvent(new CustomEvent(recordsWrittenEvent, { detail: { resource } }));
+  }
+  return result;
 }

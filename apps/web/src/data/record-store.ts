@@ -1,6 +1,7 @@
 // The raw record store: one native command per operation, money in cents.
 import { callCommand } from "./command";
-import { recordEvents } from "./events";
+import { recordEvents, sessionEvents } from "./events";
+import { withRecordCache, type RecordCacheControl } from "./record-cache";
 import type { StoredRecord } from "./schema";
 import type { AppStatus } from "./status";
 
@@ -53,5 +54,19 @@ export function withChangeEvents(store: RecordStore, events: EventTarget = recor
   };
 }
 
-/** The page's one command-backed store. */
-export const rawStore: RecordStore = withChangeEvents(createRecordStore());
+const cachedStore = withRecordCache(createRecordStore());
+
+/** The page's one record cache, shared by every screen through `rawStore`. */
+export const recordCache: RecordCacheControl = cachedStore;
+
+/** The page's one command-backed store, its reads served by `recordCache`. */
+export const rawStore: RecordStore = withChangeEvents(cachedStore);
+
+if (typeof window !== "undefined") {
+  window.addEventListener("hashchange", () => recordCache.screenChanged());
+  // Records written through another client of the bridge (`recordsWrittenEvent`) are read again.
+  window.addEventListener("tallybrook-records-written", (event) => {
+    recordCache.writtenElsewhere((event as CustomEvent<{ resource: string | null }>).detail.resource);
+  });
+}
+sessionEvents.addEventListener("signed-out", () => recordCache.forgetAll());

@@ -2,6 +2,7 @@
 // dollars, over the raw store in cents, with the category service hooked in for categories and
 // transaction categorisation.
 import type { CategoryHooks } from "./category-hooks";
+import { dollarsOf, memoList } from "./list-memo";
 import type { RecordStore } from "./record-store";
 import { newRecordId, schemaOf, toCents, toDollars, type RecordData, type ResourceDescription, type StoredRecord } from "./schema";
 import { StoreError } from "./store-error";
@@ -104,7 +105,8 @@ function baseOperations(store: RecordStore) {
     find,
     async list(resource: string, query?: ListQuery) {
       const schema = schemaFor(resource);
-      return applyListQuery(schema, await store.all(resource), query);
+      const records = await store.all(resource);
+      return memoList(records, query, () => applyListQuery(schema, records, query).map((record) => dollarsOf(resource, record)));
     },
     async create(resource: string, input: RecordData): Promise<StoredRecord> {
       const schema = schemaFor(resource);
@@ -149,7 +151,7 @@ export function createResourceService(store: RecordStore, categories: CategoryHo
     async list(resource, query) {
       base.schemaFor(resource);
       if (resource === "categories") await categories.ensureDefaultCategories();
-      return (await base.list(resource, query)).map((record) => toDollars(resource, record));
+      return base.list(resource, query);
     },
 
     async get(resource, id) {

@@ -10,11 +10,22 @@ export interface SummarySource {
   status(): Promise<{ profile?: { name?: string } | null }>;
 }
 
+/**
+ * The last summary built, with what it was built from: a build from the very same records (each
+ * one the same object), options and day gives the same summary, so it is not worked out again.
+ */
+export interface SummaryMemo {
+  last?: { lists: readonly (readonly object[])[]; key: string; summary: SharedSummary };
+}
+
+const sameRecords = (a: readonly object[], b: readonly object[]) => a.length === b.length && a.every((record, i) => record === b[i]);
+
 /** Loads everything at once and builds the summary; `now` is the ISO time of building. */
 export async function buildCurrentSummary(
   source: SummarySource,
   options: ShareOptions = defaultShareOptions,
   now: string,
+  memo?: SummaryMemo,
 ): Promise<SharedSummary> {
   const [transactions, accounts, subscriptions, categories, status] = await Promise.all([
     source.list("transactions"),
@@ -23,7 +34,13 @@ export async function buildCurrentSummary(
     source.list("categories"),
     source.status(),
   ]);
-  return buildSummary(
+  const lists = [transactions, accounts, subscriptions, categories];
+  const key = JSON.stringify([options, now.slice(0, 10), status.profile?.name ?? null]);
+  const last = memo?.last;
+  if (last && last.key === key && last.lists.every((list, i) => sameRecords(list, lists[i]!))) {
+    return { ...last.summary, generatedAt: now };
+  }
+  const summary = buildSummary(
     {
       transactions: transactions as Transaction[],
       accounts: accounts as Account[],
@@ -35,4 +52,6 @@ export async function buildCurrentSummary(
     now.slice(0, 10),
     now,
   );
+  if (memo) memo.last = { lists, key, summary };
+  return summary;
 }

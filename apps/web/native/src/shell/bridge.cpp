@@ -91,6 +91,22 @@ void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_vie
   dispatcher.handle_call(CommandCall{std::move(name), std::move(args), std::move(reply)});
 }
 
+bool answered_off_main_loop(std::string_view name) { return name == "records_all"; }
+
+void serve_bridge_call(Dispatcher& dispatcher, TaskRunner& workers, std::string name, std::string args_text,
+                       DeliverFn deliver) {
+  if (!answered_off_main_loop(name)) {
+    serve_bridge_call(dispatcher, std::move(name), args_text, std::move(deliver));
+    return;
+  }
+  // The store's own mutex keeps the read apart from the writes, which stay on the main loop in
+  // the order they come.
+  workers.post(
+      [&dispatcher, name = std::move(name), args = std::move(args_text), deliver = std::move(deliver)]() mutable {
+        serve_bridge_call(dispatcher, std::move(name), args, std::move(deliver));
+      });
+}
+
 void serve_bridge_message(Dispatcher& dispatcher, std::string_view message, DeliverFn deliver) {
   if (auto call = read_named_call(message)) {
     serve_bridge_call(dispatcher, std::move(call->name),

@@ -25,6 +25,15 @@ void post_to_main_loop(std::function<void()> work);
 // Serves one call given by name and its arguments as JSON text (empty text means no arguments).
 void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_view args_text, DeliverFn deliver);
 
+// Whether a call is a read that may be answered off the main loop: it writes nothing, so the
+// calls after it need not wait for it, and a large answer does not hold up small ones.
+[[nodiscard]] bool answered_off_main_loop(std::string_view name);
+
+// Serves one call as above; a read that may be answered off the main loop is served on one of
+// `workers`' threads instead (its answer still reaches `deliver` on the main loop).
+void serve_bridge_call(Dispatcher& dispatcher, TaskRunner& workers, std::string name, std::string args_text,
+                       DeliverFn deliver);
+
 // Serves one message of the window's script handler: JSON text {"name": …, "args": "<JSON text>"}.
 void serve_bridge_message(Dispatcher& dispatcher, std::string_view message, DeliverFn deliver);
 

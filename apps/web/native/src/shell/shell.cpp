@@ -24,6 +24,10 @@
 #include "platform/url_opener.h"
 #include "shell/bridge.h"
 #include "shell/navigation.h"
+#include "shell/scheme_bridge.h"
+#ifdef TALLYBROOK_TEST_HOOKS
+#include "shell/test_probe.h"
+#endif
 
 namespace tb {
 
@@ -165,6 +169,9 @@ class GtkShell final : public ShellApp {
                        return TRUE;
                      }),
                      this);
+#ifdef TALLYBROOK_TEST_HOOKS
+    add_test_probe(content);
+#endif
     if (kDebugBuild) {
       webkit_user_content_manager_register_script_message_handler(content, kConsoleHandler);
       g_signal_connect(content, "script-message-received::tallybrookConsole",
@@ -242,6 +249,7 @@ class GtkShell final : public ShellApp {
   }
 
   void serve(WebKitURISchemeRequest* request) {
+    if (serve_scheme_bridge(request, dispatcher_, pool_)) return;
     const char* path = webkit_uri_scheme_request_get_path(request);
     AssetAnswer answer = serve_asset(*context_.assets, path != nullptr ? path : "/", context_.security_policy);
 

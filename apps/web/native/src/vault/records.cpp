@@ -1,6 +1,8 @@
 #include "vault/records.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace tb {
 
@@ -15,6 +17,12 @@ constexpr std::string_view kUpsertSql =
     "                 ON CONFLICT (resource, id) DO UPDATE SET data = excluded.data,\n"
     "                   updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now')";
 constexpr std::string_view kListSql = "SELECT data FROM records WHERE resource = ?1 ORDER BY rowid";
+// The same rows in two steps: their rowids in order (from the index alone), then the texts of
+// the rows from the rowid ?2 to the rowid ?3, read along the table.
+constexpr std::string_view kListRowidsSql = "SELECT rowid FROM records WHERE resource = ?1 ORDER BY rowid";
+constexpr std::string_view kListSliceSql =
+    "SELECT data FROM records NOT INDEXED WHERE rowid BETWEEN ?2 AND ?3 AND resource = ?1 ORDER BY rowid";
+constexpr std::size_t kSliceRows = 4000;
 
 Result<void> bind_text(sqlite3* db, sqlite3_stmt* stmt, int index, std::string_view text,
                        sqlite3_destructor_type lifetime = SQLITE_TRANSIENT) {
@@ -198,7 +206,55 @@ Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, 
 }
 
 Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource) {
-  return handle.with_connection([&](StoreHandle::Connection& c) { return records_array_text(c, resource); });
+  if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
+  // The rows' places first, then their texts a few thousand rows at a time, the handle's mutex
+  // let go in between: a large read answered off the main loop holds up a small command or a
+  // write for one slice at most. The page keeps its own copy current with its writes, so one
+  // that lands between two slices is not lost.
+  auto rowids = handle.with_connection([&](StoreHandle::Connection& c) -> Result<std::vector<sqlite3_int64>> {
+    auto stmt = c.prepare_cached(kListRowidsSql);
+    if (!stmt) return fail(std::move(stmt.error()));
+    if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
+    std::vector<sqlite3_int64> found;
+    for (;;) {
+      int rc = sqlite3_step(stmt->get());
+      if (rc == SQLITE_DONE) return found;
+      if (rc != SQLITE_ROW) return fail(database_error(c.db()));
+      found.push_back(sqlite3_column_int64(stmt->get(), 0));
+    }
+  });
+  if (!rowids) return fail(std::move(rowids.error()));
+
+  std::string out(1, '[');
+  for (std::size_t first = 0; first < rowids->size(); first += kSliceRows) {
+    std::size_t last = std::min(rowids->size(), first + kSliceRows) - 1;
+    auto stored = handle.with_connection([&](StoreHandle::Connection& c) -> Result<bool> {
+      auto stmt = c.prepare_cached(kListSliceSql);
+      if (!stmt) return fail(std::move(stmt.error()));
+      if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
+      if (sqlite3_bind_int64(stmt->get(), 2, (*rowids)[first]) != SQLITE_OK ||
+          sqlite3_bind_int64(stmt->get(), 3, (*rowids)[last]) != SQLITE_OK) {
+        return fail(database_error(c.db()));
+      }
+      for (;;) {
+        int rc = sqlite3_step(stmt->get());
+        if (rc == SQLITE_DONE) return true;
+        if (rc != SQLITE_ROW) return fail(database_error(c.db()));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
+        auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt->get(), 0));
+        std::string_view data(text == nullptr ? "" : text, size);
+        if (!looks_stored(data)) return false;
+        if (out.size() > 1) out.push_back(',');
+        out.append(data);
+      }
+    });
+    if (!stored) return fail(std::move(stored.error()));
+    // A text that is not in the stored form: the whole resource is read the general way, at once.
+    if (!*stored)
+      return handle.with_connection([&](StoreHandle::Connection& c) { return records_array_text(c, resource); });
+  }
+  out.push_back(']');
+  return out;
 }
 
 Result<bool> delete_record(StoreHandle& handle, std::string_view resource, std::string_view id) {

@@ -1,7 +1,7 @@
 // The records and the status the summary is built from.
 import { useMemo } from "react";
 import { useServices, type Services } from "../../data/services";
-import type { SummarySource } from "../../domain/current-summary";
+import type { SummaryMemo, SummarySource } from "../../domain/current-summary";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
 
@@ -39,8 +39,11 @@ const loadBuilder = () =>
     throw error;
   }));
 
+// The Share page's preview and the automatic re-share after it build from the same records.
+const lastSummary: SummaryMemo = {};
+
 /** The summary of the records as they are now. */
 export async function buildSummaryNow(source: SummarySource, options: ShareOptions): Promise<SharedSummary> {
   const { buildCurrentSummary } = await loadBuilder();
-  return buildCurrentSummary(source, options, new Date().toISOString());
+  return buildCurrentSummary(source, options, new Date().toISOString(), lastSummary);
 }

@@ -1,6 +1,6 @@
 // The Share screen: what to include, a preview for an advisor or an AI assistant, and copying or
 // saving it.
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { Button, ErrorState, Icon, Loading, Select, Switch, toast, useAsync, errorText } from "../../kit";
 import { useServices } from "../../data/services";
 import type { Category } from "../../domain/records";
@@ -141,7 +141,8 @@ export function SharePage() {
 
   const rebuild = () => setRefresh((n) => n + 1);
   const change = (part: Partial<ShareOptions>) => setOptions((current) => ({ ...current, ...part }));
-  const preview = summary.data ? summaryToMarkdown(summary.data, { forAi: audience === "ai" }) : "";
+  // Written out once per summary and audience, not again on every render of the page around it.
+  const preview = useMemo(() => (summary.data ? summaryToMarkdown(summary.data, { forAi: audience === "ai" }) : ""), [summary.data, audience]);
   const empty = preview === "";
 
   return (

@@ -2,6 +2,7 @@
 import { useEffect, useMemo, useState, type FormEvent } from "react";
 import { Avatar, Button, Icon, IconButton, chartPalette, toast, useColorMode, useTheme } from "../../kit";
 import { categoryEvents } from "../../data/events";
+import { recordCache } from "../../data/record-store";
 import { navigateTo, routeHref, routePath, useRoute } from "../../data/router";
 import { useServices } from "../../data/services";
 import { useSession } from "../../data/session";
@@ -62,7 +63,15 @@ export function Workspace({ modules }: { modules: WorkspaceModules }) {
   const { startAutoSync, startSummaryReshare } = modules;
 
   const services = useServices();
-  useEffect(() => startAutoSync?.(() => setGeneration((n) => n + 1), services), [startAutoSync, services]);
+  // A sync with news shows the screen afresh, as a screen change does.
+  useEffect(
+    () =>
+      startAutoSync?.(() => {
+        recordCache.screenChanged();
+        setGeneration((n) => n + 1);
+      }, services),
+    [startAutoSync, services],
+  );
   useEffect(() => startSummaryReshare?.(services), [startSummaryReshare, services]);
 
   useEffect(() => {

@@ -1,0 +1,144 @@
+// Runs inside the benchmark's window (the test builds' probe hook puts it at document start) and
+// measures the page as the user meets it. `probeConfig` is set in front of it by the runner:
+// { route, steps: ["screens", "typing", "bridge"] }. Every finding is posted as one JSON line.
+(() => {
+  const config = window.probeConfig ?? { route: "/", steps: [] };
+  const post = (kind, detail = {}) =>
+    window.webkit.messageHandlers.tallybrookProbe.postMessage(JSON.stringify({ kind, at: performance.timeOrigin + performance.now(), ...detail }));
+  if (config.route !== "/") history.replaceState(null, "", `#${config.route}`);
+  addEventListener("error", (event) => post("page-error", { message: String(event.message) }));
+  addEventListener("unhandledrejection", (event) => post("page-error", { message: String(event.reason?.stack ?? JSON.stringify(event.reason)) }));
+
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  // After the next frame has been drawn: a frame, then a task after it.
+  const painted = async () => {
+    await frame();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  };
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const until = async (test, limit = 120000) => {
+    const end = performance.now() + limit;
+    while (!test()) {
+      if (performance.now() > end) throw new Error(`timed out at ${location.hash} showing: ${document.body.innerText.slice(0, 300)}`);
+      await frame();
+    }
+  };
+  const has = (selector) => !!document.querySelector(selector) && !document.querySelector(".vrn-loading");
+  const ready = {
+    "/": () => has(".overview section[aria-label='Recent transactions'] tbody tr"),
+    "/transactions": () => has(".tx-screen .tx-table tbody tr"),
+    "/budgets": () => has(".budgets .budgets-header"),
+    "/subscriptions": () => has(".subscriptions section[aria-label='Recurring charges we found']"),
+    "/share": () => {
+      const pre = document.querySelector('pre[aria-label="Summary preview"]');
+      return !!pre && !pre.getAttribute("aria-busy") && pre.textContent.length > 0 && !document.querySelector(".vrn-loading");
+    },
+    "/settings": () => document.querySelectorAll(".st-row").length > 0,
+  };
+
+  const show = async (route) => {
+    const start = performance.now();
+    location.hash = `#${route}`;
+    await until(ready[route]);
+    await painted();
+    return performance.now() - start;
+  };
+
+  // The longest stretch the main thread was busy: gaps between timers that ask for no delay.
+  const watchTasks = () => {
+    let last = performance.now();
+    let longest = 0;
+    let on = true;
+    const tick = () => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (on) setTimeout(tick, 0);
+    };
+    setTimeout(tick, 0);
+    return () => {
+      on = false;
+      return longest;
+    };
+  };
+
+  const typeInto = (input, text) => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    input.dispatchEvent(new KeyboardEvent("keydown", { key: text.at(-1), bubbles: true }));
+    setter.call(input, text);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+    input.dispatchEvent(new KeyboardEvent("keyup", { key: text.at(-1), bubbles: true }));
+  };
+
+  const steps = {
+    async screens() {
+      const routes = ["/transactions", "/budgets", "/subscriptions", "/share", "/"];
+      for (let round = 0; round < 3; round += 1) {
+        for (const route of routes) post("screen", { route, ms: await show(route) });
+      }
+    },
+    async typing() {
+      await show("/share");
+      const input = document.querySelector('input[aria-label="Search transactions"]');
+      const income = [...document.querySelectorAll('[role="switch"]')].find((element) =>
+        (element.closest("label, div")?.textContent ?? "").includes("Income"),
+      );
+      const stop = watchTasks();
+      const delays = [];
+      let text = "";
+      // Typing for 13 seconds, with a share option changed now and then: each change rebuilds the
+      // preview at once and the shared summary 5 seconds later.
+      for (let key = 0; key < 90; key += 1) {
+        if (key % 30 === 5 && income) income.click();
+        text = text.length > 12 ? "" : text + "abcdefghijklm"[key % 13];
+        const start = performance.now();
+        typeInto(input, text);
+        await painted();
+        delays.push(performance.now() - start);
+        await sleep(150);
+      }
+      await sleep(1000);
+      const sorted = [...delays].sort((a, b) => a - b);
+      post("typing", { longestTask: stop(), p90: sorted[Math.floor(sorted.length * 0.9)], max: sorted.at(-1), keys: delays.length });
+    },
+    async bridge() {
+      // As the page calls: through the app scheme where the window serves the bridge there.
+      const scheme = await fetch("/__bridge/records_all", { method: "POST", headers: { "Content-Type": "application/json" }, body: '{"resource":"accounts"}' })
+        .then(async (answer) => /^[RET]/.test(await answer.text()))
+        .catch(() => false);
+      const call = (name, args) =>
+        scheme
+          ? fetch(`/__bridge/${name}`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(args) }).then((answer) => answer.text())
+          : window.webkit.messageHandlers.tallybrook.postMessage({ name, args: JSON.stringify(args) });
+      const times = [];
+      for (let round = 0; round < 5; round += 1) {
+        // The small read is sent just after the large one, as the page's screens do.
+        const start = performance.now();
+        const large = call("records_all", { resource: "transactions" });
+        const smallStart = performance.now();
+        const small = call("records_all", { resource: "accounts" }).then(() => performance.now() - smallStart);
+        const reply = String(await large);
+        const count = JSON.parse(reply.slice(1)).length;
+        times.push({ large: performance.now() - start, small: await small, count });
+        await sleep(300);
+      }
+      post("bridge", { times, scheme });
+    },
+  };
+
+  const run = async () => {
+    await until(ready[config.route]);
+    await painted();
+    post("first-screen", { route: config.route });
+    for (const step of config.steps) {
+      // The peak memory is read before the bridge's own reads.
+      if (step === "bridge") {
+        post("checkpoint");
+        await sleep(500);
+      }
+      await steps[step]();
+    }
+    post("done");
+  };
+  addEventListener("DOMContentLoaded", () => run().catch((error) => post("error", { message: String(error) })));
+})();

@@ -1,0 +1,82 @@
+#include "shell/scheme_bridge.h"
+
+#include <libsoup/soup.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/gobject_ref.h"
+#include "shell/bridge.h"
+
+namespace tb {
+
+namespace {
+
+// As much as a call's arguments may take: the largest sync pages stay far below it.
+constexpr gsize kMaxBodyBytes = gsize{64} << 20;
+
+void finish_with_text(WebKitURISchemeRequest* request, std::string text) {
+  // The reply's bytes are handed over, not copied: the stream owns them until WebKit has read them.
+  auto* owned = new std::string(std::move(text));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+  GObjectRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  GObjectRef<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
+  g_bytes_unref(bytes);
+  webkit_uri_scheme_response_set_content_type(response.get(), "text/plain; charset=utf-8");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", "text/plain; charset=utf-8");
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// The whole request body, or nothing when it cannot be read or is too large.
+std::optional<std::string> body_of(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* raw = webkit_uri_scheme_request_get_http_body(request);
+  if (raw == nullptr) return body;
+  GObjectRef<GInputStream> stream(raw);
+  char chunk[16384];
+  for (;;) {
+    gssize read = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
+    if (read < 0) return std::nullopt;
+    if (read == 0) return body;
+    if (body.size() + static_cast<gsize>(read) > kMaxBodyBytes) return std::nullopt;
+    body.append(chunk, static_cast<std::size_t>(read));
+  }
+}
+
+}  // namespace
+
+bool serve_scheme_bridge(WebKitURISchemeRequest* request, Dispatcher& dispatcher, TaskRunner& workers) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  std::string_view target = path != nullptr ? path : "";
+  if (!target.starts_with(kSchemeBridgePath)) return false;
+
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method == nullptr || std::string_view(method) != "POST") {
+    finish_with_text(request, tagged_reply({CommandReply::Kind::Refused, "the bridge takes POST requests"}));
+    return true;
+  }
+  auto body = body_of(request);
+  if (!body) {
+    finish_with_text(request, tagged_reply({CommandReply::Kind::Refused, "the call's arguments could not be read"}));
+    return true;
+  }
+  char* decoded = g_uri_unescape_string(std::string(target.substr(kSchemeBridgePath.size())).c_str(), nullptr);
+  std::string name = decoded != nullptr ? decoded : "";
+  g_free(decoded);
+
+  // The request stays open until the answer comes, from the main loop.
+  g_object_ref(request);
+  serve_bridge_call(dispatcher, workers, std::move(name), std::move(*body), [request](std::string tagged) {
+    finish_with_text(request, std::move(tagged));
+    g_object_unref(request);
+  });
+  return true;
+}
+
+}  // namespace tb
