@@ -176,6 +176,7 @@ describe("linking a bank in the browser", () => {
 
     await banks().getByRole("button", { name: "Sign in again" }).click();
     await dialog().getByRole("heading", { name: "Sign in to Maple Demo Bank again" }).waitFor();
+    await expectAccessible(page, "link dialog, signing in again");
     await finishLinkPage("Sign in again", 2);
     await dialog().getByText("Maple Demo Bank is working again.").waitFor({ timeout: 15_000 });
     await dialog().getByText("Everything is up to date.", { exact: false }).waitFor();

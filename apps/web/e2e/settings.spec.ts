@@ -216,6 +216,15 @@ describe("Settings", () => {
     await confirmWith("Sign out of Tallybrook?", "Sign out");
     const signIn = page.getByRole("form", { name: "Sign in to Tallybrook" });
     await signIn.waitFor();
+    // On the way, the password reset's second form, left again without a change.
+    await button("Forgot your password?").click();
+    const forgot = page.getByRole("form", { name: "Reset your password" });
+    await forgot.getByLabel("Email", { exact: true }).fill(who.email);
+    await forgot.getByRole("button", { name: "Email me a code" }).click();
+    await page.getByRole("form", { name: "Choose a new password" }).waitFor();
+    await expectAccessible(page, "new password form");
+    await button("Back to sign in").click();
+    await signIn.waitFor();
     await signIn.getByLabel("Email", { exact: true }).fill(who.email);
     await signIn.getByLabel("Password", { exact: true }).fill(who.password);
     await signIn.getByRole("button", { name: "Sign in" }).click();
