@@ -4,6 +4,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 
+import { expectAccessible } from "./accessibility";
 import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
 
 let walk: Walk;
@@ -84,6 +85,7 @@ describe("the Accounts screen in the browser", () => {
     expect(await field("Last 4 digits").inputValue()).toBe("1234");
     expect(await add.isDisabled()).toBe(false);
     await keepBoth("accounts-add-dialog");
+    await expectAccessible(page, "add account dialog");
     await page.keyboard.press("Escape");
     await form().waitFor({ state: "detached" });
   });
@@ -100,12 +102,14 @@ describe("the Accounts screen in the browser", () => {
     expect(await page.getByRole("region", { name: "Cash" }).getByRole("article").count()).toBe(2);
     await page.locator(".vrn-toast").first().waitFor({ state: "detached", timeout: 10_000 });
     await keepBoth("accounts-screen");
+    await expectAccessible(page, "accounts");
   });
 
   it("disconnects a hand-made account after asking, and reconnects it", async () => {
     await card("Everyday cash").getByRole("button", { name: "Disconnect" }).click();
     await page.getByRole("dialog", { name: "Disconnect Everyday cash?" }).waitFor();
     await page.getByText("New transactions stop syncing. Transactions you already have stay.").waitFor();
+    await expectAccessible(page, "disconnect confirmation");
     await page.getByRole("dialog").getByRole("button", { name: "Cancel" }).click();
     expect(await card("Everyday cash").getByText("Connected", { exact: true }).count()).toBe(1);
 
@@ -115,6 +119,7 @@ describe("the Accounts screen in the browser", () => {
     await card("Everyday cash").getByText("Disconnected", { exact: true }).waitFor();
     expect(await card("Everyday cash").getAttribute("data-muted")).toBe("");
     expect(await figures()).toEqual({ netWorth: "$13,500", cash: "$15,000", owed: "$1,500" });
+    await expectAccessible(page, "accounts with a disconnected account");
 
     await card("Everyday cash").getByRole("button", { name: "Reconnect" }).click();
     await page.locator(".vrn-toast", { hasText: "Everyday cash is connected again." }).waitFor();

@@ -5,6 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 
+import { expectAccessible } from "./accessibility";
 import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
 
 let walk: Walk;
@@ -81,11 +82,13 @@ describe("linking a bank in the browser", () => {
     await dialog().getByText("Finish in your browser.").waitFor();
     await dialog().getByRole("status", { name: "Waiting for Plaid" }).waitFor();
     await keepBoth("link-dialog");
+    await expectAccessible(page, "link dialog, waiting");
 
     const url = await finishLinkPage("Maple Demo Bank", 1);
     expect(url.startsWith(`${walk.relay!.linkUrl}/link/`)).toBe(true);
     await dialog().getByText("Your bank is connected.").waitFor({ timeout: 15_000 });
     await dialog().getByText("33 new transactions.", { exact: false }).waitFor();
+    await expectAccessible(page, "link dialog, connected");
     await button("Done").click();
 
     await banks().getByText("Maple Demo Bank", { exact: true }).waitFor();
@@ -112,6 +115,7 @@ describe("linking a bank in the browser", () => {
     expect(transactions.every((tx) => typeof tx.category === "string" && tx.category !== "" && tx.categorySource !== undefined)).toBe(true);
 
     await keepBoth("accounts-linked");
+    await expectAccessible(page, "accounts with a linked bank");
   });
 
   it("syncs again: a pending charge arrives, then posts, and a removed one goes", async () => {
@@ -168,9 +172,11 @@ describe("linking a bank in the browser", () => {
     // A bank that needs the user is left out of the run until then.
     await syncNow("Everything is up to date.");
     await keepScreenshot(page, "accounts-attention-light");
+    await expectAccessible(page, "accounts with a bank to sign in again");
 
     await banks().getByRole("button", { name: "Sign in again" }).click();
     await dialog().getByRole("heading", { name: "Sign in to Maple Demo Bank again" }).waitFor();
+    await expectAccessible(page, "link dialog, signing in again");
     await finishLinkPage("Sign in again", 2);
     await dialog().getByText("Maple Demo Bank is working again.").waitFor({ timeout: 15_000 });
     await dialog().getByText("Everything is up to date.", { exact: false }).waitFor();
@@ -183,6 +189,7 @@ describe("linking a bank in the browser", () => {
     await banks().getByRole("button", { name: "Connect a bank" }).click();
     await finishLinkPage("Close without connecting", 3);
     await dialog().getByRole("alert").getByText("Plaid was closed before a bank was connected.").waitFor({ timeout: 15_000 });
+    await expectAccessible(page, "link dialog, closed");
     await dialog().getByRole("button", { name: "Close", exact: true }).last().click();
     await dialog().waitFor({ state: "detached" });
   });
@@ -191,12 +198,14 @@ describe("linking a bank in the browser", () => {
     await banks().getByRole("button", { name: "Disconnect" }).click();
     await page.getByRole("dialog", { name: "Disconnect Maple Demo Bank?" }).waitFor();
     await keepScreenshot(page, "bank-disconnect-confirm-light");
+    await expectAccessible(page, "bank disconnect confirmation");
     await page.getByText("Tallybrook stops syncing it and deletes its access from your Keychain. Transactions you already have stay.").waitFor();
     await page.getByRole("dialog").getByRole("button", { name: "Disconnect" }).click();
     await page.locator(".vrn-toast", { hasText: "Maple Demo Bank disconnected." }).waitFor();
     await banks().getByText("No banks yet.", { exact: false }).waitFor();
     await card("Everyday Checking").getByText("Disconnected", { exact: true }).waitFor();
     expect(await figure("Net worth").textContent()).toBe("$0");
+    await expectAccessible(page, "accounts after the bank is disconnected");
     expect(await stored<StoredTransaction>("transactions")).toHaveLength(33);
     const { items } = await walk.relay!.control<{ items: unknown[] }>("state");
     expect(items).toHaveLength(0);

@@ -4,6 +4,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 
+import { expectAccessible } from "./accessibility";
 import { keepScreenshot, startWalk, type AccountEmulator, type Walk } from "./harness";
 
 const email = "robin.walker@example.com";
@@ -40,6 +41,15 @@ describe("the screen gate in the browser", () => {
     await form("Sign in to Tallybrook").waitFor();
     // With a server configured the form is usable: no notice about a missing server.
     expect(await page.getByText("isn’t connected to a Tallybrook server").count()).toBe(0);
+    // Its sections fade in as they are scrolled to: each is brought into view before the check.
+    for (const section of await page.locator(".vrn-reveal").all()) await section.scrollIntoViewIfNeeded();
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await expectAccessible(page, "welcome page");
+    await button("Forgot your password?").click();
+    await form("Reset your password").waitFor();
+    await expectAccessible(page, "password reset form");
+    await button("Back to sign in").click();
+    await form("Sign in to Tallybrook").waitFor();
     await keepScreenshot(page, "welcome-light");
     await switchMode("Dark mode");
     await keepScreenshot(page, "welcome-dark");
@@ -49,6 +59,7 @@ describe("the screen gate in the browser", () => {
   it("signs up, confirms the email with the code that was sent and signs in", async () => {
     await button("Create an account").click();
     await form("Create your account").waitFor();
+    await expectAccessible(page, "sign-up form");
     await field("Your first name").fill("Robin");
     await field("Email").fill(email);
     await field("Password").fill(password);
@@ -56,6 +67,7 @@ describe("the screen gate in the browser", () => {
 
     await form("Check your email").waitFor();
     await page.getByText(`It went to ${email}.`).waitFor();
+    await expectAccessible(page, "email confirmation form");
     const confirm = button("Confirm email");
     const code = await emulator!.codeFor(email);
     expect(code).toMatch(/^[0-9]{6}$/);
@@ -73,6 +85,7 @@ describe("the screen gate in the browser", () => {
     await field("Passcode (optional)").fill(passcode);
     await field("Confirm passcode").fill(passcode.slice(0, 3) + "9");
     await page.getByText("The passcodes don’t match.").waitFor();
+    await expectAccessible(page, "set-up form with an error");
     const getStarted = form("Set up Tallybrook").getByRole("button", { name: "Get started" });
     expect(await getStarted.isDisabled()).toBe(true);
     await field("Confirm passcode").fill(passcode);
@@ -81,6 +94,7 @@ describe("the screen gate in the browser", () => {
     await heading("Overview").waitFor();
     await page.getByRole("navigation", { name: "Main" }).waitFor();
     await page.locator(".ws-user").getByText("Robin", { exact: true }).waitFor();
+    await expectAccessible(page, "empty overview");
     await keepScreenshot(page, "main-light");
   });
 
@@ -88,6 +102,7 @@ describe("the screen gate in the browser", () => {
     await button("Lock Tallybrook").click();
     await heading("Welcome back, Robin").waitFor();
     await keepScreenshot(page, "lock-light");
+    await expectAccessible(page, "lock screen");
 
     const passcodeField = field("Passcode");
     for (let attempt = 1; attempt <= 5; attempt++) {
@@ -105,6 +120,7 @@ describe("the screen gate in the browser", () => {
     expect(await page.getByRole("button", { name: /^Try again in/ }).isDisabled()).toBe(true);
     await keepScreenshot(page, "lock-countdown-light");
     await page.getByRole("button", { name: "Try again in 29s" }).waitFor();
+    await expectAccessible(page, "lock screen counting down");
 
     // After the whole wait the form is usable again and the right passcode opens the data.
     await button("Unlock").waitFor({ timeout: 35_000 });
@@ -120,6 +136,12 @@ describe("the screen gate in the browser", () => {
     await button("Lock Tallybrook").click();
     await heading("Welcome back, Robin").waitFor();
     await keepScreenshot(page, "lock-dark");
+    await button("Forgot your passcode?").click();
+    const startOver = page.getByRole("dialog", { name: "Erase everything and start over?" });
+    await startOver.waitFor();
+    await expectAccessible(page, "erase-to-start-over confirmation");
+    await startOver.getByRole("button", { name: "Cancel" }).click();
+    await startOver.waitFor({ state: "detached" });
     await field("Passcode").fill(passcode);
     await button("Unlock").click();
     await heading("Overview").waitFor();

@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 
+import { expectAccessible } from "./accessibility";
 import {
   bridgeCall, keepScreenshot, loadBridgeClient, screenshotFolder, signUpNewcomer, startWalk,
   type AccountEmulator, type Host, type RelaySandbox, type Walk,
@@ -136,6 +137,42 @@ async function tile(label: string): Promise<{ value: string; hint: string | null
   return { value: (await card.locator(".figure-tile-value").textContent()) ?? "", hint: (await hint.count()) ? await hint.textContent() : null };
 }
 
+/** The contrast ratio of two opaque `rgb(…)` colours, as the accessibility guidelines define it. */
+function contrast(a: string, b: string): number {
+  const luminance = (colour: string) => {
+    const [r, g, b] = (colour.match(/[\d.]+/g) ?? []).slice(0, 3).map((part) => {
+      const c = Number(part) / 255;
+      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
+  };
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (light! + 0.05) / (dark! + 0.05);
+}
+
+/**
+ * Every hairline drawn on a raised card of the screen (the card's own border and the lines between
+ * its rows), with its colour and the card's, as the page computes them.
+ */
+function cardLines(): Promise<Array<{ where: string; line: string; card: string }>> {
+  return page.evaluate(() => {
+    const found: Array<{ where: string; line: string; card: string }> = [];
+    for (const card of document.querySelectorAll(".panel:not([data-tone]), .account-card, .bank-card")) {
+      const ground = getComputedStyle(card).backgroundColor;
+      for (const element of [card, ...card.querySelectorAll("*")]) {
+        const style = getComputedStyle(element);
+        const sides = [[style.borderTopStyle, style.borderTopWidth, style.borderTopColor], [style.borderBottomStyle, style.borderBottomWidth, style.borderBottomColor]];
+        for (const [lineStyle, width, colour] of sides) {
+          // Transparent borders (buttons keep one for their hover) draw nothing.
+          if (lineStyle === "none" || parseFloat(width!) < 1 || !colour!.startsWith("rgb(")) continue;
+          found.push({ where: `${card.getAttribute("class")} > ${element.tagName.toLowerCase()}.${element.getAttribute("class") ?? ""}`, line: colour!, card: ground });
+        }
+      }
+    }
+    return found;
+  });
+}
+
 describe("the money screens in the browser", () => {
   it("shows the Overview's figures as counted by hand", async () => {
     // The synced transactions kept the categories the bank's codes give.
@@ -168,12 +205,14 @@ describe("the money screens in the browser", () => {
     ]);
     await ways.getByText(`Save about ${money(25, false)} a month`).waitFor();
     await keepScreenshot(page, "overview-light");
+    await expectAccessible(page, "overview");
 
     // The banner opens the review dialog over the same groups; closing it leaves the figures.
     await button("Review").click();
     const review = page.getByRole("dialog", { name: "Sort uncategorized transactions" });
     await review.getByText("Mystery Co").first().waitFor();
     await keepBoth("overview-review");
+    await expectAccessible(page, "review dialog");
     await review.getByRole("button", { name: "Close" }).click();
     await review.waitFor({ state: "detached" });
     await page.getByText("1 transaction needs a category").waitFor();
@@ -185,7 +224,8 @@ describe("the money screens in the browser", () => {
     const unbudgeted = region("Without a budget");
     await unbudgeted.getByText("Groceries").waitFor();
     expect(await page.getByText(`of ${money(0, false)} budgeted`).count()).toBe(1);
-    await page.getByRole("button", { name: "Set a budget for Groceries" }).click();
+    await expectAccessible(page, "budgets without a budget");
+    await page.getByRole("button", { name: "Set budget for Groceries" }).click();
     const dialog = page.getByRole("dialog", { name: "Groceries budget" });
     await dialog.getByText(`You spent about ${money(100, false)} a month on groceries over the last three months.`).waitFor();
     await keepBoth("budget-dialog");
@@ -193,6 +233,7 @@ describe("the money screens in the browser", () => {
     await field.fill("-5");
     await dialog.getByRole("button", { name: "Save budget" }).click();
     await dialog.getByText("A budget can’t be less than 0.").waitFor();
+    await expectAccessible(page, "budget dialog with an error");
     await field.fill("100");
     await dialog.getByRole("button", { name: "Save budget" }).click();
     await page.getByText("Groceries budget saved.").waitFor();
@@ -219,6 +260,7 @@ describe("the money screens in the browser", () => {
     expect(stored.find((category) => category.name === "Groceries")?.budget).toBe(40000);
     await page.getByRole("img", { name: `Share of each budget used, ${longMonth}` }).waitFor();
     await keepScreenshot(page, "budgets-light");
+    await expectAccessible(page, "budgets");
   });
 
   it("brings a tracked subscription up to its new price, tracks a found charge, ignores one and cancels one", async () => {
@@ -258,6 +300,7 @@ describe("the money screens in the browser", () => {
     await bills.getByText(/Utilities · Monthly, amount varies · next about/).waitFor();
     await bills.getByText(`~${money(90)}`).waitFor();
     await keepScreenshot(page, "subscriptions-light");
+    await expectAccessible(page, "subscriptions");
 
     await found.locator(".row-item", { hasText: "CloudBox" }).getByRole("button", { name: "Track" }).click();
     await page.getByText("Tracking CloudBox.").waitFor();
@@ -290,6 +333,7 @@ describe("the money screens in the browser", () => {
     expect(await tile("You could save")).toEqual({ value: `${money(48, false)}/mo`, hint: `${money(576, false)} a year` });
     expect(await tile("Saved so far")).toEqual({ value: `${money(5, false)}/mo`, hint: null });
     await keepScreenshot(page, "savings-light");
+    await expectAccessible(page, "ways to save");
 
     const card = (title: string) => page.getByRole("article", { name: title });
     await card("Pay for Tunes Plus yearly").getByRole("button", { name: "I did this" }).click();
@@ -304,6 +348,7 @@ describe("the money screens in the browser", () => {
     expect(await button("Done and dismissed").getAttribute("aria-pressed")).toBe("true");
     await card("Pay for Tunes Plus yearly").getByText("Done", { exact: true }).waitFor();
     await card("Skip the paper statement fee").getByText("Dismissed", { exact: true }).waitFor();
+    await expectAccessible(page, "ways to save, done and dismissed");
     expect(await page.getByRole("article").count()).toBe(3);
     const statuses = await command<Array<{ id: string; status: string }>>("records_all", { resource: "insights" });
     expect(Object.fromEntries(statuses.map((s) => [s.id, s.status]))).toEqual({
@@ -314,7 +359,9 @@ describe("the money screens in the browser", () => {
   it("draws every screen in light and dark mode in each of the three themes", async () => {
     const screens: Array<[string, string, string]> = [
       ["/", "Overview", "overview"], ["/budgets", "Budgets", "budgets"], ["/subscriptions", "Subscriptions", "subscriptions"], ["/savings", "Ways to save", "savings"],
+      ["/accounts", "Accounts", "accounts"],
     ];
+    let linesSeen = 0;
     for (const theme of ["lagoon", "cobalt", "iris"]) {
       for (const mode of ["light", "dark"]) {
         await page.evaluate(([t, m]) => {
@@ -330,9 +377,15 @@ describe("the money screens in the browser", () => {
           await page.waitForTimeout(300);
           mkdirSync(screenshotFolder, { recursive: true });
           await page.screenshot({ path: join(screenshotFolder, `${name}-${theme}-${mode}.png`), fullPage: true, animations: "disabled" });
+          // The hairlines inside cards show against the card in dark mode as in light mode.
+          const lines = await cardLines();
+          linesSeen += lines.length;
+          const faint = lines.filter(({ line, card }) => contrast(line, card) < 1.25).map(({ where, line, card }) => `${where}: ${line} on ${card}`);
+          expect(faint, `${name} in ${theme} ${mode}`).toEqual([]);
         }
       }
     }
+    expect(linesSeen).toBeGreaterThan(0);
     expect(pageErrors).toEqual([]);
   }, 180_000);
 });

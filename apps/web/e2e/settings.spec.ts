@@ -4,6 +4,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 
+import { expectAccessible } from "./accessibility";
 import { bridgeCall, callFromPage, keepScreenshot, signUpNewcomer, startWalk, type Host, type Walk } from "./harness";
 import { seedHousehold, showIn } from "./main-screen";
 
@@ -56,6 +57,7 @@ describe("Settings", () => {
     await page.locator(".ws-user").getByText("Sam", { exact: true }).waitFor();
     expect(await save.isDisabled()).toBe(true);
     await keepScreenshot(page, "settings-light");
+    await expectAccessible(page, "settings");
   });
 
   it("checks the new passcode in the dialog, then sets it", async () => {
@@ -71,6 +73,7 @@ describe("Settings", () => {
     await set.getByText("The passcodes don’t match.").waitFor();
     expect(await save.isDisabled()).toBe(true);
     await keepScreenshot(page, "settings-passcode-dialog-light");
+    await expectAccessible(page, "passcode dialog with an error");
     await set.getByLabel("Confirm passcode", { exact: true }).fill("abcd");
     await save.click();
     await text("Passcode saved.").waitFor();
@@ -100,6 +103,7 @@ describe("Settings", () => {
   it("turns the passcode off only when confirmed", async () => {
     await button("Turn off").click();
     await keepScreenshot(page, "settings-passcode-off-confirm-light");
+    await expectAccessible(page, "passcode off confirmation");
     await confirmWith("Turn off the passcode?", "Cancel");
     expect((await bridgeCall<{ hasPasscode: boolean }>(page, "app_status", {}, { load: true })).hasPasscode).toBe(true);
     await button("Turn off").click();
@@ -125,8 +129,10 @@ describe("Settings", () => {
     await page.getByRole("option", { name: "Custom" }).waitFor();
     const offered = await page.getByRole("option").allTextContents();
     expect(offered).toEqual(["Essentials", "Lifestyle", "Work & tech", "Financial", "Income", "Other", "Custom"]);
+    await expectAccessible(page, "category dialog's group list");
     await page.keyboard.press("Escape");
     await keepScreenshot(page, "settings-category-dialog-light");
+    await expectAccessible(page, "category dialog");
     await edit.getByRole("button", { name: "Close" }).click();
   });
 
@@ -138,6 +144,7 @@ describe("Settings", () => {
     await add.getByLabel("Name", { exact: true }).fill("groceries");
     await addButton.click();
     await text("You already have a category called Groceries").waitFor();
+    await expectAccessible(page, "new category dialog with an error");
     await add.getByLabel("Name", { exact: true }).fill("Boat fuel");
     await add.getByLabel("Description", { exact: true }).fill("Marina and fuel dock");
     await addButton.click();
@@ -157,6 +164,7 @@ describe("Settings", () => {
 
     await button("Delete Eating out").click();
     await keepScreenshot(page, "settings-delete-category-confirm-light");
+    await expectAccessible(page, "delete category confirmation");
     await confirmWith("Delete Eating out?", "Cancel");
     expect(await categoryNames()).toContain("Eating out");
     await button("Delete Eating out").click();
@@ -179,6 +187,7 @@ describe("Settings", () => {
     await page.getByRole("heading", { name: "Categories", exact: true }).scrollIntoViewIfNeeded();
     await page.evaluate(() => document.getElementById("st-categories")?.scrollIntoView({ block: "start" }));
     await keepScreenshot(page, "settings-categories-light");
+    await expectAccessible(page, "settings without merchant rules");
   });
 
   it("is drawn with its dialogs in each theme, light and dark", async () => {
@@ -205,8 +214,18 @@ describe("Settings", () => {
   it("signs out after asking, keeping the data for the same account", async () => {
     await button("Sign out").click();
     await keepScreenshot(page, "settings-sign-out-confirm-light");
+    await expectAccessible(page, "sign-out confirmation");
     await confirmWith("Sign out of Tallybrook?", "Sign out");
     const signIn = page.getByRole("form", { name: "Sign in to Tallybrook" });
+    await signIn.waitFor();
+    // On the way, the password reset's second form, left again without a change.
+    await button("Forgot your password?").click();
+    const forgot = page.getByRole("form", { name: "Reset your password" });
+    await forgot.getByLabel("Email", { exact: true }).fill(who.email);
+    await forgot.getByRole("button", { name: "Email me a code" }).click();
+    await page.getByRole("form", { name: "Choose a new password" }).waitFor();
+    await expectAccessible(page, "new password form");
+    await button("Back to sign in").click();
     await signIn.waitFor();
     await signIn.getByLabel("Email", { exact: true }).fill(who.email);
     await signIn.getByLabel("Password", { exact: true }).fill(who.password);
@@ -219,6 +238,7 @@ describe("Settings", () => {
   it("erases all data after asking and returns to the set-up form", async () => {
     await button("Erase all data").click();
     await keepScreenshot(page, "settings-erase-confirm-light");
+    await expectAccessible(page, "erase confirmation");
     await confirmWith("Erase all Tallybrook data?", "Erase everything");
     const setUp = page.getByRole("form", { name: "Set up Tallybrook" });
     await setUp.waitFor();
@@ -231,6 +251,7 @@ describe("Settings", () => {
   it("deletes the account after asking; the emulator no longer knows it", async () => {
     await button("Delete account").click();
     await keepScreenshot(page, "settings-delete-account-confirm-light");
+    await expectAccessible(page, "delete account confirmation");
     await confirmWith("Delete your Tallybrook account?", "Delete account");
     await page.getByRole("form", { name: "Sign in to Tallybrook" }).or(page.getByRole("button", { name: "Create an account" })).first().waitFor();
     const signIn = await callFromPage(page, "account_sign_in", { email: who.email, password: who.password }, { load: true });

@@ -9,6 +9,7 @@ import type { Page } from "playwright-core";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
+import { expectAccessible } from "./accessibility";
 import { bridgeCall, keepScreenshot, signUpNewcomer, startWalk, type Host, type Walk } from "./harness";
 import { monthFrom, seedHousehold, showIn } from "./main-screen";
 import { aiRequestPreamble, summaryToMarkdown } from "../src/screens/share/summary-markdown";
@@ -68,6 +69,7 @@ describe("the Share page", () => {
     for (const hidden of ["1234", "Robin", "Jordan", "Avery", "Everyday"]) expect(text).not.toContain(hidden);
     await page.getByText("Found and removed: 1 names of people you paid.", { exact: true }).waitFor();
     await keepScreenshot(page, "share-advisor-light");
+    await expectAccessible(page, "share page");
   });
 
   it.each([
@@ -106,6 +108,7 @@ describe("the Share page", () => {
     await page.getByText("Copied. Paste it into your AI assistant.", { exact: true }).waitFor();
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(text);
     await keepScreenshot(page, "share-ai-light");
+    await expectAccessible(page, "share page for an AI assistant");
   });
 
   it("saves the Markdown in the Downloads folder, under a new name the second time", async () => {
@@ -183,6 +186,7 @@ describe("reading by AI assistants", () => {
     await page.getByText(/Last updated .+\./).waitFor();
     await page.locator(".sh-ai-setup").scrollIntoViewIfNeeded();
     await keepScreenshot(page, "settings-ai-on-light");
+    await expectAccessible(page, "settings with sharing on");
   });
 
   it("is read by the assistant server through the official client", async () => {
@@ -209,6 +213,7 @@ describe("reading by AI assistants", () => {
     await page.getByRole("switch", { name: "Share with AI assistants" }).click();
     const confirm = page.getByRole("dialog", { name: "Stop sharing with AI assistants?" });
     await keepScreenshot(page, "settings-ai-stop-light");
+    await expectAccessible(page, "stop sharing confirmation");
     await confirm.getByRole("button", { name: "Stop sharing", exact: true }).click();
     await page.getByText("AI assistants can’t read your summary any more.", { exact: true }).waitFor();
     expect((await bridgeCall<{ enabled: boolean }>(page, "ai_share_status", {}, { load: true })).enabled).toBe(false);

@@ -5,6 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
 
+import { expectAccessible } from "./accessibility";
 import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
 
 let walk: Walk | undefined;
@@ -123,6 +124,7 @@ describe("the Transactions screen in the browser", () => {
     await switchMode("Dark mode");
     await keepScreenshot(page, "transactions-dark");
     await switchMode("Light mode");
+    await expectAccessible(page, "transactions");
     expect(await pagerLine()).toBe("1–12 of 26");
     expect((await merchants())[0]).toBe("Payroll ACME");
     expect(await button("Previous").isDisabled()).toBe(true);
@@ -156,6 +158,10 @@ describe("the Transactions screen in the browser", () => {
     expect(await merchants()).not.toContain("Corner Store");
     await button("All", type).click();
 
+    await page.getByRole("combobox", { name: "Category", exact: true }).click();
+    await page.getByRole("option", { name: "Groceries", exact: true }).waitFor();
+    await expectAccessible(page, "category filter list");
+    await page.keyboard.press("Escape");
     await choose("Category", "Groceries");
     expect(await countLine()).toMatch(/^12 transactions · /);
     await choose("Account", "Rewards Card ··9911");
@@ -190,6 +196,7 @@ describe("the Transactions screen in the browser", () => {
     await choose("Category", "Entertainment", books);
     await toastShown("Moved to Entertainment.");
     await keepScreenshot(page, "transaction-panel-light");
+    await expectAccessible(page, "transaction panel");
     await button("Close", books).click();
     await books.waitFor({ state: "detached" });
 
@@ -229,6 +236,7 @@ describe("the Transactions screen in the browser", () => {
     await button("Delete", panel("Netflix")).click();
     const confirm = page.getByRole("dialog", { name: "Delete this Netflix transaction?" });
     await text("If it came from a linked account, it can come back on the next sync.", confirm).waitFor();
+    await expectAccessible(page, "delete confirmation");
     await button("Delete", confirm).click();
     await toastShown("Transaction deleted.");
     expect(page.url()).toMatch(/#\/transactions$/);
@@ -244,6 +252,7 @@ describe("the Transactions screen in the browser", () => {
     await field("Amount", dialog).fill("0");
     expect(await add.isDisabled()).toBe(true);
     await field("Merchant", dialog).fill("Starbucks");
+    await expectAccessible(page, "add transaction dialog");
     await add.click();
     // The browser refuses an amount below a cent: nothing is stored and the dialog stays.
     expect(await field("Amount", dialog).evaluate((el) => (el as HTMLInputElement).validity.rangeUnderflow)).toBe(true);
@@ -275,6 +284,7 @@ describe("the Transactions screen in the browser", () => {
     const dialog = page.getByRole("dialog", { name: "Sort uncategorized transactions" });
     await dialog.waitFor();
     await keepScreenshot(page, "review-dialog-light");
+    await expectAccessible(page, "review dialog");
 
     const hut = dialog.locator("li", { hasText: "Hobby Hut" });
     await choose("Category", "+ New category…", hut);

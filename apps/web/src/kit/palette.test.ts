@@ -18,7 +18,7 @@ describe("chart palette", () => {
   it("takes the chrome colours from the resolved semantic colours", () => {
     const palette = chartPalette("cobalt", "dark");
     expect(palette.surface).toBe(themeColors.cobalt.dark.surfaceRaised);
-    expect(palette.grid).toBe(accentScales.cobalt.neutral[800]);
+    expect(palette.grid).toBe(accentScales.cobalt.neutral[700]);
   });
 });
 

@@ -182,7 +182,7 @@ export function BudgetsScreen({ chartTheme }: { chartTheme: ChartTheme }) {
 function SetBudgetButton({ category, onOpen }: { category: Category | null; onOpen: (category: Category) => void }) {
   if (!category) return null;
   return (
-    <Button variant="ghost" size="sm" aria-label={`Set a budget for ${category.name}`} onClick={() => onOpen(category)}>
+    <Button variant="ghost" size="sm" aria-label={`Set budget for ${category.name}`} onClick={() => onOpen(category)}>
       Set budget
     </Button>
   );

@@ -84,7 +84,7 @@ describe("the budget dialog when saving fails", () => {
       { writes: [] },
     );
     show(<BudgetsScreen chartTheme={chartTheme} />, store);
-    await userEvent.click(await screen.findByRole("button", { name: "Set a budget for Groceries" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Set budget for Groceries" }));
     const dialog = await screen.findByRole("dialog", { name: "Groceries budget" });
     (store as { put: RecordStore["put"] }).put = () => Promise.reject({ code: "storage", message: "Database: disk I/O error" });
     const field = within(dialog).getByLabelText("Monthly budget");

@@ -1,6 +1,6 @@
 // Turning reading by AI assistants on and off, and what an assistant application needs to reach
 // the assistant server.
-import { useState } from "react";
+import { useId, useState } from "react";
 import { Switch, confirmAction, toast, useAsync, errorText } from "../../kit";
 import type { ShareOptions } from "../../domain/share-options";
 import { buildSummaryNow, useSummarySource } from "./services";
@@ -20,6 +20,7 @@ export function AiAssistantsCard() {
   const loaded = useAsync(() => aiShareApi.status(), []);
   const [answered, setAnswered] = useState<AiShareStatus | null>(null);
   const [turningOn, setTurningOn] = useState(false);
+  const setupId = useId();
 
   if (loaded.loading && loaded.data === undefined && answered === null) return null;
   const status = answered ?? loaded.data ?? null;
@@ -80,10 +81,11 @@ export function AiAssistantsCard() {
       {enabled ? (
         <div className="sh-ai-setup">
           <p className="sh-small">{sharingLine(shown, status?.updatedAt ?? null)}</p>
-          <h3>Claude Code or Codex</h3>
-          <pre className="sh-code">{assistantCommandLines(command)}</pre>
-          <h3>Claude Desktop (Settings › Developer › Edit Config)</h3>
-          <pre className="sh-code">{desktopAssistantConfig(command)}</pre>
+          {/* The lines keep their layout and scroll sideways, so they take the keyboard's focus too. */}
+          <h3 id={`${setupId}-cli`}>Claude Code or Codex</h3>
+          <pre className="sh-code" tabIndex={0} aria-labelledby={`${setupId}-cli`}>{assistantCommandLines(command)}</pre>
+          <h3 id={`${setupId}-desktop`}>Claude Desktop (Settings › Developer › Edit Config)</h3>
+          <pre className="sh-code" tabIndex={0} aria-labelledby={`${setupId}-desktop`}>{desktopAssistantConfig(command)}</pre>
         </div>
       ) : null}
     </section>
