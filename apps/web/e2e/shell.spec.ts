@@ -189,7 +189,7 @@ describe("the test host's bridge over HTTP", () => {
   );
 
   // A NUL byte ends a C string, not a JSON text: what follows it is trailing input like any other.
-  it.each([
+  it.each<[string, BlobPart[], [string, string], string | RegExp]>([
     ["records_put", ["{\"resource\":\"accounts\",\"records\":[{\"id\":\"n1\"}]}\0trailing", Uint8Array.from([0xff, 0xfe])],
       ["records_all", '{"resource":"accounts"}'], "R[]"],
     ["profile_save", ['{"name":"Pat"}\0{"name":"Other"}'], ["app_status", "{}"], /"profile":null/],
