@@ -131,9 +131,9 @@ export async function startPrivateKeyring(): Promise<PrivateKeyring> {
     child.stdin!.end(input);
   };
   const owned = () => {
-    const answer = spawnSync("gdbus", ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-      "--method", "org.freedesktop.DBus.NameHasOwner", "org.freedesktop.secrets"], { env: { ...process.env, ...env }, encoding: "utf8" });
-    return answer.stdout.includes("true");
+    const answer = spawnSync("dbus-send", ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+      "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"], { env: { ...process.env, ...env }, encoding: "utf8" });
+    return answer.stdout.includes("boolean true");
   };
   try {
     daemon(["dbus-daemon", `--config-file=${config}`, "--nofork", "--nopidfile"]);
