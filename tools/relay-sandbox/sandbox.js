@@ -1,8 +1,15 @@
 'use strict';
 // The relay double's state: items and their tokens, Link attempts, scripted sync pages, faults and
-// the log of every relay request. Everything lives in memory and is replaced by a new scenario.
+// the log of every relay request. Everything lives in memory and is replaced by a new scenario;
+// with a state file, the items, Link attempts and the scenario they came from are also kept there
+// after every change, so a restarted sandbox goes on where the last one stopped.
 
+const fs = require('fs');
+const path = require('path');
 const data = require('./bank-data');
+
+// The layout of the state file; another version is refused rather than misread.
+const STATE_VERSION = 1;
 
 class Sandbox {
   constructor(options = {}) {
@@ -10,7 +17,10 @@ class Sandbox {
     this.defaultAuth = options.auth || { any: true };
     this.demo = Boolean(options.demo);
     this.verifyWithCognito = options.verifyWithCognito || null;
-    this.load(this.demo ? demoScenario() : {});
+    this.statePath = options.statePath || null;
+    const kept = this.statePath ? readState(this.statePath) : null;
+    if (kept) this.restore(kept);
+    else this.load(this.demo ? demoScenario() : {});
   }
 
   // Replaces the whole state with `scenario` (see README.md for its keys).
@@ -28,6 +38,36 @@ class Sandbox {
     this.linkScript = scenario.link || {};
     for (const spec of scenario.items || []) this.addItem(spec);
     for (const fault of scenario.faults || []) this.addFault(fault);
+    this.changed();
+  }
+
+  // Writes the state file after a change of items, Link attempts or the scenario. Faults and the
+  // request log are a test's script of one run and stay in memory.
+  changed() {
+    if (this.statePath) writeState(this.statePath, this.snapshot());
+  }
+
+  snapshot() {
+    return {
+      version: STATE_VERSION,
+      counter: this.counter,
+      auth: this.auth === this.defaultAuth ? null : this.auth,
+      linkScript: this.linkScript,
+      templates: this.templates,
+      items: [...this.items.values()].map((item) => ({ ...item, cursors: [...item.cursors] })),
+      links: [...this.links.values()],
+    };
+  }
+
+  restore(state) {
+    this.auth = state.auth || this.defaultAuth;
+    this.counter = state.counter;
+    this.linkScript = state.linkScript || {};
+    this.templates = state.templates;
+    this.items = new Map(state.items.map((item) => [item.token, { ...item, cursors: new Map(item.cursors) }]));
+    this.links = new Map(state.links.map((link) => [link.linkToken, link]));
+    this.faults = [];
+    this.requests = [];
   }
 
   next(prefix) {
@@ -49,6 +89,7 @@ class Sandbox {
     this.templates.push(template);
     // An item given with its token is linked already: its token serves at once.
     if (spec.token && spec.linked !== false) this.linkItem(template, spec.itemId || this.next('item'), spec.token);
+    this.changed();
   }
 
   linkItem(template, itemId, token) {
@@ -126,6 +167,7 @@ class Sandbox {
       afterMs: typeof script.afterMs === 'number' ? script.afterMs : null,
       finalStatus: script.status || 'done',
     });
+    this.changed();
     const answer = { linkToken, url: `${this.linkBase}/link/${linkToken}` };
     if (script.url !== undefined) answer.url = script.url;
     return ok(answer);
@@ -145,6 +187,7 @@ class Sandbox {
     if (!link) return false;
     link.status = status;
     link.items = status === 'done' ? this.linkItems(link, items) : [];
+    this.changed();
     return true;
   }
 
@@ -165,12 +208,14 @@ class Sandbox {
     const itemId = template.demo || !template.itemId ? this.next('item') : template.itemId;
     const token = template.demo || !template.token ? this.next('access-sandbox') : template.token;
     this.linkItem(template, itemId, token);
+    this.changed();
     return ok({ itemId, token });
   }
 
   remove(body) {
     if (typeof body.token !== 'string') return fail(400, 'INVALID_REQUEST', 'token is required');
     if (!this.items.delete(body.token)) return fail(400, 'INVALID_ACCESS_TOKEN', 'The item token is not known');
+    this.changed();
     return ok({ removed: true });
   }
 
@@ -218,6 +263,7 @@ class Sandbox {
   deleteAccount(body) {
     if (!Array.isArray(body.tokens)) return fail(400, 'INVALID_REQUEST', 'tokens must be an array');
     for (const token of body.tokens) this.items.delete(token);
+    this.changed();
     return ok({ deleted: true });
   }
 
@@ -253,6 +299,37 @@ function fail(status, code, message) {
 
 function escape(text) {
   return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
+// The kept state, or null when there is no state file yet. A file that cannot be read as this
+// sandbox's state stops the start: starting afresh would silently forget the linked items.
+function readState(file) {
+  let text;
+  try {
+    text = fs.readFileSync(file, 'utf8');
+  } catch (error) {
+    if (error.code === 'ENOENT') return null;
+    throw new Error(`cannot read the state file ${file}: ${error.message}`);
+  }
+  let state;
+  try {
+    state = JSON.parse(text);
+  } catch (error) {
+    throw new Error(`the state file ${file} is not JSON (${error.message}); remove it to start afresh`);
+  }
+  const valid = state !== null && typeof state === 'object' && state.version === STATE_VERSION &&
+    Number.isInteger(state.counter) && Array.isArray(state.templates) && Array.isArray(state.items) &&
+    Array.isArray(state.links) && state.items.every((item) => item && typeof item.token === 'string' && Array.isArray(item.cursors));
+  if (!valid) throw new Error(`the state file ${file} is not a relay sandbox state of version ${STATE_VERSION}; remove it to start afresh`);
+  return state;
+}
+
+// Replaces the state file whole, so a sandbox stopped mid-write leaves the previous state.
+function writeState(file, state) {
+  fs.mkdirSync(path.dirname(file), { recursive: true, mode: 0o700 });
+  const temporary = `${file}.${process.pid}.tmp`;
+  fs.writeFileSync(temporary, `${JSON.stringify(state)}\n`, { mode: 0o600 });
+  fs.renameSync(temporary, file);
 }
 
 function demoScenario() {

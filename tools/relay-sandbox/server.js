@@ -29,6 +29,7 @@ function parseArgs(argv) {
       case '--demo': options.demo = true; break;
       case '--exit-with-stdin': options.exitWithStdin = true; break;
       case '--ready-file': options.readyFile = value(); break;
+      case '--state': options.state = path.resolve(value()); break;
       case '--help': usage(); break;
       default: usage(`unknown argument ${arg}`);
     }
@@ -39,21 +40,42 @@ function parseArgs(argv) {
 function usage(problem) {
   if (problem) process.stderr.write(`relay-sandbox: ${problem}\n`);
   process.stderr.write('usage: server.js [--port N] [--link-port N] [--token T]... [--cognito-url URL] [--demo]\n' +
-    '                 [--exit-with-stdin] [--ready-file FILE]\n');
+    '                 [--exit-with-stdin] [--ready-file FILE] [--state DIR]\n');
   process.exit(problem ? 2 : 0);
 }
 
-// A self-signed certificate for 127.0.0.1 and localhost, made fresh in a private folder.
-function makeCertificate() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'relay-sandbox-'));
+// A self-signed certificate for 127.0.0.1 and localhost, made in `dir`.
+function makeCertificate(dir) {
   const key = path.join(dir, 'key.pem');
   const cert = path.join(dir, 'cert.pem');
   execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
-    '-keyout', key, '-out', cert, '-days', '7', '-subj', '/CN=127.0.0.1',
+    '-keyout', key, '-out', cert, '-days', '30', '-subj', '/CN=127.0.0.1',
     '-addext', 'subjectAltName=IP:127.0.0.1,DNS:localhost'], { stdio: 'ignore' });
-  const pair = { key: fs.readFileSync(key), cert: fs.readFileSync(cert) };
-  fs.rmSync(dir, { recursive: true, force: true });
-  return pair;
+  fs.chmodSync(key, 0o600);
+  return { key: fs.readFileSync(key), cert: fs.readFileSync(cert) };
+}
+
+// Without a state folder the certificate is made fresh in a private folder for this run. With
+// one it is kept there and made again only when it expires within a day, so a browser that was
+// told to trust it keeps trusting it after a restart.
+function linkCertificate(state) {
+  if (!state) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'relay-sandbox-'));
+    try {
+      return makeCertificate(dir);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  }
+  fs.mkdirSync(state, { recursive: true, mode: 0o700 });
+  const key = path.join(state, 'key.pem');
+  const cert = path.join(state, 'cert.pem');
+  try {
+    execFileSync('openssl', ['x509', '-in', cert, '-noout', '-checkend', '86400'], { stdio: 'ignore' });
+    return { key: fs.readFileSync(key), cert: fs.readFileSync(cert) };
+  } catch {
+    return makeCertificate(state);
+  }
 }
 
 // Asks the account-service emulator whether an access token is one it issued and still honours.
@@ -228,10 +250,13 @@ async function main() {
   if (options.tokens.length) auth = { tokens: options.tokens };
   else if (options.cognitoUrl) auth = { cognitoUrl: options.cognitoUrl };
 
-  const linkServer = https.createServer(makeCertificate());
+  const linkServer = https.createServer(linkCertificate(options.state));
   const apiServer = http.createServer();
   const linkPort = await listen(linkServer, options.linkPort, options.host);
-  const sandbox = new Sandbox({ linkBase: `https://${options.host}:${linkPort}`, auth, demo: options.demo, verifyWithCognito });
+  const sandbox = new Sandbox({
+    linkBase: `https://${options.host}:${linkPort}`, auth, demo: options.demo, verifyWithCognito,
+    statePath: options.state ? path.join(options.state, 'relay-state.json') : null,
+  });
 
   linkServer.on('request', handler((req, res) => serveLinkPage(sandbox, req, res)));
   apiServer.on('request', handler(async (req, res) => {

@@ -6,7 +6,9 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 
 import { expectAccessible } from "./accessibility";
-import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
+import {
+  bridgeCall, finishLinkPage as finishLink, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk,
+} from "./harness";
 
 let walk: Walk;
 let page: Page;
@@ -36,17 +38,7 @@ interface StoredTransaction {
 const stored = <T>(resource: string) => bridgeCall<T[]>(page, "records_all", { resource });
 
 /** Finishes the Link page that the app asked to open last, choosing `choice` there. */
-async function finishLinkPage(choice: string, opened: number): Promise<string> {
-  await expect.poll(() => walk.host.openedUrls().length, { timeout: 15_000 }).toBe(opened);
-  const url = walk.host.openedUrls().at(-1)!;
-  const context = await walk.browser.newContext({ ignoreHTTPSErrors: true });
-  const linkPage = await context.newPage();
-  await linkPage.goto(url);
-  await linkPage.getByRole("button", { name: choice, exact: true }).click();
-  await linkPage.getByRole("heading", { name: /^(Connected|Closed)/ }).waitFor();
-  await context.close();
-  return url;
-}
+const finishLinkPage = (choice: string, opened: number) => finishLink(walk.browser, walk.host, choice, opened);
 
 // The mode follows the system's until the user picks one, and a dialog keeps the toggle out of reach.
 async function keepBoth(name: string) {

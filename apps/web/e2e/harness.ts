@@ -1,7 +1,7 @@
 // What the browser specs share: the test host process, Chromium, and the page's own bridge
 // client loaded into a page for direct calls.
 
-import { spawn, type ChildProcess } from "node:child_process";
+import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -9,9 +9,12 @@ import { createInterface } from "node:readline";
 
 import { chromium, type Browser, type Page } from "playwright-core";
 import ts from "typescript";
+import { expect } from "vitest";
 
 export interface Host {
   url: string;
+  /** The host's process id. */
+  pid: number;
   /** The host's home folder (its Downloads folder is there). */
   home: string;
   /** The application data folder, where `tallybrook --mcp` with this home also looks. */
@@ -25,19 +28,27 @@ export interface HostOptions {
   servers?: unknown;
   /** Adds the probe commands that exercise the bridge itself. */
   probes?: boolean;
+  /** The home folder of an earlier host, to start again on its data; it is kept at `stop`. */
+  home?: string;
+  /** The loopback port (an earlier host's, so the page keeps its origin); a free one otherwise. */
+  port?: number;
+  /** Keeps the secrets in this keyring, as the desktop does, instead of in the host's memory. */
+  keyring?: PrivateKeyring;
 }
 
 /**
  * Starts the test host (path in TB_TEST_HOST) on a free loopback port, with its keychain in
- * memory, so every run starts without a device key.
+ * memory unless a keyring is given, so every run starts without a device key.
  */
-export async function startHost({ servers, probes = true }: HostOptions = {}): Promise<Host> {
+export async function startHost({ servers, probes = true, home, port, keyring }: HostOptions = {}): Promise<Host> {
   const program = process.env.TB_TEST_HOST;
   if (!program) throw new Error("TB_TEST_HOST must name the test host program");
-  const work = mkdtempSync(join(tmpdir(), "tallybrook-e2e-"));
+  const work = home ?? mkdtempSync(join(tmpdir(), "tallybrook-e2e-"));
+  mkdirSync(work, { recursive: true });
   const dataDir = join(work, ".local", "share", "com.vornhelm.tallybrook");
   const urlsFile = join(work, "opened-urls");
-  const args = ["--data-dir", dataDir, "--record-urls", urlsFile, "--keychain", "memory"];
+  const args = ["--data-dir", dataDir, "--record-urls", urlsFile, "--keychain", keyring ? "secret-service" : "memory"];
+  if (port !== undefined) args.push("--port", String(port));
   if (probes) args.push("--probe-commands");
   if (servers !== undefined) {
     const serversFile = join(work, "servers.json");
@@ -46,7 +57,7 @@ export async function startHost({ servers, probes = true }: HostOptions = {}): P
   }
   const child: ChildProcess = spawn(program, args, {
     stdio: ["ignore", "pipe", "inherit"],
-    env: { ...process.env, HOME: work },
+    env: { ...process.env, HOME: work, ...keyring?.env },
   });
   // Should the test process end without its clean-up, the host goes with it.
   const killAtExit = () => child.kill("SIGKILL");
@@ -59,6 +70,7 @@ export async function startHost({ servers, probes = true }: HostOptions = {}): P
   });
   return {
     url,
+    pid: child.pid!,
     home: work,
     dataDir,
     openedUrls: () => {
@@ -71,9 +83,78 @@ export async function startHost({ servers, probes = true }: HostOptions = {}): P
     stop: async () => {
       process.off("exit", killAtExit);
       await stopChild(child);
-      rmSync(work, { recursive: true, force: true });
+      if (home === undefined) rmSync(work, { recursive: true, force: true });
     },
   };
+}
+
+/** A private session bus with gnome-keyring's secret service on it, as a desktop session has. */
+export interface PrivateKeyring {
+  /** What a process needs to reach it. */
+  env: Record<string, string>;
+  stop(): Promise<void>;
+}
+
+/** Starts the session bus and the keyring (unlocked, empty) in a new folder. */
+export async function startPrivateKeyring(): Promise<PrivateKeyring> {
+  const work = mkdtempSync(join(tmpdir(), "tallybrook-e2e-keyring-"));
+  const run = join(work, "run");
+  mkdirSync(run, { mode: 0o700 });
+  const address = `unix:path=${join(work, "bus")}`;
+  // No service folders, so that nothing is started on demand.
+  const config = join(work, "bus.conf");
+  writeFileSync(
+    config,
+    `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN" "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>${address}</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>
+`,
+  );
+  const env = {
+    HOME: work,
+    XDG_RUNTIME_DIR: run,
+    XDG_DATA_HOME: join(work, "data"),
+    XDG_CONFIG_HOME: join(work, "config"),
+    DBUS_SESSION_BUS_ADDRESS: address,
+  };
+  const children: ChildProcess[] = [];
+  const killAtExit = () => children.forEach((child) => child.kill("SIGKILL"));
+  process.once("exit", killAtExit);
+  const stop = async () => {
+    process.off("exit", killAtExit);
+    for (const child of children.reverse()) await stopChild(child);
+    rmSync(work, { recursive: true, force: true });
+  };
+  const daemon = (args: string[], input?: string) => {
+    const child = spawn(args[0]!, args.slice(1), { stdio: ["pipe", "ignore", "ignore"], env: { ...process.env, ...env } });
+    children.push(child);
+    child.stdin!.end(input);
+  };
+  const owned = () => {
+    const answer = spawnSync("dbus-send", ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+      "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"], { env: { ...process.env, ...env }, encoding: "utf8" });
+    return answer.stdout.includes("boolean true");
+  };
+  try {
+    daemon(["dbus-daemon", `--config-file=${config}`, "--nofork", "--nopidfile"]);
+    await until(() => existsSync(join(work, "bus")), "the private session bus did not start");
+    // gnome-keyring unlocks its new login keyring without a desktop when given an empty line.
+    daemon(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"], "\n");
+    await until(owned, "gnome-keyring-daemon did not come up on the private bus");
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return { env, stop };
+}
+
+// Waits up to a minute for `ready`, checking every 50 ms.
+async function until(ready: () => boolean, failure: string): Promise<void> {
+  const deadline = Date.now() + 60_000;
+  while (!ready()) {
+    if (Date.now() > deadline) throw new Error(failure);
+    await new Promise((r) => setTimeout(r, 50));
+  }
 }
 
 // Ends a child with SIGTERM, and with SIGKILL when it is still there after ten seconds.
@@ -98,16 +179,19 @@ export interface AccountEmulator {
   stop(): Promise<void>;
 }
 
-/** Starts the local account-service emulator on a free port with a fresh state folder. */
-export async function startAccountEmulator(): Promise<AccountEmulator> {
+/**
+ * Starts the local account-service emulator on a free port with a fresh state folder, or on the
+ * `state` folder and `port` of an earlier one, with its pool, client and users (kept at `stop`).
+ */
+export async function startAccountEmulator({ state: kept, port = 0 }: { state?: string; port?: number } = {}): Promise<AccountEmulator> {
   const launcher = resolve(import.meta.dirname, "../../../tools/cognito-local/launch.js");
-  const work = mkdtempSync(join(tmpdir(), "tallybrook-e2e-accounts-"));
-  const state = join(work, "state");
+  const work = kept === undefined ? mkdtempSync(join(tmpdir(), "tallybrook-e2e-accounts-")) : undefined;
+  const state = kept ?? join(work!, "state");
   const log: string[] = [];
+  const args = [launcher, "--port", String(port), "--state", state, "--exit-with-stdin"];
+  if (kept !== undefined) args.push("--keep");
   // With --exit-with-stdin the emulator also ends when this process dies and its pipe closes.
-  const child = spawn(process.execPath, [launcher, "--port", "0", "--state", state, "--exit-with-stdin"], {
-    stdio: ["pipe", "pipe", "pipe"],
-  });
+  const child = spawn(process.execPath, args, { stdio: ["pipe", "pipe", "pipe"] });
   child.stdout.on("data", (chunk: Buffer) => log.push(chunk.toString()));
   child.stderr.on("data", (chunk: Buffer) => log.push(chunk.toString()));
   const killAtExit = () => child.kill("SIGKILL");
@@ -115,10 +199,12 @@ export async function startAccountEmulator(): Promise<AccountEmulator> {
   const stop = async () => {
     process.off("exit", killAtExit);
     await stopChild(child);
-    rmSync(work, { recursive: true, force: true });
+    if (work !== undefined) rmSync(work, { recursive: true, force: true });
   };
 
   const readyFile = join(state, "launcher.json");
+  // An earlier run's file says nothing about this one.
+  rmSync(readyFile, { force: true });
   const until = Date.now() + 60_000;
   while (!existsSync(readyFile)) {
     if (child.exitCode !== null || Date.now() > until) {
@@ -158,15 +244,25 @@ export interface RelaySandbox {
   stop(): Promise<void>;
 }
 
-/**
- * Starts the bank relay sandbox on free ports; with `cognitoUrl` it accepts the access tokens
- * that the account emulator there issued, with `demo` it holds the demo banks of `make run`.
- */
-export async function startRelaySandbox({ cognitoUrl, demo = false }: { cognitoUrl?: string; demo?: boolean } = {}): Promise<RelaySandbox> {
+export interface RelaySandboxOptions {
+  /** Accept the access tokens that the account emulator there issued. */
+  cognitoUrl?: string;
+  /** Hold the demo banks of `make run`. */
+  demo?: boolean;
+  /** Keep the items in this folder, so that a sandbox started again on it goes on. */
+  state?: string;
+  /** The ports of an earlier sandbox; free ones otherwise. */
+  port?: number;
+  linkPort?: number;
+}
+
+/** Starts the bank relay sandbox, on free ports unless given. */
+export async function startRelaySandbox({ cognitoUrl, demo = false, state, port = 0, linkPort = 0 }: RelaySandboxOptions = {}): Promise<RelaySandbox> {
   const server = resolve(import.meta.dirname, "../../../tools/relay-sandbox/server.js");
-  const args = [server, "--port", "0", "--link-port", "0", "--exit-with-stdin"];
+  const args = [server, "--port", String(port), "--link-port", String(linkPort), "--exit-with-stdin"];
   if (cognitoUrl) args.push("--cognito-url", cognitoUrl);
   if (demo) args.push("--demo");
+  if (state) args.push("--state", state);
   const child = spawn(process.execPath, args, { stdio: ["pipe", "pipe", "inherit"] });
   const killAtExit = () => child.kill("SIGKILL");
   process.once("exit", killAtExit);
@@ -305,6 +401,23 @@ export async function startWalk(
     await stop();
     throw error;
   }
+}
+
+/**
+ * Finishes the Link page that the app asked to open last (the `opened`-th address the host was
+ * asked to open), choosing `choice` there in a page of its own; returns the page's address.
+ */
+export async function finishLinkPage(browser: Browser, host: Host, choice: string, opened: number): Promise<string> {
+  await expect.poll(() => host.openedUrls().length, { timeout: 15_000 }).toBe(opened);
+  const url = host.openedUrls().at(-1)!;
+  // The Link page has the sandbox's own certificate.
+  const context = await browser.newContext({ ignoreHTTPSErrors: true });
+  const linkPage = await context.newPage();
+  await linkPage.goto(url);
+  await linkPage.getByRole("button", { name: choice, exact: true }).click();
+  await linkPage.getByRole("heading", { name: /^(Connected|Closed)/ }).waitFor();
+  await context.close();
+  return url;
 }
 
 /** Where the screenshots of a run are kept: test-results/screenshots at the repository root. */

@@ -388,5 +388,41 @@ describe("the money screens in the browser", () => {
     expect(linesSeen).toBeGreaterThan(0);
     expect(pageErrors).toEqual([]);
   }, 180_000);
+
+  // The web view of the smallest window the desktop lets the window take: 960 x 640 less its menu bar.
+  it("fits Transactions, Accounts, Budgets and the Overview in the smallest window, light and dark", async () => {
+    await page.setViewportSize({ width: 960, height: 612 });
+    const screens: Array<[string, string, string]> = [
+      ["/transactions", "Transactions", "transactions"], ["/accounts", "Accounts", "accounts"], ["/budgets", "Budgets", "budgets"], ["/", "Overview", "overview"],
+    ];
+    for (const mode of ["dark", "light"]) {
+      await page.evaluate((m) => {
+        localStorage.setItem("vrn-theme", "lagoon");
+        localStorage.setItem("vrn-mode", m);
+      }, mode);
+      for (const [route, title, name] of screens) {
+        await page.goto(`${host!.url}#${route}`);
+        await page.reload();
+        await page.locator(".ws-title", { hasText: title }).waitFor();
+        await page.locator(".vrn-loading").waitFor({ state: "detached" });
+        await page.waitForTimeout(300);
+        // Nothing runs past the window or its card: no sideways scrolling anywhere.
+        const overflowing = await page.evaluate(() => {
+          const wide = (node: Element) => node.scrollWidth > node.clientWidth + 1;
+          const cards = [...document.querySelectorAll(".panel, .tx-card, .figure-tile, .accounts-grid > *")].filter(wide);
+          return [...(wide(document.scrollingElement!) ? ["the page"] : []), ...cards.map((card) => card.className)];
+        });
+        expect(overflowing, `${name} in ${mode} mode`).toEqual([]);
+        // The key figures never break three and one or two and one.
+        const rows = await page.locator(".figure-row .figure-tile").evaluateAll((tiles) => tiles.map((tile) => (tile as HTMLElement).offsetTop));
+        const perRow = [...new Set(rows)].map((top) => rows.filter((at) => at === top).length);
+        expect(new Set(perRow).size, `${name}: tiles per row ${perRow.join(" + ")}`).toBeLessThanOrEqual(1);
+        mkdirSync(screenshotFolder, { recursive: true });
+        await page.screenshot({ path: join(screenshotFolder, `${name}-smallest-window-${mode}.png`), fullPage: true, animations: "disabled" });
+      }
+    }
+    await page.setViewportSize({ width: 1280, height: 900 });
+    expect(pageErrors).toEqual([]);
+  }, 120_000);
 });
 

@@ -42,6 +42,24 @@ async function confirmWith(title: string, answer: string) {
 }
 
 describe("Settings", () => {
+  // Each dialog as wide as its screen asks: the kit's small (380), medium (480) and large (720)
+  // sizes, and the passcode dialog's own 400.
+  it.each([
+    ["/settings", "Set a passcode", "Set a passcode", 400],
+    ["/settings", "New category", "New category", 480],
+    ["/settings", "Erase all data", "Erase all Tallybrook data?", 380],
+    ["/transactions", "Add transaction", "Add a transaction", 480],
+    ["/transactions", "Review", "Sort uncategorized transactions", 720],
+    ["/accounts", "Add an account by hand", "Add an account by hand", 480],
+  ])("opens from %s with %s a dialog %s %s pixels wide", async (route, opener, name, width) => {
+    await page.goto(`${host!.url}#${route}`);
+    await button(opener).click();
+    await expect.poll(async () => (await dialog(name).boundingBox())?.width, { timeout: 10_000 }).toBe(width);
+    await page.keyboard.press("Escape");
+    await dialog(name).waitFor({ state: "detached" });
+    await page.goto(`${host!.url}#/settings`);
+  });
+
   it("saves a new name, trimmed, and keeps Save off for the current one", async () => {
     const name = page.getByLabel("Name", { exact: true });
     await expect.poll(() => name.inputValue()).toBe("Robin");

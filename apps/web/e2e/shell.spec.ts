@@ -1,3 +1,5 @@
+import { readdirSync } from "node:fs";
+import { Agent, request } from "node:http";
 import { connect } from "node:net";
 
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -185,6 +187,53 @@ describe("the test host's bridge over HTTP", () => {
       expect(text((await post("/__bridge/probe_echo", '{"text":"ok"}', type)).body)).toBe('R"ok"');
     },
   );
+
+  // A NUL byte ends a C string, not a JSON text: what follows it is trailing input like any other.
+  it.each<[string, BlobPart[], [string, string], string | RegExp]>([
+    ["records_put", ["{\"resource\":\"accounts\",\"records\":[{\"id\":\"n1\"}]}\0trailing", Uint8Array.from([0xff, 0xfe])],
+      ["records_all", '{"resource":"accounts"}'], "R[]"],
+    ["profile_save", ['{"name":"Pat"}\0{"name":"Other"}'], ["app_status", "{}"], /"profile":null/],
+  ])("refuses %s with a NUL byte after its arguments and changes nothing", async (command, parts, [check, args], unchanged) => {
+    const refused = text((await post(`/__bridge/${command}`, new Blob(parts))).body);
+    expect(refused).toMatch(/^Tinvalid args for command `.*`: parse error at line 1, column \d+: .*<U\+0000>'; expected end of input$/);
+    expect(text((await post(`/__bridge/${check}`, args)).body)).toMatch(unchanged);
+  });
+
+  it("closes the kept-alive connections that their clients closed, and keeps answering", async () => {
+    const descriptors = () => readdirSync(`/proc/${host.pid}/fd`).length;
+    const { hostname, port } = new URL(host.url);
+    // One request on the agent's one connection; resolves with the status once the body is read.
+    const send = (agent: Agent, method: string, path: string, body?: string, type = "application/json") =>
+      new Promise<number>((resolve, reject) => {
+        const headers = body === undefined ? {} : { "Content-Type": type, "Content-Length": Buffer.byteLength(body) };
+        const req = request({ agent, hostname, port, method, path, headers }, (res) => {
+          res.resume();
+          res.on("end", () => resolve(res.statusCode ?? 0));
+        });
+        req.on("error", reject);
+        req.end(body);
+      });
+    const before = descriptors();
+    // Each client loads the page, calls a command answered on the main thread and one answered
+    // from a worker, is refused once, and then closes its connection; 50 at a time.
+    for (let batch = 0; batch < 6; batch += 1) {
+      await Promise.all(
+        Array.from({ length: 50 }, async () => {
+          const agent = new Agent({ keepAlive: true, maxSockets: 1 });
+          const statuses = [
+            await send(agent, "GET", "/"),
+            await send(agent, "POST", "/__bridge/probe_echo", '{"text":"a"}'),
+            await send(agent, "POST", "/__bridge/probe_task_echo", '{"text":"b"}'),
+            await send(agent, "POST", "/__bridge/probe_echo", '{"text":"c"}', "text/plain"),
+          ];
+          agent.destroy();
+          expect(statuses).toEqual([200, 200, 200, 415]);
+        }),
+      );
+    }
+    await expect.poll(descriptors, { timeout: 10_000 }).toBeLessThanOrEqual(before + 2);
+    expect(text((await post("/__bridge/probe_echo", '{"text":"still here"}')).body)).toBe('R"still here"');
+  });
 
   it.each([
     ["a body above 64 MiB", "Content-Length: 67108865", "413"],

@@ -95,26 +95,30 @@ TEST_P(BridgeMessage, AnswersWithTheRightTag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, BridgeMessage,
-    ::testing::Values(MessageCase{"CommandErrorObject", R"({"name":"fails","args":"{}"})", 'E', R"("code":"invalid")"},
-                      MessageCase{"UnknownCommand", R"({"name":"Echo_main","args":"{}"})", 'T', "not found"},
-                      MessageCase{"MissingArgument", R"({"name":"echo_main","args":"{}"})", 'T', "text"},
-                      MessageCase{"ArgsNotJson", R"({"name":"echo_main","args":"{text"})", 'T', "invalid args"},
-                      MessageCase{"ArgsAbsentMeansNone", R"({"name":"fails"})", 'E', "Nope."},
-                      MessageCase{"ArgsAsObjectNotText", R"({"name":"fails","args":{}})", 'T', "bridge takes"},
-                      MessageCase{"MessageNotJson", "echo_main", 'T', "bridge takes"},
-                      MessageCase{"NameMissing", R"({"args":"{}"})", 'T', "bridge takes"},
-                      MessageCase{"TaskRefusalComesFromTheTask", R"({"name":"echo_task","args":"{\"text\":5}"})", 'T',
-                                  "expected a string"},
-                      // The name is looked at before the arguments are read.
-                      MessageCase{"UnknownNameWithUnparsableArgs", R"({"name":"nope","args":"{text"})", 'T',
-                                  "not found"},
-                      MessageCase{"UnknownNameWithArgsNotAnObject", R"({"name":"nope","args":"5"})", 'T', "not found"},
-                      // Arguments that are not one object are refused, not taken as none.
-                      MessageCase{"ArgsArray", R"({"name":"fails","args":"[1]"})", 'T', "one JSON object"},
-                      MessageCase{"ArgsNull", R"({"name":"fails","args":"null"})", 'T', "one JSON object"},
-                      MessageCase{"ArgsNumber", R"({"name":"fails","args":"5"})", 'T', "one JSON object"},
-                      MessageCase{"ArgsText", R"({"name":"fails","args":"\"{}\""})", 'T', "one JSON object"},
-                      MessageCase{"ArgsBlankMeansNone", R"({"name":"fails","args":" \n"})", 'E', "Nope."}),
+    ::testing::Values(
+        MessageCase{"CommandErrorObject", R"({"name":"fails","args":"{}"})", 'E', R"("code":"invalid")"},
+        MessageCase{"UnknownCommand", R"({"name":"Echo_main","args":"{}"})", 'T', "not found"},
+        MessageCase{"MissingArgument", R"({"name":"echo_main","args":"{}"})", 'T', "text"},
+        MessageCase{"ArgsNotJson", R"({"name":"echo_main","args":"{text"})", 'T', "invalid args"},
+        MessageCase{"ArgsAbsentMeansNone", R"({"name":"fails"})", 'E', "Nope."},
+        MessageCase{"ArgsAsObjectNotText", R"({"name":"fails","args":{}})", 'T', "bridge takes"},
+        MessageCase{"MessageNotJson", "echo_main", 'T', "bridge takes"},
+        MessageCase{"NameMissing", R"({"args":"{}"})", 'T', "bridge takes"},
+        MessageCase{"TaskRefusalComesFromTheTask", R"({"name":"echo_task","args":"{\"text\":5}"})", 'T',
+                    "expected a string"},
+        // The name is looked at before the arguments are read.
+        MessageCase{"UnknownNameWithUnparsableArgs", R"({"name":"nope","args":"{text"})", 'T', "not found"},
+        MessageCase{"UnknownNameWithArgsNotAnObject", R"({"name":"nope","args":"5"})", 'T', "not found"},
+        // Arguments that are not one object are refused, not taken as none.
+        MessageCase{"ArgsArray", R"({"name":"fails","args":"[1]"})", 'T', "one JSON object"},
+        MessageCase{"ArgsNull", R"({"name":"fails","args":"null"})", 'T', "one JSON object"},
+        MessageCase{"ArgsNumber", R"({"name":"fails","args":"5"})", 'T', "one JSON object"},
+        MessageCase{"ArgsText", R"({"name":"fails","args":"\"{}\""})", 'T', "one JSON object"},
+        MessageCase{"ArgsBlankMeansNone", R"({"name":"fails","args":" \n"})", 'E', "Nope."},
+        // A NUL byte does not end the text: what follows it is refused like any other.
+        MessageCase{"NulAfterMessage", std::string(R"({"name":"fails","args":"{}"})") + '\0' + "junk", 'T',
+                    "bridge takes"},
+        MessageCase{"NulAfterArgs", R"({"name":"fails","args":"{}\u0000{\"x\":1}"})", 'T', "invalid args"}),
     test::LabelOf());
 
 TEST_F(BridgeLoop, ConcurrentTaskCallsAreEachAnsweredOnce) {

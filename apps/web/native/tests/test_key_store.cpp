@@ -123,7 +123,8 @@ TEST_P(DamagedItem, EveryOperationFailsAndTheItemIsLeftAsItIs) {
   for (const DamagedCase& c :
        {DamagedCase{"not_json", "{database-key: 1"}, DamagedCase{"array", R"(["a"])"},
         DamagedCase{"number_value", R"({"database-key":5})"}, DamagedCase{"null_value", R"({"account":null})"},
-        DamagedCase{"key_twice", R"({"a":"x","a":"y"})"}}) {
+        DamagedCase{"key_twice", R"({"a":"x","a":"y"})"},
+        DamagedCase{"nul_then_more", std::string(R"({"database-key":"k"})") + '\0' + R"({"database-key":"o"})"}}) {
     SCOPED_TRACE(c.label);
     put("secrets", c.text);
     KeyStore store(counted_);

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"high_surrogate_then_letter", R"({"id":"\ud800\u0041","method":"ping"})"},
                       BadLine{"bad_escape", R"({"id":"\x41","method":"ping"})"},
                       BadLine{"two_values", R"({"id":1,"method":"ping"}{"id":2,"method":"ping"})"},
+                      BadLine{"nul_then_request",
+                              std::string(R"({"id":1,"method":"ping"})") + '\0' + R"({"id":2,"method":"ping"})"},
                       BadLine{"trailing_comma", R"({"id":1,"method":"ping",})"},
                       BadLine{"raw_control_character", "{\"id\":\"a\tb\",\"method\":\"ping\"}"},
                       BadLine{"lone_minus", "-"}, BadLine{"comment", R"({"id":1,"method":"ping"} // hi)"}),

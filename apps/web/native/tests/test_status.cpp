@@ -49,7 +49,10 @@ TEST(AppStatus, AStoreThatDidNotOpenStillReportsAccountAndServer) {
 }
 
 TEST(AppStatus, AStoredProfileThatDoesNotReadIsNoProfile) {
-  for (const char* stored : {"{not json", R"({"name":1})", R"({"name":"a","name":"b"})", R"(["name"])", R"({})"}) {
+  for (const std::string& stored :
+       {std::string("{not json"), std::string(R"({"name":1})"), std::string(R"({"name":"a","name":"b"})"),
+        std::string(R"(["name"])"), std::string(R"({})"),
+        std::string("{\"name\":\"Pat\"}\0{\"name\":\"Other\"}", 31)}) {
     SCOPED_TRACE(stored);
     TestApp app;
     ASSERT_TRUE(meta_set(*store_handle(app.vault()).value(), kProfileKey, stored));

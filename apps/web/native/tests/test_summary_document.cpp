@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"surrogate_pair", R"(["\ud83d\ude00"])"}, ReadCase{"underflow_to_zero", "[1e-400]"},
                       ReadCase{"escaped_nul", R"(["a\u0000b"])"}, ReadCase{"overflow", "[1e400]"},
                       ReadCase{"lone_surrogate", R"(["\udc00"])"}, ReadCase{"invalid_utf8", "[\"\xC3\x28\"]"},
-                      ReadCase{"two_values", "{} {}"}, ReadCase{"truncated", R"({"kind":)"}, ReadCase{"empty", ""}),
+                      ReadCase{"two_values", "{} {}"},
+                      ReadCase{"nul_then_value", std::string("{\"kind\":1}\0{\"kind\":2}", 21)},
+                      ReadCase{"space_then_nul", std::string("{\"kind\":1} \0", 12)},
+                      ReadCase{"truncated", R"({"kind":)"}, ReadCase{"empty", ""}),
     test::LabelOf());
 
 TEST(SummaryReading, AMissingFileReadsAsNothing) {

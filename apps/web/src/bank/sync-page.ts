@@ -4,6 +4,7 @@ import type { CategoryService } from "../domain/category-service";
 import { UNCATEGORIZED } from "../domain/default-categories";
 import type { RecordAccess } from "../domain/record-access";
 import type { Account, ResourceName, Transaction } from "../domain/records";
+import { dollarsToCents } from "../domain/rounding";
 import type { BankAccount, BankTransaction, SyncPage } from "./bank-api";
 
 /** The part of the raw record store (cents) a sync page is written through. */
@@ -27,11 +28,9 @@ export function isSyncFailure(result: SyncResult): result is Extract<SyncResult,
   return "error" in result;
 }
 
-/** The nearest whole number of cents, halves up; anything but a finite number counts as 0. */
+/** A bank amount in cents, as any amount is (`dollarsToCents`); anything but a finite number counts as 0. */
 export function bankCents(amount: unknown): number {
-  if (typeof amount !== "number" || !Number.isFinite(amount)) return 0;
-  // Read the product back at 15 digits so that 1.005 x 100 (100.49999…) is the half it stands for.
-  return Math.round(Number((amount * 100).toPrecision(15))) + 0;
+  return typeof amount === "number" && Number.isFinite(amount) ? dollarsToCents(amount) : 0;
 }
 
 function text(value: unknown): string | undefined {

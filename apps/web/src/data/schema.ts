@@ -1,5 +1,6 @@
 // The six record resources the front end works on: their fields, units, default sorts and
 // one-step actions; and the conversion between stored cents and shown dollars.
+import { dollarsToCents } from "../domain/rounding";
 
 export type FieldType = "string" | "text" | "number" | "boolean" | "date" | "datetime";
 
@@ -164,9 +165,9 @@ function convert<T extends Record<string, unknown>>(resource: string, record: T,
   return copy as T;
 }
 
-/** Dollars to cents: the nearest integer to value x 100, halves toward positive infinity. */
+/** Dollars to cents in every money field, by the one rule of `dollarsToCents`. */
 export function toCents<T extends Record<string, unknown>>(resource: string, record: T): T {
-  return convert(resource, record, (value) => Math.round(value * 100));
+  return convert(resource, record, dollarsToCents);
 }
 
 export function toDollars<T extends Record<string, unknown>>(resource: string, record: T): T {

@@ -11,6 +11,7 @@ export { toast, type ToastTone } from "./toast";
 export { confirmAction, ConfirmHost } from "./confirm";
 export * from "./format";
 export { Chart, type ChartOption } from "./chart";
+export { axisStep, fixedValueAxis, roundValueAxis } from "./chart-axis";
 export { chartPalette, type ChartPalette } from "./palette";
 export { Avatar, avatarHue, initials } from "./avatar";
 export { useAsync, errorText } from "./use-async";

@@ -43,14 +43,48 @@ constexpr const char* kBridgeHandler = "tallybrook";
 constexpr const char* kConsoleHandler = "tallybrookConsole";
 
 // In debug builds the page's errors reach standard error through a handler of their own, since
-// WebKit prints nothing of the page's console.
+// WebKit prints nothing of the page's console: thrown errors and rejections with their message
+// and stack (an Error's own keys are not enumerable, so as JSON it would read "{}"), what the
+// content security policy blocked, and resources that failed to load, so that a chart left blank
+// by a refused chunk is never silent.
 constexpr const char* kConsoleScript = R"JS((() => {
   const post = (text) => { try { window.webkit.messageHandlers.tallybrookConsole.postMessage(String(text)); } catch {} };
-  addEventListener("error", (e) => post("error: " + e.message + " at " + e.filename + ":" + e.lineno));
-  addEventListener("unhandledrejection", (e) => post("unhandled rejection: " + JSON.stringify(e.reason)));
+  const describe = (value) => {
+    if (value instanceof Error) return value.name + ": " + value.message + (value.stack ? "\n" + value.stack : "");
+    if (typeof value === "string") return value;
+    try {
+      const text = JSON.stringify(value);
+      if (text !== undefined && text !== "{}") return text;
+    } catch {}
+    return String(value);
+  };
+  addEventListener("error", (e) => {
+    if (e.target === window) {
+      post("error at " + e.filename + ":" + e.lineno + ":" + e.colno + ": " + (e.error !== undefined && e.error !== null ? describe(e.error) : e.message));
+    } else if (e.target && (e.target.src || e.target.href)) {
+      post("failed to load " + (e.target.src || e.target.href));
+    }
+  }, true);
+  addEventListener("unhandledrejection", (e) => post("unhandled rejection: " + describe(e.reason)));
+  document.addEventListener("securitypolicyviolation", (e) => post("content security policy: " + e.effectiveDirective + " blocked " +
+    (e.blockedURI || "inline code") + (e.sourceFile ? " in " + e.sourceFile + ":" + e.lineNumber : "")));
   const original = console.error.bind(console);
-  console.error = (...args) => { post("console.error: " + args.map(String).join(" ")); original(...args); };
+  console.error = (...args) => { post("console.error: " + args.map(describe).join(" ")); original(...args); };
 })();)JS";
+
+// With TALLYBROOK_PAGE_PROBE in a debug build, the page plants one of each failure above once it
+// has loaded (an inline script that the policy blocks, an error, a rejection), so that a test can
+// see each reach standard error.
+constexpr const char* kProbeScript = R"JS(addEventListener("load", () => {
+  const blocked = document.createElement("script");
+  blocked.textContent = "window.__tallybrookProbe = true;";
+  document.head.append(blocked);
+  // A user script's own throw reaches the page muted ("Script error."), as another origin's would:
+  // the error is handed over the way the engine reports one that the page threw.
+  const error = new Error("planted error");
+  setTimeout(() => dispatchEvent(new ErrorEvent("error", { error, message: error.message, filename: location.href, lineno: 1, colno: 1 })));
+  Promise.reject(new Error("planted rejection"));
+});)JS";
 
 class GtkShell final : public ShellApp {
  public:
@@ -185,6 +219,12 @@ class GtkShell final : public ShellApp {
                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
+      if (std::getenv("TALLYBROOK_PAGE_PROBE") != nullptr) {
+        WebKitUserScript* probe = webkit_user_script_new(kProbeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, probe);
+        webkit_user_script_unref(probe);
+      }
     }
 
     GObjectRef<WebKitSettings> owned_settings(webkit_settings_new());

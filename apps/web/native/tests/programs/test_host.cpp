@@ -1,9 +1,12 @@
 // The browser test host: the embedded page and the command bridge over loopback HTTP, so the
 // built page runs unchanged in an ordinary browser. A test program, never shipped. See README.md.
 
+#include <sys/socket.h>
+
 #include <glib-unix.h>
 #include <libsoup/soup.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +123,42 @@ void refuse_unread(SoupServerMessage* message, const char* status) {
   g_object_unref(stream);
 }
 
+// libsoup (3.2) notices when a client closes a kept-alive connection while it waits for the next
+// request, stops reading it and yet never closes it: each such connection would keep a descriptor
+// in CLOSE-WAIT until accept() fails at the descriptor limit. So after every answer the host
+// watches the connection itself while it is idle, and closes it once the client has closed its end.
+namespace idle_watch {
+
+constexpr const char* kWatched = "tallybrook-idle-watch";
+
+gboolean on_ready(GSocket* socket, GIOCondition, gpointer) {
+  if (g_socket_is_closed(socket)) {
+    g_object_set_data(G_OBJECT(socket), kWatched, nullptr);
+    return G_SOURCE_REMOVE;
+  }
+  char byte = 0;
+  ssize_t peeked = recv(g_socket_get_fd(socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return G_SOURCE_CONTINUE;
+  // Bytes of the next request are libsoup's to read; its answer starts a new watch.
+  if (peeked <= 0) g_socket_close(socket, nullptr);
+  g_object_set_data(G_OBJECT(socket), kWatched, nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+void after_answer(SoupServer*, SoupServerMessage* message, gpointer) {
+  GSocket* socket = soup_server_message_get_socket(message);
+  if (socket == nullptr || g_socket_is_closed(socket) || g_object_get_data(G_OBJECT(socket), kWatched) != nullptr) {
+    return;
+  }
+  GSource* source = g_socket_create_source(socket, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
+  g_source_set_callback(source, G_SOURCE_FUNC(on_ready), nullptr, nullptr);
+  g_source_attach(source, nullptr);
+  g_source_unref(source);
+  g_object_set_data(G_OBJECT(socket), kWatched, source);
+}
+
+}  // namespace idle_watch
+
 class Host {
  public:
   Host(const Options& options, tb::CommandTable table)
@@ -155,6 +194,7 @@ class Host {
           static_cast<Host*>(self)->handle(message);
         },
         this, nullptr);
+    g_signal_connect(server, "request-finished", G_CALLBACK(idle_watch::after_answer), nullptr);
     GError* error = nullptr;
     if (!soup_server_listen_local(server, options_.port, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
       std::fprintf(stderr, "test host: cannot listen: %s\n", error->message);

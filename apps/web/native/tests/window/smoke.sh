@@ -2,7 +2,9 @@
 # Window smoke test: the real executable on a virtual display with a private session bus. It
 # waits until the page has called `app_status` through the bridge and had its answer, checks the
 # window's title and sizes, takes a screenshot and checks that it is not blank, then quits the
-# app and makes sure nothing it started is left running.
+# app and makes sure nothing it started is left running. The page plants a blocked inline script,
+# a thrown error and a rejection (TALLYBROOK_PAGE_PROBE), and each must reach standard error with
+# its message.
 #
 #   smoke.sh <tallybrook executable (a debug build)> [screenshot path]
 set -euo pipefail
@@ -16,7 +18,7 @@ shot=${2:-$work/window.png}
 setsid dbus-run-session -- bash -s "$exe" "$work" "$shot" >"$work/session.log" 2>&1 <<'SESSION' &
 set -euo pipefail
 exe=$1 work=$2 shot=$3
-"$exe" >"$work/app.out" 2>"$work/app.err" &
+TALLYBROOK_PAGE_PROBE=1 "$exe" >"$work/app.out" 2>"$work/app.err" &
 app=$!
 answered=""
 for _ in $(seq 600); do
@@ -34,6 +36,11 @@ xwininfo -id "$id" >"$work/info"
 grep -q 'Width: 1280' "$work/info" && grep -q 'Height: 840' "$work/info" || { echo "window is not 1280 x 840:" >&2; cat "$work/info" >&2; exit 1; }
 xprop -id "$id" WM_NORMAL_HINTS | grep -q 'minimum size: 960 by 640' || { echo "no 960 x 640 minimum" >&2; exit 1; }
 import -window root "$shot"
+
+for planted in 'page: content security policy: script-src[a-z-]* blocked inline' \
+               'page: error at tallybrook://[^ ]*: Error: planted error$' 'page: unhandled rejection: Error: planted rejection$'; do
+  grep -Eq "$planted" "$work/app.err" || { echo "no line matching '$planted' in the app's output:" >&2; cat "$work/app.err" >&2; exit 1; }
+done
 
 kill -TERM "$app"
 status=0

@@ -2,6 +2,7 @@
 // credit use, and the labels of types and statuses. Balances are dollars.
 import type { Account } from "../../data/schema";
 import type { Tone } from "../../kit/controls";
+import { dollarsToCents } from "../../domain/rounding";
 
 export interface AccountTotals {
   netWorth: number;
@@ -13,7 +14,7 @@ const debtTypes = new Set(["credit", "loan"]);
 
 /** Dollars summed as whole cents, so that sums of cents come out exact. */
 function sumDollars(values: number[]): number {
-  return values.reduce((sum, value) => sum + Math.round(value * 100), 0) / 100;
+  return values.reduce((sum, value) => sum + dollarsToCents(value), 0) / 100;
 }
 
 /** Net worth, cash and owed over the accounts that are not disconnected. */

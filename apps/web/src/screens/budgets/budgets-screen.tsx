@@ -1,7 +1,7 @@
 // The Budgets route: spending per category against its monthly budget, the month's pace, the
 // share of each budget used, and the dialog that changes a budget.
 import { useMemo, useState } from "react";
-import { Button, Chart, ErrorState, Loading, formatMoney, lastMonths, monthLabel, useAsync, type ChartOption } from "../../kit";
+import { Button, Chart, ErrorState, Loading, fixedValueAxis, formatMoney, lastMonths, monthLabel, useAsync, type ChartOption } from "../../kit";
 import { useServices } from "../../data";
 import type { Category, Transaction } from "../../data";
 import type { ChartTheme } from "../workspace/modules";
@@ -43,6 +43,7 @@ function BudgetEntry({ row, pace, showPace, onEdit }: { row: BudgetRow; pace: nu
 function usedChart(rows: readonly BudgetRow[], chartTheme: ChartTheme): ChartOption {
   const { palette } = chartTheme;
   const names = rows.map((row) => row.category.name);
+  const axis = fixedValueAxis(chartAxisMax(rows), 6);
   return {
     animation: false,
     grid: { left: 8, right: 24, top: 8, bottom: 8, containLabel: true },
@@ -61,10 +62,11 @@ function usedChart(rows: readonly BudgetRow[], chartTheme: ChartTheme): ChartOpt
     },
     xAxis: {
       type: "value",
-      min: 0,
-      max: chartAxisMax(rows),
-      axisLabel: { color: palette.muted, formatter: "{value}%" },
-      splitLine: { lineStyle: { color: palette.grid } },
+      min: axis.min,
+      max: axis.max,
+      interval: axis.interval,
+      axisLabel: { color: palette.muted, formatter: "{value}%", showMaxLabel: axis.endsOnStep, hideOverlap: true },
+      splitLine: { lineStyle: { color: palette.grid }, showMaxLine: axis.endsOnStep },
     },
     yAxis: {
       type: "category",

@@ -1,5 +1,5 @@
 // The Overview's chart options, in the colours of the current chart theme.
-import { formatMoney, monthLabel, type ChartOption } from "../../kit";
+import { formatMoney, monthLabel, roundValueAxis, type ChartOption } from "../../kit";
 import type { ChartPalette } from "../../kit/palette";
 import type { ForecastMonth } from "../../domain/forecast";
 import type { MonthFigures } from "./overview-figures";
@@ -7,13 +7,13 @@ import type { CategorySpend } from "./spending";
 
 const whole = (value: number) => Math.round(value);
 
-function valueAxis(palette: ChartPalette) {
+// From 0 to the round step at or above the largest value, and at least 100 so that an empty
+// history still has a scale.
+function valueAxis(palette: ChartPalette, largest: number) {
   return {
     type: "value",
-    min: 0,
-    // At least 100 so that an empty history still has a scale.
-    max: (extent: { max: number }) => Math.max(100, extent.max),
-    axisLabel: { color: palette.muted, formatter: (value: number) => formatMoney(value, false) },
+    ...roundValueAxis(Math.max(100, largest)),
+    axisLabel: { color: palette.muted, formatter: (value: number) => formatMoney(value, false), hideOverlap: true },
     splitLine: { lineStyle: { color: palette.grid } },
   };
 }
@@ -47,7 +47,7 @@ export function historyChart(history: readonly MonthFigures[], palette: ChartPal
     tooltip: { ...tooltip(palette, "axis"), valueFormatter: (value: number) => formatMoney(value, false) },
     legend: legend(palette),
     xAxis: monthAxis(history.map((m) => m.month), palette),
-    yAxis: valueAxis(palette),
+    yAxis: valueAxis(palette, Math.max(0, ...history.flatMap((m) => [whole(m.income), whole(m.spent)]))),
     series: [
       { name: "Income", type: "bar", barGap: "10%", itemStyle: { color: palette.success, borderRadius: [4, 4, 0, 0] }, data: history.map((m) => whole(m.income)) },
       { name: "Spending", type: "bar", itemStyle: { color: palette.accent, borderRadius: [4, 4, 0, 0] }, data: history.map((m) => whole(m.spent)) },
@@ -85,7 +85,8 @@ export function forecastChart(months: readonly ForecastMonth[], palette: ChartPa
     tooltip: { ...tooltip(palette, "axis"), valueFormatter: (value: number) => formatMoney(value, false) },
     legend: legend(palette),
     xAxis: monthAxis(months.map((m) => m.month), palette),
-    yAxis: valueAxis(palette),
+    // The stacked bars reach the month's spending.
+    yAxis: valueAxis(palette, Math.max(0, ...months.flatMap((m) => [m.spending, m.income]))),
     series: [
       { name: "Bills and subscriptions", type: "bar", stack: "spending", itemStyle: { color: palette.accent }, data: months.map((m) => m.recurring) },
       {

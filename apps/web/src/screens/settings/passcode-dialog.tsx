@@ -40,7 +40,7 @@ export function PasscodeDialog({ onSave, onClose }: { onSave: (passcode: string)
       }
     >
       <form
-        className="st-form"
+        className="st-form st-passcode-form"
         onSubmit={(event) => {
           event.preventDefault();
           if (ready && !saving) void save();

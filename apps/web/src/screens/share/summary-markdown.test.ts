@@ -20,11 +20,19 @@ describe("summary formats", () => {
 
   it.each([
     [0.25, "25%"],
-    [0.285, "29%"],
     [0.005, "1%"],
     [0.004, "0%"],
     [1, "100%"],
+    // Halves go up, on the value as it is: a fraction just below a half goes down.
+    [0.125, "13%"],
     [-0.125, "-12%"],
+    [0.284999995, "28%"],
+    [0.285000005, "29%"],
+    [-1.995000005, "-200%"],
+    [-1.994999995, "-199%"],
+    // 0.285 is 0.28499999999999998 in double precision, and 0.285 x 100 is 28.499999999999996.
+    [0.285, "28%"],
+    [-0.004, "0%"],
   ])("percent of %s is %s", (fraction, text) => {
     expect(summaryPercent(fraction)).toBe(text);
   });
@@ -72,7 +80,7 @@ const summary: SharedSummary = {
     thisMonth: { month: "2025-07", spentSoFar: 612.4, expected: 2050 },
   },
   categories: [
-    { category: "Groceries", group: "Essentials", monthlyAverage: 612.5, total: 1225, share: 0.285, budget: 600, trend: "up" },
+    { category: "Groceries", group: "Essentials", monthlyAverage: 612.5, total: 1225, share: 0.29, budget: 600, trend: "up" },
     { category: "Dining out", group: "Lifestyle", monthlyAverage: 180, total: 360, share: 0.0837, budget: 0, trend: "steady" },
   ],
   subscriptions: [

@@ -12,11 +12,12 @@ export function summaryMoney(value: number, cents = false): string {
   return `${value < 0 ? "-" : ""}$${text}`;
 }
 
-/** A fraction as a whole percent; halves round up. */
+/**
+ * A fraction as a whole percent: the fraction times 100 rounded with halves up, on the value as it
+ * is (0.284999995 gives 28 %, -1.995000005 gives -200 %; 0.285 too is a little below the half).
+ */
 export function summaryPercent(fraction: number): string {
-  // 0.285 * 100 is 28.499999999999996 in floating point: settle the product first.
-  const percent = Number((fraction * 100).toFixed(6));
-  return `${Math.round(percent)}%`;
+  return `${Math.round(fraction * 100) + 0}%`;
 }
 
 const monthNames = new Intl.DateTimeFormat("en-US", { month: "long", year: "numeric", timeZone: "UTC" });

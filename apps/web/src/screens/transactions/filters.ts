@@ -1,5 +1,6 @@
 // Which transactions the screen shows, and the count and net beside its filters.
 import type { Transaction } from "../../data";
+import { dollarsToCents } from "../../domain/rounding";
 import { categoryOf } from "./transaction-table";
 
 export type TypeFilter = "all" | "spending" | "income";
@@ -52,7 +53,7 @@ export function netOf(transactions: readonly Transaction[]): number {
   // Summed in whole cents, so that many dollar fractions add up without drift.
   let cents = 0;
   for (const transaction of transactions) {
-    if (!transaction.excluded && typeof transaction.amount === "number") cents += Math.round(transaction.amount * 100);
+    if (!transaction.excluded && typeof transaction.amount === "number") cents += dollarsToCents(transaction.amount);
   }
   return cents / 100;
 }

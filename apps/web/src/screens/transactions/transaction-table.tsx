@@ -39,6 +39,13 @@ const plainHeader: HeaderCell = (key, label, align = "left") => (
 export function TransactionTable({ rows, compact = false, header = plainHeader }: TransactionTableProps) {
   return (
     <table className="tx-table" data-compact={compact ? "" : undefined}>
+      <colgroup>
+        <col className="tx-col-date" />
+        <col />
+        <col className="tx-col-category" />
+        {compact ? null : <col className="tx-col-account" />}
+        <col className="tx-col-amount" />
+      </colgroup>
       <thead>
         <tr>
           {header("date", "Date")}
@@ -75,7 +82,11 @@ export function TransactionTable({ rows, compact = false, header = plainHeader }
               <td>
                 <Chip tone={categoryTone(category)}>{category}</Chip>
               </td>
-              {compact ? null : <td className="tx-account">{row.account}</td>}
+              {compact ? null : (
+                <td className="tx-account" title={row.account}>
+                  {row.account}
+                </td>
+              )}
               <td data-align="right">
                 <SignedAmount value={row.amount} muted={Boolean(row.excluded)} />
               </td>

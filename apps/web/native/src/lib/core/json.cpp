@@ -1,5 +1,7 @@
 #include "lib/core/json.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tb {
@@ -84,15 +86,40 @@ class StrictBuilder {
 
 }  // namespace
 
-Result<Json> read_json(std::string_view text, JsonReadOptions options) {
-  Json value;
+namespace {
+
+bool parse_into(Json& value, std::string_view text, const JsonReadOptions& options, std::optional<AppError>& error) {
   StrictBuilder builder(value, options);
   bool read = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json,
                               /*strict=*/true, /*ignore_comments=*/false);
-  if (!read || builder.error()) {
-    if (builder.error()) return fail(std::move(*builder.error()));
-    return fail(AppError::data("the value could not be read"));
-  }
+  if (read && !builder.error()) return true;
+  error = builder.error() ? std::move(*builder.error()) : AppError::data("the value could not be read");
+  return false;
+}
+
+// The parser's lexer takes a NUL byte for the end of the input (as at the end of a C string), so
+// a value followed by white space and a NUL reads whatever comes after. Anywhere inside a value a
+// NUL is refused already, so after a read the first NUL can only follow the value: it is then
+// reported as the trailing byte it is, with the parser's own wording and position, by reading
+// again with that byte turned into another control character that the lexer refuses.
+AppError trailing_nul_error(std::string_view text, std::size_t at, const JsonReadOptions& options) {
+  std::string marked(text);
+  marked[at] = '\x01';
+  Json ignored;
+  std::optional<AppError> error;
+  if (parse_into(ignored, marked, options, error)) return AppError::data("a NUL byte follows the value");
+  std::string message = error->text();
+  if (auto shown = message.find("<U+0001>"); shown != std::string::npos) message.replace(shown, 8, "<U+0000>");
+  return AppError::data(std::move(message));
+}
+
+}  // namespace
+
+Result<Json> read_json(std::string_view text, JsonReadOptions options) {
+  Json value;
+  std::optional<AppError> error;
+  if (!parse_into(value, text, options, error)) return fail(std::move(*error));
+  if (auto nul = text.find('\0'); nul != std::string_view::npos) return fail(trailing_nul_error(text, nul, options));
   return value;
 }
 
