@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
+#include "core/dispatcher.h"
+#include "core/task_runner.h"
 #include "keys/key_store.h"
 #include "keys/memory_keychain.h"
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/task_runner.h"
 #include "shell/bridge.h"
 #include "vault/records.h"
 #include "vault/store.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "lib/entry.h"
-#include "lib/setup.h"
+#include "app/entry.h"
+#include "app/setup.h"
 #include "mcp/mcp_server.h"
 #include "shell/window_mode.h"
 

@@ -7,11 +7,11 @@
 #include <mutex>
 
 #include "account/session.h"
+#include "app/command_table.h"
+#include "app/setup.h"
 #include "bank/bank_commands.h"
+#include "core/dispatcher.h"
 #include "keys/memory_keychain.h"
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
-#include "lib/setup.h"
 #include "platform/url_opener.h"
 #include "support/cases.h"
 #include "support/relay_sandbox.h"

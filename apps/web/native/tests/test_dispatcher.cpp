@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "lib/core/dispatcher.h"
+#include "core/dispatcher.h"
 #include "support/cases.h"
 
 namespace tb {

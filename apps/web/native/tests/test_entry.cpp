@@ -11,8 +11,8 @@
 #include <thread>
 #include <utility>
 
-#include "lib/core/json.h"
-#include "lib/entry.h"
+#include "app/entry.h"
+#include "core/json.h"
 #include "support/cases.h"
 #include "support/process.h"
 

@@ -7,11 +7,11 @@
 #include <future>
 
 #include "account/account_info.h"
+#include "app/command_table.h"
+#include "app/setup.h"
 #include "bank/connection.h"
+#include "core/dispatcher.h"
 #include "keys/memory_keychain.h"
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
-#include "lib/setup.h"
 #include "support/cognito_emulator.h"
 #include "support/relay_sandbox.h"
 #include "support/temp_dir.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "app/app_status.h"
+#include "app/setup.h"
 #include "keys/key_store.h"
-#include "lib/app_status.h"
-#include "lib/setup.h"
 #include "platform/secret_service_keychain.h"
 #include "support/keyring.h"
 #include "support/temp_dir.h"

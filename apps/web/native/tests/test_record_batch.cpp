@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/core/json.h"
-#include "lib/core/record_batch.h"
+#include "core/json.h"
+#include "core/record_batch.h"
 #include "support/cases.h"
 
 namespace tb {

@@ -3,8 +3,8 @@
 #include <regex>
 #include <string>
 
+#include "app/setup.h"
 #include "keys/memory_keychain.h"
-#include "lib/setup.h"
 #include "support/app.h"
 #include "support/cases.h"
 #include "support/counting_keychain.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
+#include "app/command_table.h"
+#include "core/dispatcher.h"
 #include "summary/summary_commands.h"
 #include "support/cases.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include "account/cognito_client.h"
 #include "account/session.h"
 #include "account/sign_in.h"
-#include "lib/core/text.h"
+#include "core/text.h"
 
 namespace tb {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "lib/core/json_fields.h"
-#include "lib/core/text.h"
+#include "core/json_fields.h"
+#include "core/text.h"
 
 namespace tb {
 

@@ -5,7 +5,7 @@
 #include "account/account_commands.h"
 #include "account/cognito_client.h"
 #include "account/session.h"
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 #include "vault/records.h"
 #include "vault/store.h"
 

@@ -1,7 +1,7 @@
 // Linking a bank: the Link page in the browser, then the exchange of what Link produced.
 
 #include "bank/bank_commands.h"
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 #include "platform/url_opener.h"
 #include "vault/records.h"
 

@@ -1,7 +1,7 @@
 // Disconnecting, the connection list and the relay address commands.
 
 #include "bank/bank_commands.h"
-#include "lib/core/text.h"
+#include "core/text.h"
 #include "vault/records.h"
 
 namespace tb {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "bank/bank_commands.h"
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 #include "vault/records.h"
 
 namespace tb {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 
 namespace tb {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 #include "mcp/lower_case.h"
 #include "summary/summary_document.h"
 

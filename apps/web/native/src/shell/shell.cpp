@@ -17,8 +17,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "lib/core/task_runner.h"
-#include "lib/entry.h"
+#include "app/entry.h"
+#include "core/task_runner.h"
 #include "platform/folders.h"
 #include "platform/gobject_ref.h"
 #include "platform/url_opener.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "lib/core/text.h"
+#include "core/text.h"
 #include "vault/records.h"
 
 namespace tb {

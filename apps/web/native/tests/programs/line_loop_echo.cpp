@@ -1,7 +1,7 @@
 // Runs the real assistant-mode entry with an echo handler behind the message interface:
 // every line comes back as {"line": <text>}; a line starting with "quiet" gets no answer.
 
-#include "lib/entry.h"
+#include "app/entry.h"
 
 int main(int argc, char** argv) {
   tb::EntryPoints entry;

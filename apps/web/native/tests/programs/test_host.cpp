@@ -16,12 +16,12 @@
 #include <optional>
 #include <string>
 
+#include "app/command_table.h"
+#include "app/setup.h"
+#include "core/dispatcher.h"
+#include "core/task_runner.h"
+#include "core/text.h"
 #include "keys/memory_keychain.h"
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/task_runner.h"
-#include "lib/core/text.h"
-#include "lib/setup.h"
 #include "platform/folders.h"
 #include "platform/secret_service_keychain.h"
 #include "platform/url_opener.h"

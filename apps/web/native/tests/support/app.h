@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "app/setup.h"
+#include "core/dispatcher.h"
+#include "core/json.h"
 #include "keys/memory_keychain.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/json.h"
-#include "lib/setup.h"
 #include "platform/clock.h"
 #include "support/temp_dir.h"
 

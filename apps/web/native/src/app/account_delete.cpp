@@ -1,4 +1,4 @@
-#include "lib/account_delete.h"
+#include "app/account_delete.h"
 
 #include "account/cognito_client.h"
 #include "account/session.h"

@@ -2,8 +2,8 @@
 // The `app_status` command: the store's state and the signed-in account in one answer.
 
 #include "account/account_state.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/json.h"
+#include "core/dispatcher.h"
+#include "core/json.h"
 #include "vault/vault_state.h"
 
 namespace tb {

@@ -1,4 +1,4 @@
-#include "lib/app_status.h"
+#include "app/app_status.h"
 
 #include "account/account_info.h"
 #include "vault/status.h"

@@ -1,4 +1,4 @@
-#include "lib/core/task_runner.h"
+#include "core/task_runner.h"
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>

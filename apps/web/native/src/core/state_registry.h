@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "lib/core/result.h"
+#include "core/result.h"
 
 namespace tb {
 

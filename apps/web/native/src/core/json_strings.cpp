@@ -1,4 +1,4 @@
-#include "lib/core/json_strings.h"
+#include "core/json_strings.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 
 namespace tb {
 

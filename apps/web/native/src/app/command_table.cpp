@@ -1,10 +1,10 @@
-#include "lib/command_table.h"
+#include "app/command_table.h"
 
 #include "account/account_commands.h"
+#include "app/account_delete.h"
+#include "app/app_status.h"
+#include "app/erase_all_data.h"
 #include "bank/bank_commands.h"
-#include "lib/account_delete.h"
-#include "lib/app_status.h"
-#include "lib/erase_all_data.h"
 #include "summary/summary_commands.h"
 #include "vault/commands.h"
 

@@ -3,8 +3,8 @@
 
 #include "account/account_state.h"
 #include "bank/bank_state.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/result.h"
+#include "core/dispatcher.h"
+#include "core/result.h"
 #include "vault/vault_state.h"
 
 namespace tb {

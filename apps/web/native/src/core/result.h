@@ -3,7 +3,7 @@
 
 #include <expected>
 
-#include "lib/core/app_error.h"
+#include "core/app_error.h"
 
 namespace tb {
 

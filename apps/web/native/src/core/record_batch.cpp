@@ -1,10 +1,10 @@
-#include "lib/core/record_batch.h"
+#include "core/record_batch.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "lib/core/json_strings.h"
+#include "core/json_strings.h"
 
 namespace tb {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/json.h"
+#include "core/json.h"
 #include "platform/folders.h"
 
 namespace tb {

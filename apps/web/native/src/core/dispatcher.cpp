@@ -1,9 +1,9 @@
-#include "lib/core/dispatcher.h"
+#include "core/dispatcher.h"
 
 #include <exception>
 #include <utility>
 
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 
 namespace tb {
 

@@ -1,4 +1,4 @@
-#include "lib/core/app_error.h"
+#include "core/app_error.h"
 
 #include <cstring>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/app_error.h"
-#include "lib/core/json.h"
+#include "core/app_error.h"
+#include "core/json.h"
 
 namespace tb {
 

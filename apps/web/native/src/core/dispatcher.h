@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/core/json.h"
-#include "lib/core/record_batch.h"
-#include "lib/core/result.h"
-#include "lib/core/state_registry.h"
-#include "lib/core/task_runner.h"
+#include "core/json.h"
+#include "core/record_batch.h"
+#include "core/result.h"
+#include "core/state_registry.h"
+#include "core/task_runner.h"
 
 namespace tb {
 

@@ -1,4 +1,4 @@
-#include "lib/erase_all_data.h"
+#include "app/erase_all_data.h"
 
 #include "account/account_info.h"
 #include "account/sign_in.h"

@@ -1,4 +1,4 @@
-#include "lib/core/json.h"
+#include "core/json.h"
 
 #include <vector>
 

@@ -11,8 +11,8 @@
 
 #include "account/account_state.h"
 #include "bank/bank_state.h"
-#include "lib/core/result.h"
-#include "lib/core/state_registry.h"
+#include "core/result.h"
+#include "core/state_registry.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
 #include "platform/keychain.h"

@@ -1,13 +1,13 @@
-#include "lib/setup.h"
+#include "app/setup.h"
 
 #include <array>
 #include <set>
 #include <vector>
 
+#include "app/builtin_server_settings.h"
+#include "core/json.h"
+#include "core/json_fields.h"
 #include "keys/key_store.h"
-#include "lib/builtin_server_settings.h"
-#include "lib/core/json.h"
-#include "lib/core/json_fields.h"
 #include "platform/folders.h"
 #include "platform/secret_service_keychain.h"
 #include "vault/store.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The application's command table.
 
-#include "lib/core/dispatcher.h"
+#include "core/dispatcher.h"
 
 namespace tb {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/core/json.h"
+#include "core/json.h"
 
 namespace tb {
 

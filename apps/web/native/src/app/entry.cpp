@@ -1,4 +1,4 @@
-#include "lib/entry.h"
+#include "app/entry.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/core/text.h"
+#include "core/text.h"
 #include "platform/files.h"
 
 namespace tb {
