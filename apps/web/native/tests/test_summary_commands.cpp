@@ -209,7 +209,7 @@ TEST(SummaryCommands, StatusAndClearAnswerWithOnlyTheFolderRegistered) {
   test::TempDir temp;
   write_text(temp.path() / "ai-summary.json", kPrevious);
   StateRegistry states;
-  states.dir = std::make_shared<DirState>(DirState{temp.path()});
+  states.put(std::make_shared<DirState>(DirState{temp.path()}));
   WorkerPool pool;
   Dispatcher dispatcher(build_command_table(), states, pool);
 

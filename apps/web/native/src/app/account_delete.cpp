@@ -47,7 +47,9 @@ Result<void> account_delete(VaultState& vault, BankState& bank, AccountState& ac
 }
 
 Result<JsonText> account_delete_command(const CommandInput& input) {
-  if (auto deleted = account_delete(input.vault(), input.bank(), input.account(), input.dir()); !deleted) {
+  if (auto deleted = account_delete(input.state<VaultState>(), input.state<BankState>(), input.state<AccountState>(),
+                                    input.state<DirState>());
+      !deleted) {
     return fail(std::move(deleted.error()));
   }
   return json_result(Json(nullptr));

@@ -6,6 +6,7 @@
 #include "bank/bank_state.h"
 #include "core/dispatcher.h"
 #include "core/result.h"
+#include "platform/folders.h"
 #include "vault/vault_state.h"
 
 namespace tb {

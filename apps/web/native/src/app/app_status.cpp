@@ -29,7 +29,7 @@ OrderedJson app_status(VaultState& vault, AccountState& account) {
 }
 
 Result<JsonText> app_status_command(const CommandInput& input) {
-  return json_result(app_status(input.vault(), input.account()));
+  return json_result(app_status(input.state<VaultState>(), input.state<AccountState>()));
 }
 
 }  // namespace tb

@@ -12,13 +12,16 @@ namespace tb {
 
 // Each subsystem adds its own rows; the commands that span subsystems are added here.
 CommandTable build_command_table() {
-  using enum StateParam;
+  constexpr StateParam vault = VaultState::kParam;
+  constexpr StateParam bank = BankState::kParam;
+  constexpr StateParam account = AccountState::kParam;
+  constexpr StateParam dir = DirState::kParam;
   CommandTable table;
-  table.push_back({"app_status", {Vault, Account}, {}, CommandRuns::Main, app_status_command});
+  table.push_back({"app_status", {vault, account}, {}, CommandRuns::Main, app_status_command});
   add_vault_commands(table);
-  table.push_back({"erase_all_data", {Vault, Bank, Account, Dir}, {}, CommandRuns::Task, erase_all_data_command});
+  table.push_back({"erase_all_data", {vault, bank, account, dir}, {}, CommandRuns::Task, erase_all_data_command});
   add_account_commands(table);
-  table.push_back({"account_delete", {Vault, Bank, Account, Dir}, {}, CommandRuns::Task, account_delete_command});
+  table.push_back({"account_delete", {vault, bank, account, dir}, {}, CommandRuns::Task, account_delete_command});
   add_bank_commands(table);
   add_summary_commands(table);
   return table;

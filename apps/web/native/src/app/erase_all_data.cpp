@@ -31,7 +31,9 @@ Result<void> erase_all_data(VaultState& vault, BankState& bank, AccountState& ac
 }
 
 Result<JsonText> erase_all_data_command(const CommandInput& input) {
-  if (auto erased = erase_all_data(input.vault(), input.bank(), input.account(), input.dir()); !erased) {
+  if (auto erased = erase_all_data(input.state<VaultState>(), input.state<BankState>(), input.state<AccountState>(),
+                                   input.state<DirState>());
+      !erased) {
     return fail(std::move(erased.error()));
   }
   return json_result(Json(nullptr));

@@ -125,10 +125,10 @@ Result<void> setup_app(StateRegistry& registry, const SetupOptions& options) {
   bank->clock = options.clock;
 
   // Registered in the order vault, bank, account, dir.
-  registry.vault = std::move(vault);
-  registry.bank = std::move(bank);
-  registry.account = std::move(account);
-  registry.dir = std::make_shared<DirState>(DirState{*folder});
+  registry.put(std::move(vault));
+  registry.put(std::move(bank));
+  registry.put(std::move(account));
+  registry.put(std::make_shared<DirState>(DirState{*folder}));
   return {};
 }
 

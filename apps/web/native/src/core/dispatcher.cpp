@@ -9,16 +9,6 @@ namespace tb {
 
 namespace {
 
-std::string_view state_param_name(StateParam param) {
-  switch (param) {
-    case StateParam::Vault: return "vault";
-    case StateParam::Bank: return "bank";
-    case StateParam::Account: return "account";
-    case StateParam::Dir: return "dir";
-  }
-  return "state";
-}
-
 std::string arg_refusal(std::string_view command, std::string_view key, std::string_view reason) {
   std::string text = "invalid args `";
   text.append(key).append("` for command `").append(command).append("`: ").append(reason);
@@ -87,20 +77,13 @@ void Dispatcher::handle_call(CommandCall call) {
 void Dispatcher::run(const CommandSpec& spec, CommandCall& call) const {
   CommandInput input;
   for (StateParam param : spec.states) {
-    bool registered = false;
-    switch (param) {
-      case StateParam::Vault: registered = (input.states_.vault = states_.vault) != nullptr; break;
-      case StateParam::Bank: registered = (input.states_.bank = states_.bank) != nullptr; break;
-      case StateParam::Account: registered = (input.states_.account = states_.account) != nullptr; break;
-      case StateParam::Dir: registered = (input.states_.dir = states_.dir) != nullptr; break;
-    }
-    if (!registered) {
-      call.reply(refused("state not managed for field `" + std::string(state_param_name(param)) + "` on command `" +
-                         spec.name + "`"));
+    if (!states_.find(param)) {
+      call.reply(
+          refused("state not managed for field `" + std::string(param.name) + "` on command `" + spec.name + "`"));
       return;
     }
   }
-  input.states_.app = states_.app;
+  input.states_ = states_;
 
   // Arguments that are not an object carry no keys: every required one is then missing.
   if (!call.args.is_object()) call.args = Json::object();

@@ -1,6 +1,7 @@
 #pragma once
 // The command dispatcher: the one road from the page's calls to the native commands.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,7 +41,6 @@ struct CommandCall {
 };
 
 enum class CommandRuns { Main, Task };
-enum class StateParam { Vault, Bank, Account, Dir };
 // `Records` is a JSON array like `Array`, taken as each element's stored text and id.
 enum class ArgKind { Text, OptionalText, Array, Records };
 
@@ -52,14 +52,24 @@ struct ArgSpec {
 // The states and arguments a command was given, already checked against its table row.
 class CommandInput {
  public:
-  [[nodiscard]] VaultState& vault() const { return *states_.vault; }
-  [[nodiscard]] BankState& bank() const { return *states_.bank; }
-  [[nodiscard]] AccountState& account() const { return *states_.account; }
-  [[nodiscard]] DirState& dir() const { return *states_.dir; }
-  [[nodiscard]] const std::shared_ptr<VaultState>& vault_ptr() const { return states_.vault; }
-  [[nodiscard]] const std::shared_ptr<BankState>& bank_ptr() const { return states_.bank; }
-  [[nodiscard]] const std::shared_ptr<AccountState>& account_ptr() const { return states_.account; }
-  [[nodiscard]] const AppHandle& app() const { return states_.app; }
+  // A state that the row asks for.
+  template <class State>
+  [[nodiscard]] State& state() const {
+    return *shared_state<State>();
+  }
+  // A state that the row asks for, shared with work that outlives the call.
+  template <class State>
+  [[nodiscard]] std::shared_ptr<State> shared_state() const {
+    auto state = states_.get<State>();
+    // A handler asked for a state that its own table row does not declare: a programming error.
+    if (!state) std::terminate();
+    return state;
+  }
+  // A state that the row does not require: null when it is not registered.
+  template <class State>
+  [[nodiscard]] State* find_state() const {
+    return states_.get<State>().get();
+  }
 
   // A required text argument of the row.
   [[nodiscard]] const std::string& text(std::string_view name) const;

@@ -7,6 +7,7 @@
 #include "core/dispatcher.h"
 #include "core/result.h"
 #include "core/state_registry.h"
+#include "platform/url_opener.h"
 #include "shell/app_config.h"
 
 namespace tb {

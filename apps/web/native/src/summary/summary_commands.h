@@ -15,7 +15,7 @@
 #include "core/dispatcher.h"
 #include "core/json.h"
 #include "core/result.h"
-#include "core/state_registry.h"
+#include "platform/folders.h"
 
 namespace tb {
 

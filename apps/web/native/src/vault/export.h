@@ -7,6 +7,7 @@
 
 #include "core/dispatcher.h"
 #include "core/result.h"
+#include "platform/app_handle.h"
 #include "vault/vault_state.h"
 
 namespace tb {

@@ -49,7 +49,7 @@ class TestApp {
 
   [[nodiscard]] std::filesystem::path folder() const { return dir_.path() / "data"; }
   [[nodiscard]] std::filesystem::path db_path() const { return folder() / "tallybrook.db"; }
-  [[nodiscard]] VaultState& vault() const { return *states_.vault; }
+  [[nodiscard]] VaultState& vault() const { return *states_.get<VaultState>(); }
   [[nodiscard]] StateRegistry& states() { return states_; }
   MemoryKeychain& keychain() { return *keychain_; }
   FakeClock& clock() { return *clock_; }
