@@ -3,25 +3,22 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
 
-#include "core/json.h"
 #include "platform/folders.h"
 
 namespace tb {
 
-// Answers one assistant-mode input line: nothing (no output) or the value to write.
-using McpMessageHandler =
-    std::function<std::optional<Json>(const std::filesystem::path& app_dir, std::string_view line)>;
+// Runs assistant mode over the application data folder until its input ends.
+using AssistantMode = std::function<void(const std::filesystem::path& app_dir)>;
 
 // Runs window mode and returns the process's exit status.
 using WindowMode = std::function<int(int argc, char** argv)>;
 
 struct EntryPoints {
-  McpMessageHandler handle_mcp_message;
+  AssistantMode run_assistant;
   WindowMode run_window;
   const SystemLookup* lookup = &process_lookup();
 };
@@ -37,8 +34,5 @@ struct EntryPoints {
 // where it was raised ("src/shell/shell.cpp:120: "), then `text`, then a line feed.
 [[nodiscard]] std::string fatal_message(std::string_view text,
                                         std::source_location where = std::source_location::current());
-
-// Assistant mode's line loop over the given descriptors; returns when input ends.
-void run_line_loop(int in_fd, int out_fd, const std::filesystem::path& app_dir, const McpMessageHandler& handler);
 
 }  // namespace tb
