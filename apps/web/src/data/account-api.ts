@@ -1,7 +1,7 @@
 // The account commands. Results are not read: the screens reload the status instead.
-import { callCommand } from "./command";
+import { callCommand, type CommandName } from "./command";
 
-const run = async (command: string, args?: Record<string, unknown>) => {
+const run = async (command: CommandName, args?: Record<string, unknown>) => {
   await callCommand<unknown>(command, args);
 };
 

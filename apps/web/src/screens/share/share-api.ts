@@ -1,7 +1,6 @@
 // The summary-sharing and export commands. Their failures never sign the user out: the page
 // shows them where they happened instead.
-import { invoke } from "../../data/bridge";
-import { CommandError, toCommandError } from "../../data/command";
+import { callCommand, type CommandName } from "../../data/command";
 import type { ShareOptions } from "../../domain/share-options";
 
 /** What the summary-sharing commands answer. */
@@ -16,13 +15,8 @@ export interface AiShareStatus {
 }
 
 /** Calls a command; every failure is a `CommandError` without a waiting time. */
-export async function callShareCommand<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  try {
-    return await invoke<T>(command, args);
-  } catch (rejection) {
-    const error = toCommandError(rejection, false);
-    throw new CommandError(error.message, error.code);
-  }
+export function callShareCommand<T>(command: CommandName, args: Record<string, unknown> = {}): Promise<T> {
+  return callCommand<T>(command, args, { signsOut: false });
 }
 
 export const aiShareApi = {
