@@ -41,7 +41,7 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-// Steps 6 to 10 of storing: the temporary file, written whole, flushed and renamed over the
+// Storing the checked summary: a temporary file, written whole, flushed and renamed over the
 // summary. The previous summary stays untouched on any failure; the temporary file may stay.
 Result<void> replace_summary_file(const std::filesystem::path& folder, std::string_view text) {
   return replace_file(folder / kTempFileName, folder / kSummaryFileName, text, 0600);
