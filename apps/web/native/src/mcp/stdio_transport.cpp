@@ -44,19 +44,15 @@ class LineReader {
       start_ = 0;
     }
     char chunk[65536];
-    while (true) {
-      ssize_t n = ::read(fd_, chunk, sizeof chunk);
-      if (n > 0) {
-        buffer_.append(chunk, static_cast<std::size_t>(n));
-        return;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      // End of input and a closed descriptor (EBADF) end reading with what was read as the last
-      // line; any other failure ends it at once, and a line it cut short is not answered.
-      if (n < 0 && errno != EBADF) buffer_.erase(start_);
-      done_ = true;
+    ssize_t n = read_some(fd_, chunk, sizeof chunk);
+    if (n > 0) {
+      buffer_.append(chunk, static_cast<std::size_t>(n));
       return;
     }
+    // End of input and a closed descriptor (EBADF) end reading with what was read as the last
+    // line; any other failure ends it at once, and a line it cut short is not answered.
+    if (n < 0 && errno != EBADF) buffer_.erase(start_);
+    done_ = true;
   }
 
   int fd_;
