@@ -5,7 +5,7 @@ import { Button, Chart, ErrorState, Loading, formatMoney, lastMonths, monthLabel
 import { useServices } from "../../data";
 import type { Category, Transaction } from "../../data";
 import type { ChartTheme } from "../workspace/modules";
-import { ListRow, Panel, Segmented } from "../overview/panels";
+import { ListRow, Panel, Segmented } from "../../components/panels";
 import { BudgetDialog } from "./budget-dialog";
 import { budgetView, chartAxisMax, monthPace, percentUsed, spendingHistory, type BudgetRow } from "./budget-figures";
 import "./budgets.css";

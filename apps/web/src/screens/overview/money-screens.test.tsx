@@ -12,7 +12,7 @@ import { stubBrowser } from "../../test/fake-native";
 import type { ChartTheme } from "../workspace/modules";
 
 vi.setConfig({ testTimeout: 20_000 });
-vi.mock("../workspace/display-name", () => ({ useDisplayName: () => "Ada" }));
+vi.mock("../../data/display-name", () => ({ useDisplayName: () => "Ada" }));
 vi.mock("echarts/core", () => ({ use: vi.fn(), init: vi.fn(() => ({ setOption: vi.fn(), resize: vi.fn(), dispose: vi.fn() })) }));
 
 const { BudgetsScreen } = await import("../budgets/budgets-screen");

@@ -2,8 +2,8 @@
 import type { Services } from "../../data/services";
 import { recordEvents } from "../../data/events";
 import { startAutoShare } from "./auto-share";
-import { buildSummaryNow, summarySource } from "./services";
-import { aiShareApi } from "./share-api";
+import { buildSummaryNow, summarySource } from "../../components/share/services";
+import { aiShareApi } from "../../components/share/share-api";
 
 export function startSummaryReshare(services: Services): () => void {
   const source = summarySource(services);

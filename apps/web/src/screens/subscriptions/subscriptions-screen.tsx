@@ -7,7 +7,7 @@ import { useServices } from "../../data";
 import type { Subscription, Transaction } from "../../data";
 import { detectRecurring, monthlyCostOf, type RecurringCharge } from "../../domain/recurring-charges";
 import { priceIncreases, reconcileSubscriptions } from "../../domain/subscription-upkeep";
-import { FigureRow, FigureTile, ListRow, Panel } from "../overview/panels";
+import { FigureRow, FigureTile, ListRow, Panel } from "../../components/panels";
 import {
   applyUpkeep, dueSoon, frequencyLabels, perMonth, priceRise, shortPeriods, splitUntracked, yearlyIncrease,
 } from "./subscription-view";

@@ -6,7 +6,7 @@ import { navigateTo, routeHref, routePath, useRoute } from "../../data/router";
 import { useServices } from "../../data/services";
 import { useSession } from "../../data/session";
 import { Logo } from "../logo";
-import { useDisplayName } from "./display-name";
+import { useDisplayName } from "../../data/display-name";
 import type { ChartTheme, WorkspaceModules } from "./modules";
 import { activeNavItem, navItems } from "./nav-items";
 import { resolveRoute } from "./routes";

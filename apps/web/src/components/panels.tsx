@@ -1,8 +1,8 @@
 // Pieces the money screens share: the key-figure tile, the titled card and the segmented control.
 import type { ReactNode } from "react";
-import { Avatar, Icon } from "../../kit";
-import { routeHref } from "../../data/router";
-import "./money-screens.css";
+import { Avatar, Icon } from "../kit";
+import { routeHref } from "../data/router";
+import "./panels.css";
 
 export interface FigureTileProps {
   label: string;

@@ -1,7 +1,7 @@
 // What the money screens count as spending and income, month by month (calendar months in UTC).
-import { nonSpendingCategories, UNCATEGORIZED } from "../../domain/default-categories";
-import { roundCents } from "../../domain/rounding";
-import type { Transaction } from "../../domain/records";
+import { nonSpendingCategories, UNCATEGORIZED } from "./default-categories";
+import { roundCents } from "./rounding";
+import type { Transaction } from "./records";
 
 /** Money out that is not excluded and not in a non-spending category; pending ones count. */
 export function isSpending(transaction: Transaction): boolean {

@@ -1,4 +1,4 @@
-import { useSession } from "../../data/session";
+import { useSession } from "./session";
 
 /** The profile's name, or "You" without a profile. */
 export function useDisplayName(): string {
