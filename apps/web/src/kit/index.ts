@@ -12,6 +12,7 @@ export { confirmAction, ConfirmHost } from "./confirm";
 export * from "./format";
 export { Chart, type ChartOption } from "./chart";
 export { chartPalette, type ChartPalette } from "./palette";
+export type { ChartTheme } from "./chart-theme";
 export { Avatar, avatarHue, initials } from "./avatar";
 export { useAsync, errorText } from "./use-async";
 export { Reveal } from "./reveal";

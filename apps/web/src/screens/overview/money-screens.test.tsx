@@ -9,7 +9,7 @@ import { chartPalette } from "../../kit/palette";
 import { MemoryStore } from "../../domain/fixtures/memory-store";
 import type { ResourceName } from "../../domain/records";
 import { stubBrowser } from "../../test/fake-native";
-import type { ChartTheme } from "../workspace/modules";
+import type { ChartTheme } from "../../kit";
 
 vi.setConfig({ testTimeout: 20_000 });
 vi.mock("../../data/display-name", () => ({ useDisplayName: () => "Ada" }));

@@ -2,14 +2,13 @@
 // and spending, where this month's money went, the next three months, the latest transactions and
 // the top ways to save. It writes nothing itself.
 import { useMemo, useState } from "react";
-import { Chart, ErrorState, Icon, Loading, formatMoney, monthLabel, useAsync } from "../../kit";
+import { Chart, ErrorState, Icon, Loading, formatMoney, monthLabel, useAsync, type ChartTheme } from "../../kit";
 import { routeHref, toCents, useServices } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
 import { TransactionTable } from "../../components/transactions/transaction-table";
 import { buildReviewQueue } from "../../domain/review-queue";
-import type { ChartTheme } from "../workspace/modules";
 import { useDisplayName } from "../../data/display-name";
 import { forecastChart, historyChart, ringChart } from "./overview-charts";
 import {

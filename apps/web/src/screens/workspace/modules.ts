@@ -3,13 +3,7 @@
 // route shows nothing and its job does not run.
 import type { ComponentType } from "react";
 import type { Services } from "../../data/services";
-import type { ChartPalette } from "../../kit/palette";
-
-/** The chart colours for the current theme and resolved mode, with a key that changes with them. */
-export interface ChartTheme {
-  key: string;
-  palette: ChartPalette;
-}
+import type { ChartTheme } from "../../kit";
 
 export interface WorkspaceScreens {
   overview?: ComponentType<{ chartTheme: ChartTheme }>;
