@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/json_strings.h"
+#include "core/text.h"
 
 namespace tb {
 
@@ -472,7 +473,7 @@ class RecordBatchReader {
         return true;
       }
       if (*s < 0x80) break;
-      std::size_t size = utf8_sequence(s, end_);
+      std::size_t size = utf8_char_size(rest(s));
       if (size == 0) return false;
       s += size;
     }
@@ -486,7 +487,7 @@ class RecordBatchReader {
       unsigned char c = *s;
       if (c == '"') break;
       if (c >= 0x80) {
-        std::size_t size = utf8_sequence(s, end_);
+        std::size_t size = utf8_char_size(rest(s));
         if (size == 0) return false;
         scratch.append(reinterpret_cast<const char*>(s), size);
         s += size;
@@ -537,6 +538,11 @@ class RecordBatchReader {
     }
     s += 4;
     return true;
+  }
+
+  // The input from `s` to its end.
+  std::string_view rest(const unsigned char* s) const {
+    return {reinterpret_cast<const char*>(s), static_cast<std::size_t>(end_ - s)};
   }
 
   const unsigned char* p_;
