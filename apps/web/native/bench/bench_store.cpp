@@ -23,6 +23,7 @@
 
 #include "app/command_table.h"
 #include "core/dispatcher.h"
+#include "core/named_call.h"
 #include "core/task_runner.h"
 #include "keys/key_store.h"
 #include "keys/memory_keychain.h"

@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"invalid_utf8_ends_after_earlier_answers", "a\nb\xff\nc\n", {"a"}},
                       LoopCase{"overlong_utf8_ends", "a\n\xc0\xaf\nc\n", {"a"}},
                       LoopCase{"surrogate_utf8_ends", "a\n\xed\xa0\x80\nc\n", {"a"}},
+                      LoopCase{"beyond_unicode_utf8_ends", "a\n\xf4\x90\x80\x80\nc\n", {"a"}},
+                      LoopCase{"cut_short_utf8_ends", "a\n\xe2\x82\nc\n", {"a"}},
                       LoopCase{"long_line", std::string(200000, 'x') + "\n", {std::string(200000, 'x')}},
                       LoopCase{"empty_input", "", {}}),
     test::LabelOf());

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/named_call.h"
+#include "core/one_pass_json.h"
 #include "core/record_batch.h"
 #include "support/cases.h"
 

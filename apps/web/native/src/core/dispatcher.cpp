@@ -17,6 +17,28 @@ std::string arg_refusal(std::string_view command, std::string_view key, std::str
 
 CommandReply refused(std::string text) { return {CommandReply::Kind::Refused, std::move(text)}; }
 
+// The first state the command needs that the registry does not hold.
+std::optional<StateParam> missing_state(const CommandSpec& spec, const StateRegistry& states) {
+  for (StateParam param : spec.states) {
+    if (!states.find(param)) return param;
+  }
+  return std::nullopt;
+}
+
+// The command's handler on its input, as the reply. The one boundary: nothing thrown below
+// escapes into the bridge or leaves the call unanswered.
+CommandReply run_handler(const CommandSpec& spec, const CommandInput& input) {
+  try {
+    Result<JsonText> result = spec.handler(input);
+    if (result) return {CommandReply::Kind::Resolved, std::move(*result)};
+    return {CommandReply::Kind::Rejected, to_json_text(serialize_app_error(std::move(result.error())))};
+  } catch (const std::exception& e) {
+    return refused("command " + spec.name + " failed unexpectedly: " + e.what());
+  } catch (...) {
+    return refused("command " + spec.name + " failed unexpectedly");
+  }
+}
+
 }  // namespace
 
 const CommandInput::Arg& CommandInput::find(std::string_view name) const {
@@ -75,82 +97,69 @@ void Dispatcher::handle_call(CommandCall call) {
 }
 
 void Dispatcher::run(const CommandSpec& spec, CommandCall& call) const {
-  CommandInput input;
-  for (StateParam param : spec.states) {
-    if (!states_.find(param)) {
-      call.reply(
-          refused("state not managed for field `" + std::string(param.name) + "` on command `" + spec.name + "`"));
-      return;
-    }
+  if (auto missing = missing_state(spec, states_)) {
+    call.reply(
+        refused("state not managed for field `" + std::string(missing->name) + "` on command `" + spec.name + "`"));
+    return;
   }
+  CommandInput input;
   input.states_ = states_;
 
   // Arguments that are not an object carry no keys: every required one is then missing.
   if (!call.args.is_object()) call.args = Json::object();
   const JsonFields fields(call.args);
   for (const ArgSpec& arg : spec.args) {
-    CommandInput::Arg taken{arg.name, std::nullopt, Json(), RecordBatch()};
-    std::optional<FieldFault> fault;
-    switch (arg.kind) {
-      case ArgKind::Text:
-        if (auto text = fields.text(arg.name)) {
-          taken.text = std::move(*text);
-        } else {
-          fault = std::move(text.error());
-        }
-        break;
-      case ArgKind::OptionalText:
-        if (auto text = fields.optional_text(arg.name)) {
-          taken.text = std::move(*text);
-        } else {
-          fault = std::move(text.error());
-        }
-        break;
-      case ArgKind::Array:
-        if (auto array = fields.array(arg.name)) {
-          // The call is taken apart here, so its array moves into the input rather than copied.
-          taken.array = std::move(call.args.at(std::string(arg.name)));
-        } else {
-          fault = std::move(array.error());
-        }
-        break;
-      case ArgKind::Records:
-        if (call.records) {
-          taken.records = std::move(*call.records);
-          call.records.reset();
-        } else if (auto array = fields.array(arg.name)) {
-          taken.records = record_batch_of(**array);
-          call.args.at(std::string(arg.name)) = Json();  // its texts are all that is kept
-        } else {
-          fault = std::move(array.error());
-        }
-        break;
-    }
-    if (fault) {
+    auto taken = take_arg(arg, fields, call);
+    if (!taken) {
+      const FieldFault& fault = taken.error();
       call.reply(refused(arg_refusal(spec.name, arg.name,
-                                     fault->kind == FieldFault::Kind::Missing
+                                     fault.kind == FieldFault::Kind::Missing
                                          ? "command " + spec.name + " missing required key " + std::string(arg.name)
-                                         : fault->type_text())));
+                                         : fault.type_text())));
       return;
     }
-    input.args_.push_back(std::move(taken));
+    input.args_.push_back(std::move(*taken));
   }
+  call.reply(run_handler(spec, input));
+}
 
-  // The one boundary: nothing thrown below escapes into the bridge or leaves the call unanswered.
-  CommandReply reply{CommandReply::Kind::Refused, {}};
-  try {
-    Result<JsonText> result = spec.handler(input);
-    if (result) {
-      reply = {CommandReply::Kind::Resolved, std::move(*result)};
-    } else {
-      reply = {CommandReply::Kind::Rejected, to_json_text(serialize_app_error(std::move(result.error())))};
+std::expected<CommandInput::Arg, FieldFault> Dispatcher::take_arg(const ArgSpec& arg, const JsonFields& fields,
+                                                                  CommandCall& call) {
+  CommandInput::Arg taken{arg.name, std::nullopt, Json(), RecordBatch()};
+  switch (arg.kind) {
+    case ArgKind::Text: {
+      auto text = fields.text(arg.name);
+      if (!text) return std::unexpected(std::move(text.error()));
+      taken.text = std::move(*text);
+      break;
     }
-  } catch (const std::exception& e) {
-    reply = refused("command " + spec.name + " failed unexpectedly: " + e.what());
-  } catch (...) {
-    reply = refused("command " + spec.name + " failed unexpectedly");
+    case ArgKind::OptionalText: {
+      auto text = fields.optional_text(arg.name);
+      if (!text) return std::unexpected(std::move(text.error()));
+      taken.text = std::move(*text);
+      break;
+    }
+    case ArgKind::Array: {
+      auto array = fields.array(arg.name);
+      if (!array) return std::unexpected(std::move(array.error()));
+      // The call is taken apart here, so its array moves into the input rather than copied.
+      taken.array = std::move(call.args.at(std::string(arg.name)));
+      break;
+    }
+    case ArgKind::Records: {
+      if (call.records) {
+        taken.records = std::move(*call.records);
+        call.records.reset();
+        break;
+      }
+      auto array = fields.array(arg.name);
+      if (!array) return std::unexpected(std::move(array.error()));
+      taken.records = record_batch_of(**array);
+      call.args.at(std::string(arg.name)) = Json();  // its texts are all that is kept
+      break;
+    }
   }
-  call.reply(std::move(reply));
+  return taken;
 }
 
 }  // namespace tb

@@ -2,6 +2,7 @@
 // The command dispatcher: the one road from the page's calls to the native commands.
 
 #include <exception>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/json_fields.h"
 #include "core/record_batch.h"
 #include "core/result.h"
 #include "core/state_registry.h"
@@ -132,7 +134,11 @@ class Dispatcher {
   [[nodiscard]] const CommandTable& table() const { return table_; }
 
  private:
+  // Checks the command's states, takes its arguments from the call and runs its handler.
   void run(const CommandSpec& spec, CommandCall& call) const;
+  // One argument of the row taken from the call's arguments `fields` (a view of `call.args`).
+  static std::expected<CommandInput::Arg, FieldFault> take_arg(const ArgSpec& arg, const JsonFields& fields,
+                                                               CommandCall& call);
 
   CommandTable table_;
   const StateRegistry& states_;

@@ -41,35 +41,6 @@ const unsigned char* next_stop(const unsigned char* s, const unsigned char* end)
   return s;
 }
 
-std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
-  unsigned char c = p[0];
-  std::size_t size = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    size = 2;
-  } else if (c == 0xE0) {
-    size = 3, low = 0xA0;
-  } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-    size = 3;
-  } else if (c == 0xED) {
-    size = 3, high = 0x9F;
-  } else if (c == 0xF0) {
-    size = 4, low = 0x90;
-  } else if (c >= 0xF1 && c <= 0xF3) {
-    size = 4;
-  } else if (c == 0xF4) {
-    size = 4, high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (static_cast<std::size_t>(end - p) < size || p[1] < low || p[1] > high) return 0;
-  for (std::size_t i = 2; i < size; ++i) {
-    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-  }
-  return size;
-}
-
 int hex_digit(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

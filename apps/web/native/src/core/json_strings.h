@@ -1,6 +1,7 @@
 #pragma once
 // JSON strings at the byte level, for the one-pass record reader: finding the bytes a string must
-// look at, checking UTF-8, and writing a string the way the JSON writer (`to_json_text`) does.
+// look at, reading hexadecimal digits, and writing a string the way the JSON writer
+// (`to_json_text`) does.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +13,6 @@ namespace tb::json_strings {
 // The first byte from `s` on that is a quote, a backslash, a control character or the start of
 // a multi-byte sequence, or `end`.
 [[nodiscard]] const unsigned char* next_stop(const unsigned char* s, const unsigned char* end);
-
-// The length of the well-formed UTF-8 sequence at `p` (a lead byte of 0x80 or more), or 0.
-[[nodiscard]] std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end);
 
 // The value of a hexadecimal digit, or -1.
 [[nodiscard]] int hex_digit(unsigned char c);

@@ -1,11 +1,8 @@
 #pragma once
 // Records of one call read straight from their JSON text to what the store keeps of each: the
 // record's stored text (compact, the keys of every object in ascending byte order, exactly as
-// `to_json_text` writes the parsed value) and its `id`.
-//
-// The one-pass readers below take only the inputs whose meaning they are sure of; for anything
-// else they give none, and the caller reads the text with `read_json` as before, which yields
-// the same value or the same refusal. So a fast read never changes an answer or a stored byte.
+// `to_json_text` writes the parsed value) and its `id`. The fast read of a call's arguments
+// gives none whenever the one-pass reader (core/one_pass_json.h) leaves the text to `read_json`.
 
 #include <cstddef>
 #include <optional>
@@ -57,20 +54,8 @@ struct ArgsWithRecords {
 
 // Reads the arguments object of a call in one pass, the member `records_key` straight into a
 // batch. None when the text is anything but an object holding `records_key` as an array, or
-// holds what only the general reader judges (see above).
+// holds what only the general reader judges.
 [[nodiscard]] std::optional<ArgsWithRecords> read_args_with_records(std::string_view text,
                                                                     std::string_view records_key);
-
-// The compact text that `to_json_text(read_json(text))` gives, read in one pass; none in the
-// same cases as above.
-[[nodiscard]] std::optional<std::string> compact_json_text(std::string_view text);
-
-// The window bridge's message {"name": text, "args": text}: its two texts (args absent when the
-// key is missing). None when the message is not of that form or needs the general reader.
-struct NamedCall {
-  std::string name;
-  std::optional<std::string> args;
-};
-[[nodiscard]] std::optional<NamedCall> read_named_call(std::string_view message);
 
 }  // namespace tb

@@ -1,9 +1,12 @@
 #include "core/text.h"
 
+#include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace tb {
 
@@ -27,40 +30,32 @@ UChar32 previous_char(std::string_view text, std::size_t& end) noexcept {
   return c;
 }
 
+constexpr char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) noexcept {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t n = text.size();
   std::size_t i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }
-    std::size_t extra = 0;
-    std::uint32_t min = 0;
-    std::uint32_t value = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1, min = 0x80, value = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2, min = 0x800, value = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3, min = 0x10000, value = c & 0x07u;
-    } else {
-      return false;
-    }
-    if (n - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      unsigned char cc = s[i + k];
-      if ((cc & 0xC0) != 0x80) return false;
-      value = (value << 6) | (cc & 0x3Fu);
-    }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    i += extra + 1;
+    std::size_t size = utf8_char_size(text.substr(i));
+    if (size == 0) return false;
+    i += size;
   }
   return true;
+}
+
+std::size_t utf8_char_size(std::string_view text) noexcept {
+  // No character takes more than four bytes, so ICU's 32-bit lengths never overflow here.
+  auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), 4));
+  int32_t at = 0;
+  UChar32 c = 0;
+  if (length == 0) return 0;
+  U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), at, length, c);
+  return c < 0 ? 0 : static_cast<std::size_t>(at);
 }
 
 std::string_view trim_white_space(std::string_view text) noexcept {
@@ -83,6 +78,41 @@ std::size_t count_chars(std::string_view text) noexcept {
   std::size_t count = 0;
   for (unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
   return count;
+}
+
+std::optional<std::string> lower_case(std::string_view text) {
+  // Most texts are ASCII, and those need no tables at all.
+  if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(text);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status),
+                                                           &ucasemap_close);
+  if (U_FAILURE(status)) return std::nullopt;
+  // Lower-casing can grow a text (U+0130 takes three bytes for two), so a short room is retried
+  // with the size ICU asks for.
+  auto length = static_cast<int32_t>(text.size());
+  std::string out(text.size() + 16, '\0');
+  int32_t needed =
+      ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    status = U_ZERO_ERROR;
+    out.assign(static_cast<std::size_t>(needed), '\0');
+    needed = ucasemap_utf8ToLower(map.get(), out.data(), needed, text.data(), length, &status);
+  }
+  if (U_FAILURE(status)) return std::nullopt;
+  out.resize(static_cast<std::size_t>(needed));
+  return out;
+}
+
+bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view lower_head) noexcept {
+  if (text.size() < lower_head.size()) return false;
+  for (std::size_t i = 0; i < lower_head.size(); ++i) {
+    if (ascii_lower(text[i]) != lower_head[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace tb

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "core/json_fields.h"
-#include "mcp/lower_case.h"
+#include "core/text.h"
 #include "summary/summary_document.h"
 
 namespace tb {
 
 namespace {
+
+// `text` lower-cased for comparing with a filter; as it stands should the case tables fail.
+std::string lowered_text(std::string_view text) { return lower_case(text).value_or(std::string(text)); }
 
 constexpr std::string_view kNotSharing =
     "Tallybrook isn't sharing a summary with AI assistants. Ask the user to open Tallybrook, go to Settings \u203a "
@@ -71,7 +74,7 @@ Json array_field(const SummaryValue& summary, std::string_view key) {
 std::optional<std::string> filter_argument(const Json& arguments, const char* name) {
   auto text = JsonFields(arguments).text_if_any(name);
   if (!text) return std::nullopt;
-  std::string lowered = lower_case(*text);
+  std::string lowered = lowered_text(*text);
   if (lowered.empty()) return std::nullopt;
   return lowered;
 }
@@ -91,7 +94,7 @@ std::string text_argument(const Json& arguments, const char* name, std::string_v
 bool text_matches(const SummaryValue& entry, std::string_view key, const std::string& filter) {
   auto value = entry.member(key);
   auto text = value ? value->as_string() : std::nullopt;
-  return text && lower_case(*text) == filter;
+  return text && lowered_text(*text) == filter;
 }
 
 // A number rounded to whole multiples of 1/scale, halves away from zero; null when not finite.
@@ -177,7 +180,7 @@ Json search_transactions(const SummaryValue& summary, const Json& arguments) {
       if (merchant) {
         auto name_value = entry.member("merchant");
         std::string_view name = name_value ? name_value->as_string().value_or("") : "";
-        if (lower_case(name).find(*merchant) == std::string::npos) return true;
+        if (lowered_text(name).find(*merchant) == std::string::npos) return true;
       }
       auto amount_value = entry.member("amount");
       double amount = amount_value ? amount_value->as_number().value_or(0) : 0;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/json_strings.h"
+#include "core/text.h"
 
 namespace tb {
 
@@ -15,16 +16,6 @@ const EmbeddedAsset* lookup(const AssetTable& table, std::string_view key) {
     if (asset.key == key) return &asset;
   }
   return nullptr;
-}
-
-bool starts_with_ci(std::string_view text, std::string_view head) {
-  if (text.size() < head.size()) return false;
-  for (std::size_t i = 0; i < head.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != head[i]) return false;
-  }
-  return true;
 }
 
 constexpr std::string_view kHtml = "text/html; charset=utf-8";
@@ -77,8 +68,10 @@ std::string media_type_of(std::string_view key, std::string_view content) {
   // No known extension: look at how the content begins.
   std::size_t start = content.find_first_not_of(" \t\r\n");
   std::string_view head = start == std::string_view::npos ? std::string_view{} : content.substr(start);
-  if (starts_with_ci(head, "<!doctype html") || starts_with_ci(head, "<html")) return std::string(kHtml);
-  if (starts_with_ci(head, "<svg") || (starts_with_ci(head, "<?xml") && content.find("<svg") != std::string_view::npos))
+  if (starts_with_ignoring_ascii_case(head, "<!doctype html") || starts_with_ignoring_ascii_case(head, "<html"))
+    return std::string(kHtml);
+  if (starts_with_ignoring_ascii_case(head, "<svg") ||
+      (starts_with_ignoring_ascii_case(head, "<?xml") && content.find("<svg") != std::string_view::npos))
     return "image/svg+xml";
   if (!head.empty() && (head.front() == '{' || head.front() == '[')) return "application/json";
   return "application/octet-stream";
