@@ -9,7 +9,7 @@ import type { Page } from "playwright-core";
 
 import { generateData, inCents } from "../../src/domain/fixtures/generated-data";
 import { filterTransactions, noFilters } from "../../src/screens/transactions/filters";
-import { pagerText } from "../../src/screens/transactions/sorted-pages";
+import { pagerText } from "../../src/components/transactions/sorted-pages";
 import { bridgeCall, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "../harness";
 
 const count = Number(process.env.TB_BENCH_TRANSACTIONS ?? 100_000);

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "lib/core/json.h"
+#include "core/json.h"
 
 namespace {
 

@@ -21,11 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
+#include "core/dispatcher.h"
+#include "core/named_call.h"
+#include "core/task_runner.h"
 #include "keys/key_store.h"
 #include "keys/memory_keychain.h"
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/task_runner.h"
 #include "shell/bridge.h"
 #include "vault/records.h"
 #include "vault/store.h"
@@ -109,7 +110,7 @@ class Project {
     vault->path = path;
     vault->keys = std::make_shared<KeyStore>(std::make_shared<MemoryKeychain>());
     if (!open_store(*vault)) std::abort();
-    states_.vault = vault;
+    states_.put(vault);
     dispatcher_.emplace(build_command_table(), states_, pool_);
   }
 
@@ -130,7 +131,7 @@ class Project {
     return *std::exchange(reply_, std::nullopt);
   }
   std::string general_listing() {
-    auto handle = store_handle(*states_.vault);
+    auto handle = store_handle(*states_.get<VaultState>());
     auto values = list_records(**handle, "transactions");
     Json array = Json::array();
     for (auto& value : *values) array.push_back(std::move(value));

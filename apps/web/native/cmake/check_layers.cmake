@@ -1,7 +1,7 @@
 # Fails when a source under SOURCE_DIR includes a header of a folder that is not below its own.
 #   cmake -DSOURCE_DIR=<folder> -P check_layers.cmake
 # The layers, lowest first; folders of one rank (mcp and shell) must not include each other.
-set(layer_ranks core=0 platform=1 keys=2 vault=3 account=4 bank=5 summary=6 lib=7 mcp=8 shell=8 main=9)
+set(layer_ranks core=0 platform=1 keys=2 vault=3 account=4 bank=5 summary=6 app=7 mcp=8 shell=8 main=9)
 
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
@@ -10,9 +10,7 @@ endif()
 
 # The layer of a path relative to the source folder; empty when it is no layer's.
 function(layer_of path out)
-  if(path MATCHES "^lib/core/")
-    set(folder core)
-  elseif(path MATCHES "^([a-z_]+)/")
+  if(path MATCHES "^([a-z_]+)/")
     set(folder ${CMAKE_MATCH_1})
   elseif(path MATCHES "^[^/]+\\.cpp$")
     set(folder main)
@@ -57,7 +55,7 @@ endforeach()
 
 if(faults)
   message(FATAL_ERROR "includes that run against the layers "
-                      "(core < platform < keys < vault < account < bank < summary < lib < mcp, shell < main):${faults}")
+                      "(core < platform < keys < vault < account < bank < summary < app < mcp, shell < main):${faults}")
 endif()
 list(LENGTH sources count)
 message(STATUS "${count} sources keep to the layers")

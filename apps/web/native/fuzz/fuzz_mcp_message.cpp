@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/json.h"
-#include "lib/core/text.h"
+#include "core/json.h"
+#include "core/text.h"
 #include "mcp/mcp_server.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <system_error>
 
-#include "lib/entry.h"
-#include "lib/setup.h"
-#include "mcp/mcp_server.h"
+#include "app/entry.h"
+#include "app/setup.h"
+#include "mcp/stdio_transport.h"
 #include "shell/window_mode.h"
 
 namespace {
@@ -43,7 +43,7 @@ int run_window_module(int argc, char** argv, const tb::SetupHook& setup) {
 
 int main(int argc, char** argv) {
   tb::EntryPoints entry;
-  entry.handle_mcp_message = tb::handle_mcp_message;
+  entry.run_assistant = tb::serve_stdio;
   entry.run_window = [](int window_argc, char** window_argv) {
     return run_window_module(window_argc, window_argv, [](tb::StateRegistry& states) {
       return tb::setup_app(states, tb::default_setup_options());

@@ -8,8 +8,8 @@
 #include "account/cognito_client.h"
 #include "account/session.h"
 #include "account/sign_in.h"
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
+#include "app/command_table.h"
+#include "core/dispatcher.h"
 #include "support/cognito_emulator.h"
 #include "support/manual_clock.h"
 #include "support/memory_secrets.h"
@@ -47,7 +47,7 @@ class AccountRoad : public test::EmulatorTest {
     account_->keys = keys_;
     account_->http = *http;
     account_->clock = clock_;
-    states_.account = account_;
+    states_.put(account_);
     dispatcher_ = std::make_unique<Dispatcher>(build_command_table(), states_, pool_);
   }
 
@@ -233,7 +233,7 @@ class SignInRoad : public AccountRoad {
     vault_->path = store_dir_.path() / "tallybrook.db";
     vault_->keys = keys_;
     vault_->clock = clock_;
-    states_.vault = vault_;
+    states_.put(vault_);
     ASSERT_TRUE(open_store(*vault_).has_value());
   }
 

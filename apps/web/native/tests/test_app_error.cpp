@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lib/core/app_error.h"
-#include "lib/core/json.h"
+#include "core/app_error.h"
+#include "core/json.h"
 #include "support/cases.h"
 
 namespace tb {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/core/json.h"
+#include "core/json.h"
 #include "shell/app_config.h"
 #include "shell/assets.h"
 #include "support/cases.h"

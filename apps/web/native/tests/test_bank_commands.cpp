@@ -7,11 +7,12 @@
 #include <mutex>
 
 #include "account/session.h"
+#include "app/command_table.h"
+#include "app/setup.h"
 #include "bank/bank_commands.h"
+#include "core/dispatcher.h"
 #include "keys/memory_keychain.h"
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
-#include "lib/setup.h"
+#include "platform/app_handle.h"
 #include "platform/url_opener.h"
 #include "support/cases.h"
 #include "support/relay_sandbox.h"
@@ -117,8 +118,8 @@ class BankCommands : public ::testing::Test {
     states_ = StateRegistry{};
     ASSERT_TRUE(setup_app(states_, options));
     opener_ = std::make_shared<RecordingOpener>();
-    states_.app.url_opener = opener_;
-    cache_access_token(*states_.account, kAccessToken, 3600);
+    app_handle(states_).url_opener = opener_;
+    cache_access_token(*states_.get<AccountState>(), kAccessToken, 3600);
     dispatcher_ = std::make_unique<Dispatcher>(build_command_table(), states_, pool_);
   }
 
@@ -154,11 +155,13 @@ class BankCommands : public ::testing::Test {
   }
 
   StoreHandle& store() {
-    auto handle = require_unlocked(*states_.vault);
+    auto handle = require_unlocked(*states_.get<VaultState>());
     if (!handle) throw std::runtime_error(app_error_message(handle.error()));
     return **handle;
   }
-  std::optional<std::string> secret(const std::string& name) { return *states_.bank->keys->get_secret(name); }
+  std::optional<std::string> secret(const std::string& name) {
+    return *states_.get<BankState>()->keys->get_secret(name);
+  }
 
   // Links the scenario's banks through the commands; the sandbox finishes Link at the first poll.
   Json link(Json args = Json::object()) {
@@ -376,7 +379,7 @@ TEST_F(BankCommands, SignInAgainNeedsTheConnectionAndItsToken) {
   EXPECT_EQ(error("bank_link_start", {{"connectionId", "nope"}}),
             (Json{{"code", "invalid"}, {"message", "That bank connection doesn't exist"}}));
   link_one(Json::array());
-  ASSERT_TRUE(states_.bank->keys->delete_secret("plaid-item:item-a"));
+  ASSERT_TRUE(states_.get<BankState>()->keys->delete_secret("plaid-item:item-a"));
   EXPECT_EQ(error("bank_link_start", {{"connectionId", "item-a"}}),
             (Json{{"code", "ITEM_LOGIN_REQUIRED"},
                   {"message", "This connection's access is missing. Connect the bank again."}}));
@@ -607,7 +610,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BankCommands, SyncWithoutItemTokenMarksAttentionBeforeAskingTheRelay) {
   link_one({{{"added", txs({"t1"})}}});
-  ASSERT_TRUE(states_.bank->keys->delete_secret("plaid-item:item-a"));
+  ASSERT_TRUE(states_.get<BankState>()->keys->delete_secret("plaid-item:item-a"));
   const char* message = "This connection's access is missing. Connect the bank again.";
   EXPECT_EQ(error("bank_sync", {{"connectionId", "item-a"}}),
             (Json{{"code", "ITEM_LOGIN_REQUIRED"}, {"message", message}}));
@@ -618,12 +621,12 @@ TEST_F(BankCommands, SyncWithoutItemTokenMarksAttentionBeforeAskingTheRelay) {
 TEST_F(BankCommands, SyncSignedOutUserWithoutServerGetsNoServer) {
   start(false);
   {
-    std::lock_guard lock(states_.account->token_mutex);
-    states_.account->token.reset();
+    std::lock_guard lock(states_.get<AccountState>()->token_mutex);
+    states_.get<AccountState>()->token.reset();
   }
   ASSERT_TRUE(save_connection(
       store(), Connection{"item-a", "Bank", std::nullopt, "active", std::nullopt, kNow, std::nullopt, std::nullopt}));
-  ASSERT_TRUE(states_.bank->keys->set_secret("plaid-item:item-a", kTokenA));
+  ASSERT_TRUE(states_.get<BankState>()->keys->set_secret("plaid-item:item-a", kTokenA));
   auto got = error("bank_sync", {{"connectionId", "item-a"}});
   EXPECT_EQ(got["code"], "no_server");
   EXPECT_EQ(connection("item-a")["status"], "active");
@@ -632,8 +635,8 @@ TEST_F(BankCommands, SyncSignedOutUserWithoutServerGetsNoServer) {
 TEST_F(BankCommands, SignedOutUserIsAskedToSignInBeforeAnyRelayRequest) {
   link_one({{{"added", txs({"t1"})}}});
   {
-    std::lock_guard lock(states_.account->token_mutex);
-    states_.account->token.reset();
+    std::lock_guard lock(states_.get<AccountState>()->token_mutex);
+    states_.get<AccountState>()->token.reset();
   }
   auto got = error("bank_sync", {{"connectionId", "item-a"}});
   EXPECT_EQ(got, (Json{{"code", "signed_out"}, {"message", "Sign in to Tallybrook to connect banks."}}));
@@ -707,7 +710,7 @@ TEST_P(Disconnect, RemovesTokenAndRecordWhateverTheRelaySays) {
   const DisconnectCase& c = GetParam();
   link_one(Json::array());
   if (c.token_gone) {
-    ASSERT_TRUE(states_.bank->keys->delete_secret("plaid-item:item-a"));
+    ASSERT_TRUE(states_.get<BankState>()->keys->delete_secret("plaid-item:item-a"));
   }
   if (!c.fault.is_null()) {
     Json fault = c.fault;
@@ -784,8 +787,8 @@ class LockedStore : public BankCommands, public ::testing::WithParamInterface<st
 TEST_P(LockedStore, EveryBankCommandNeedsTheOpenStore) {
   auto [name, args] = GetParam();
   {
-    std::lock_guard lock(states_.vault->store_mutex);
-    states_.vault->store.reset();
+    std::lock_guard lock(states_.get<VaultState>()->store_mutex);
+    states_.get<VaultState>()->store.reset();
   }
   auto got = error(name, *read_json(args));
   EXPECT_EQ(got["code"], "locked");

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "lib/core/dispatcher.h"
-#include "lib/core/task_runner.h"
+#include "core/dispatcher.h"
+#include "core/task_runner.h"
 #include "shell/bridge.h"
 #include "support/cases.h"
 

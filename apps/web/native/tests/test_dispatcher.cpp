@@ -4,7 +4,8 @@
 #include <mutex>
 #include <thread>
 
-#include "lib/core/dispatcher.h"
+#include "core/dispatcher.h"
+#include "platform/folders.h"
 #include "support/cases.h"
 
 namespace tb {
@@ -35,7 +36,7 @@ class Replies {
 // Echoes what the handler was given, so each case can see the taken arguments.
 Result<JsonText> echo(const CommandInput& input, const std::vector<ArgSpec>& args) {
   Json out = Json::object();
-  out["dir"] = input.dir().path.string();
+  out["dir"] = input.state<DirState>().path.string();
   for (const auto& arg : args) {
     switch (arg.kind) {
       case ArgKind::Text: out[std::string(arg.name)] = input.text(arg.name); break;
@@ -65,14 +66,14 @@ CommandSpec row(std::string name, std::vector<StateParam> states, std::vector<Ar
 
 CommandTable test_table() {
   CommandTable table;
-  table.push_back(row("app_status", {StateParam::Dir}, {}, CommandRuns::Main));
-  table.push_back(row("unlock", {StateParam::Dir}, {{"passcode", ArgKind::Text}}, CommandRuns::Main));
-  table.push_back(row("passcode_set", {StateParam::Dir}, {{"passcode", ArgKind::OptionalText}}, CommandRuns::Main));
-  table.push_back(row("records_put", {StateParam::Dir}, {{"resource", ArgKind::Text}, {"records", ArgKind::Array}},
+  table.push_back(row("app_status", {DirState::kParam}, {}, CommandRuns::Main));
+  table.push_back(row("unlock", {DirState::kParam}, {{"passcode", ArgKind::Text}}, CommandRuns::Main));
+  table.push_back(row("passcode_set", {DirState::kParam}, {{"passcode", ArgKind::OptionalText}}, CommandRuns::Main));
+  table.push_back(row("records_put", {DirState::kParam}, {{"resource", ArgKind::Text}, {"records", ArgKind::Array}},
                       CommandRuns::Main));
-  table.push_back(row("records_batch", {StateParam::Dir}, {{"records", ArgKind::Records}}, CommandRuns::Main));
-  table.push_back(row("bank_sync", {StateParam::Dir}, {{"connectionId", ArgKind::Text}}, CommandRuns::Task));
-  table.push_back(row("bank_config", {StateParam::Vault, StateParam::Bank}, {}, CommandRuns::Main));
+  table.push_back(row("records_batch", {DirState::kParam}, {{"records", ArgKind::Records}}, CommandRuns::Main));
+  table.push_back(row("bank_sync", {DirState::kParam}, {{"connectionId", ArgKind::Text}}, CommandRuns::Task));
+  table.push_back(row("bank_config", {StateParam{"vault"}, StateParam{"bank"}}, {}, CommandRuns::Main));
   table.push_back(CommandSpec{"lock", {}, {}, CommandRuns::Main, [](const CommandInput&) -> Result<JsonText> {
                                 return fail(AppError::wrong_passcode(30));
                               }});
@@ -92,7 +93,7 @@ struct CallCase {
 
 class DispatcherCalls : public ::testing::TestWithParam<CallCase> {
  protected:
-  DispatcherCalls() { states_.dir = std::make_shared<DirState>(DirState{"/data"}); }
+  DispatcherCalls() { states_.put(std::make_shared<DirState>(DirState{"/data"})); }
   StateRegistry states_;
   WorkerPool pool_;
 };
@@ -171,13 +172,13 @@ TEST(Dispatcher, UnknownNameIsNotHandledAndNothingIsAnswered) {
 
 TEST(Dispatcher, TaskRefusalArrivesAfterDispatchReturned) {
   StateRegistry states;
-  states.dir = std::make_shared<DirState>(DirState{"/d"});
+  states.put(std::make_shared<DirState>(DirState{"/d"}));
   WorkerPool pool;
   std::mutex gate;
   std::unique_lock hold(gate);  // the task cannot answer until the dispatcher has returned
   CommandTable table;
   table.push_back(CommandSpec{"bank_sync",
-                              {StateParam::Dir},
+                              {DirState::kParam},
                               {{"connectionId", ArgKind::Text}},
                               CommandRuns::Task,
                               [](const CommandInput&) -> Result<JsonText> { return "null"; }});
@@ -199,7 +200,7 @@ TEST(Dispatcher, TaskRefusalArrivesAfterDispatchReturned) {
 
 TEST(Dispatcher, ConcurrentTaskCallsAllFinishAndAreAnsweredOnce) {
   StateRegistry states;
-  states.dir = std::make_shared<DirState>(DirState{"/d"});
+  states.put(std::make_shared<DirState>(DirState{"/d"}));
   WorkerPool pool(4);
   Dispatcher dispatcher(test_table(), states, pool);
   Replies replies;

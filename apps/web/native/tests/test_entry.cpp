@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 #include <thread>
 #include <utility>
 
-#include "lib/core/json.h"
-#include "lib/entry.h"
+#include "app/entry.h"
+#include "core/json.h"
+#include "mcp/stdio_transport.h"
+#include "platform/files.h"
 #include "support/cases.h"
 #include "support/process.h"
 
@@ -46,6 +49,27 @@ ProcessOptions echo_run(std::string input) {
   return options;
 }
 
+// The echo program's handler, for the loop run in process.
+std::optional<Json> echo(const std::filesystem::path& dir, std::string_view line) {
+  if (line.starts_with("quiet")) return std::nullopt;
+  return Json{{"dir", dir.string()}, {"line", std::string(line)}};
+}
+
+// Runs the line loop in this process over `input` (a file in memory, so any size fits without a
+// writer thread) and returns what it wrote.
+std::string loop_output(const std::string& input) {
+  int in = ::memfd_create("input", MFD_CLOEXEC);
+  int out = ::memfd_create("output", MFD_CLOEXEC);
+  EXPECT_TRUE(write_all(in, input));
+  ::lseek(in, 0, SEEK_SET);
+  run_line_loop(in, out, "/home/tester/.local/share/com.vornhelm.tallybrook", echo);
+  std::string written(static_cast<std::size_t>(::lseek(out, 0, SEEK_CUR)), '\0');
+  EXPECT_EQ(::pread(out, written.data(), written.size(), 0), static_cast<ssize_t>(written.size()));
+  ::close(in);
+  ::close(out);
+  return written;
+}
+
 struct LoopCase {
   const char* label;
   std::string input;
@@ -55,10 +79,7 @@ struct LoopCase {
 class LineLoop : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(LineLoop, PassesEachNonBlankLineWithoutItsTerminator) {
-  auto result = run_process(echo_run(GetParam().input));
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(echoed_lines(result.out), GetParam().handled);
+  EXPECT_EQ(echoed_lines(loop_output(GetParam().input)), GetParam().handled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"invalid_utf8_ends_after_earlier_answers", "a\nb\xff\nc\n", {"a"}},
                       LoopCase{"overlong_utf8_ends", "a\n\xc0\xaf\nc\n", {"a"}},
                       LoopCase{"surrogate_utf8_ends", "a\n\xed\xa0\x80\nc\n", {"a"}},
+                      LoopCase{"beyond_unicode_utf8_ends", "a\n\xf4\x90\x80\x80\nc\n", {"a"}},
+                      LoopCase{"cut_short_utf8_ends", "a\n\xe2\x82\nc\n", {"a"}},
                       LoopCase{"long_line", std::string(200000, 'x') + "\n", {std::string(200000, 'x')}},
                       LoopCase{"empty_input", "", {}}),
     test::LabelOf());
@@ -88,8 +111,11 @@ TEST(LineLoop, ClosedStdoutDoesNotStopTheLoop) {
   EXPECT_EQ(result.status, 0);
 }
 
+// The real entry in a process of its own: assistant mode answers from the app data folder.
 TEST(LineLoop, AnswersGoToTheAppDataFolder) {
   auto result = run_process(echo_run("x\n"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
   auto value = read_json(result.out.substr(0, result.out.find('\n')));
   ASSERT_TRUE(value);
   EXPECT_EQ(value->at("dir"), "/home/tester/.local/share/com.vornhelm.tallybrook");
@@ -176,16 +202,31 @@ struct ModeCase {
 class ModeSelection : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeSelection, OnlyTheExactWordSelectsAssistantMode) {
-  ProcessOptions options = echo_run("x\n");
-  options.args = {TB_LINE_LOOP_ECHO};
-  for (const auto& a : GetParam().args) options.args.push_back(a);
-  auto result = run_process(options);
+  std::vector<std::string> args = {"tallybrook"};
+  for (const auto& a : GetParam().args) args.push_back(a);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::filesystem::path> assisted;
+  EntryPoints entry;
+  entry.run_assistant = [&](const std::filesystem::path& dir) { assisted.push_back(dir); };
+  entry.run_window = [](int, char**) { return 7; };
+  const SystemLookup lookup{[](const char* name) -> std::optional<std::string> {
+                              if (std::string_view(name) == "HOME") return "/home/tester";
+                              return std::nullopt;
+                            },
+                            [] { return std::optional<std::string>(); }};
+  entry.lookup = &lookup;
+
+  int status = run_app(static_cast<int>(args.size()), argv.data(), entry);
+  EXPECT_EQ(wants_assistant_mode(static_cast<int>(args.size()), argv.data()), GetParam().assistant);
   if (GetParam().assistant) {
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(echoed_lines(result.out), std::vector<std::string>{"x"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(assisted, std::vector<std::filesystem::path>{"/home/tester/.local/share/com.vornhelm.tallybrook"});
   } else {
-    EXPECT_EQ(result.status, 7);  // the echo program's window mode
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(status, 7);  // window mode's own status
+    EXPECT_TRUE(assisted.empty());
   }
 }
 
@@ -196,6 +237,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"capitals", {"--MCP"}, false}, ModeCase{"with_value", {"--mcp=1"}, false},
                       ModeCase{"single_dash", {"-mcp"}, false}, ModeCase{"with_space", {"--mcp "}, false}),
     test::LabelOf());
+
+// The real entry in a process of its own: without the word, window mode runs and nothing is read.
+TEST(WindowMode, WithoutTheWordTheWindowRuns) {
+  ProcessOptions options = echo_run("x\n");
+  options.args = {TB_LINE_LOOP_ECHO, "--MCP"};
+  auto result = run_process(options);
+  EXPECT_EQ(result.status, 7);  // the echo program's window mode
+  EXPECT_EQ(result.out, "");
+}
 
 TEST(AssistantMode, WithoutAnyHomeFolderExitsWithStatusOne) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as a user the user database does not know";

@@ -7,11 +7,11 @@
 #include <future>
 
 #include "account/account_info.h"
+#include "app/command_table.h"
+#include "app/setup.h"
 #include "bank/connection.h"
+#include "core/dispatcher.h"
 #include "keys/memory_keychain.h"
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
-#include "lib/setup.h"
 #include "support/cognito_emulator.h"
 #include "support/relay_sandbox.h"
 #include "support/temp_dir.h"
@@ -82,7 +82,7 @@ class EraseAndDelete : public test::EmulatorTest {
     return ok("account_sign_in", {{"email", email}, {"password", kPassword}}).value("id", "");
   }
 
-  StoreHandle& store() { return **require_unlocked(*states_.vault); }
+  StoreHandle& store() { return **require_unlocked(*states_.get<VaultState>()); }
 
   // A linked bank as the bank commands leave it: the record and, when given, the item token.
   void add_connection(const std::string& id, std::optional<std::string> token) {
@@ -90,7 +90,7 @@ class EraseAndDelete : public test::EmulatorTest {
                           std::nullopt, std::nullopt};
     ASSERT_TRUE(save_connection(store(), connection));
     if (token) {
-      ASSERT_TRUE(states_.bank->keys->set_secret(item_token_name(id), *token));
+      ASSERT_TRUE(states_.get<BankState>()->keys->set_secret(item_token_name(id), *token));
     }
   }
 
@@ -101,13 +101,15 @@ class EraseAndDelete : public test::EmulatorTest {
   }
 
   std::filesystem::path summary_file() const { return data_.path() / "ai-summary.json"; }
-  std::optional<std::string> owner() { return *meta_get(**store_handle(*states_.vault), "account_owner"); }
+  std::optional<std::string> owner() { return *meta_get(**store_handle(*states_.get<VaultState>()), "account_owner"); }
   std::optional<std::string> database_key() {
     auto item = keychain_->item("secrets");
     if (!item) return std::nullopt;
     return read_json(*item)->value("database-key", "");
   }
-  std::size_t records(const char* resource) { return list_records(**store_handle(*states_.vault), resource)->size(); }
+  std::size_t records(const char* resource) {
+    return list_records(**store_handle(*states_.get<VaultState>()), resource)->size();
+  }
 
   static test::RelaySandbox* sandbox_;
 
@@ -133,7 +135,7 @@ TEST_F(EraseAndDelete, EraseWhileUnlockedRemovesBanksAtTheRelayAndKeepsTheOwner)
   ASSERT_EQ(removed.size(), 2u);
   EXPECT_EQ(removed[0]["body"]["token"], "item-token-1");
   EXPECT_EQ(removed[1]["body"]["token"], "item-token-2");
-  EXPECT_FALSE(*states_.bank->keys->get_secret(item_token_name("item-1")));
+  EXPECT_FALSE(*states_.get<BankState>()->keys->get_secret(item_token_name("item-1")));
   EXPECT_EQ(records("connections"), 0u);
   EXPECT_EQ(records("transactions"), 0u);
   EXPECT_FALSE(std::filesystem::exists(summary_file()));
@@ -217,7 +219,7 @@ TEST_F(EraseAndDelete, DeleteSendsOnlyTheTokensThatExistButRemovesEveryConnectio
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0]["body"], (Json{{"tokens", {"item-token-2"}}}));
   EXPECT_EQ(records("connections"), 0u);
-  EXPECT_FALSE(*states_.bank->keys->get_secret(item_token_name("item-2")));
+  EXPECT_FALSE(*states_.get<BankState>()->keys->get_secret(item_token_name("item-2")));
 }
 
 TEST_F(EraseAndDelete, RelayFailureRemovesNothingButTheSummary) {
@@ -232,7 +234,7 @@ TEST_F(EraseAndDelete, RelayFailureRemovesNothingButTheSummary) {
   EXPECT_EQ(code_of("account_delete"), "relay_down");
 
   EXPECT_EQ(records("connections"), 1u);
-  EXPECT_EQ(*states_.bank->keys->get_secret(item_token_name("item-1")), "item-token-1");
+  EXPECT_EQ(*states_.get<BankState>()->keys->get_secret(item_token_name("item-1")), "item-token-1");
   EXPECT_EQ(ok("app_status")["account"]["id"], id);
   EXPECT_EQ(records("transactions"), 1u);
   // The account still signs in at the service.

@@ -136,7 +136,7 @@ class ExportCommand : public ::testing::Test {
  protected:
   void SetUp() override { point_downloads_at(downloads_); }
   void point_downloads_at(std::filesystem::path folder) {
-    app_.states().app.downloads_folder = [folder]() -> Result<std::filesystem::path> { return folder; };
+    app_handle(app_.states()).downloads_folder = [folder]() -> Result<std::filesystem::path> { return folder; };
   }
   std::string args(const std::string& name, const std::string& content) {
     return to_json_text(Json{{"name", name}, {"content", content}});
@@ -163,7 +163,7 @@ TEST_F(ExportCommand, LockedDataSavesNothing) {
 }
 
 TEST_F(ExportCommand, MissingDownloadsFolderNamesTheReason) {
-  app_.states().app.downloads_folder = []() -> Result<std::filesystem::path> {
+  app_handle(app_.states()).downloads_folder = []() -> Result<std::filesystem::path> {
     return fail(AppError::io("unknown path"));
   };
   Json error = app_.error("export_save", args("report.md", "x"));

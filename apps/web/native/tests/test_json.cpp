@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/core/json.h"
+#include "core/json.h"
 #include "support/cases.h"
 
 namespace tb {

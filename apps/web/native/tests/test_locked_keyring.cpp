@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "app/app_status.h"
+#include "app/setup.h"
 #include "keys/key_store.h"
-#include "lib/app_status.h"
-#include "lib/setup.h"
 #include "platform/secret_service_keychain.h"
 #include "support/keyring.h"
 #include "support/temp_dir.h"
@@ -51,8 +51,8 @@ struct AppRun {
     setup.keychain = std::make_shared<SecretServiceKeychain>(options);
     EXPECT_TRUE(setup_app(states, setup));
   }
-  [[nodiscard]] bool open() { return static_cast<bool>(store_handle(*states.vault)); }
-  OrderedJson status() { return app_status(*states.vault, *states.account); }
+  [[nodiscard]] bool open() { return static_cast<bool>(store_handle(*states.get<VaultState>())); }
+  OrderedJson status() { return app_status(*states.get<VaultState>(), *states.get<AccountState>()); }
 };
 
 // A first run makes the key and the database while the keyring is open; then it is locked.
@@ -88,7 +88,7 @@ TEST_F(LockedKeyring, ADismissedPromptIsLockedAndTryAgainOpensOnceUnlockedElsewh
   gcr_mock_prompter_expect_password_cancel();
   AppRun run(folder());
   ASSERT_FALSE(run.open());
-  EXPECT_EQ(run.states.vault->open_error, "Keychain: The keychain is locked");
+  EXPECT_EQ(run.states.get<VaultState>()->open_error, "Keychain: The keychain is locked");
   EXPECT_FALSE(gcr_mock_prompter_is_expecting());
 
   keyring_->unlock_elsewhere();

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/core/json.h"
-#include "lib/core/record_batch.h"
+#include "core/json.h"
+#include "core/named_call.h"
+#include "core/one_pass_json.h"
+#include "core/record_batch.h"
 #include "support/cases.h"
 
 namespace tb {

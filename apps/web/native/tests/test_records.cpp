@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/command_table.h"
+#include "app/command_table.h"
 #include "shell/bridge.h"
 #include "support/app.h"
 #include "support/cases.h"

@@ -3,8 +3,9 @@
 #include <regex>
 #include <string>
 
+#include "app/setup.h"
 #include "keys/memory_keychain.h"
-#include "lib/setup.h"
+#include "platform/folders.h"
 #include "support/app.h"
 #include "support/cases.h"
 #include "support/counting_keychain.h"
@@ -83,19 +84,20 @@ TEST(SetupApp, SharesOneKeyStoreAndOneAccountStateAcrossTheStates) {
   options.data_folder = [&] { return std::optional(dir.path()); };
   options.keychain = counted;
   ASSERT_TRUE(setup_app(states, options));
-  ASSERT_TRUE(states.vault && states.bank && states.account && states.dir);
-  EXPECT_EQ(states.vault->keys, states.account->keys);
-  EXPECT_EQ(states.bank->keys, states.account->keys);
-  EXPECT_EQ(states.bank->account, states.account);
-  EXPECT_EQ(states.dir->path, dir.path());
-  EXPECT_EQ(states.vault->path, dir.path() / "tallybrook.db");
-  EXPECT_TRUE(states.account->http && states.bank->http);
-  EXPECT_TRUE(states.account->server);
+  ASSERT_TRUE(states.get<VaultState>() && states.get<BankState>() && states.get<AccountState>() &&
+              states.get<DirState>());
+  EXPECT_EQ(states.get<VaultState>()->keys, states.get<AccountState>()->keys);
+  EXPECT_EQ(states.get<BankState>()->keys, states.get<AccountState>()->keys);
+  EXPECT_EQ(states.get<BankState>()->account, states.get<AccountState>());
+  EXPECT_EQ(states.get<DirState>()->path, dir.path());
+  EXPECT_EQ(states.get<VaultState>()->path, dir.path() / "tallybrook.db");
+  EXPECT_TRUE(states.get<AccountState>()->http && states.get<BankState>()->http);
+  EXPECT_TRUE(states.get<AccountState>()->server);
 
   int calls = counted->total();
-  ASSERT_TRUE(states.account->keys->set_secret("account-refresh-token", "r"));
-  EXPECT_EQ(states.bank->keys->get_secret("account-refresh-token").value(), "r");
-  EXPECT_EQ(states.vault->keys->get_secret("account-refresh-token").value(), "r");
+  ASSERT_TRUE(states.get<AccountState>()->keys->set_secret("account-refresh-token", "r"));
+  EXPECT_EQ(states.get<BankState>()->keys->get_secret("account-refresh-token").value(), "r");
+  EXPECT_EQ(states.get<VaultState>()->keys->get_secret("account-refresh-token").value(), "r");
   EXPECT_EQ(counted->total(), calls + 1);  // the one write; both reads came from memory
 }
 
@@ -105,7 +107,8 @@ TEST(SetupApp, FailsWithoutADataFolderAndRegistersNothing) {
   options.data_folder = [] { return std::optional<std::filesystem::path>(); };
   options.keychain = std::make_shared<MemoryKeychain>();
   EXPECT_FALSE(setup_app(states, options));
-  EXPECT_FALSE(states.vault || states.bank || states.account || states.dir);
+  EXPECT_FALSE(states.get<VaultState>() || states.get<BankState>() || states.get<AccountState>() ||
+               states.get<DirState>());
 }
 
 TEST(SetupApp, AnHttpClientThatCannotBeBuiltStopsTheStart) {
@@ -121,7 +124,7 @@ TEST(SetupApp, AnHttpClientThatCannotBeBuiltStopsTheStart) {
   auto done = setup_app(states, options);
   ASSERT_FALSE(done);
   EXPECT_EQ(app_error_message(done.error()), "HTTP client: no TLS back end");
-  EXPECT_FALSE(states.vault);
+  EXPECT_FALSE(states.get<VaultState>());
 }
 
 }  // namespace

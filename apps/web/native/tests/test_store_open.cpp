@@ -165,7 +165,7 @@ TEST(StoreOpen, AKeychainFailureKeepsItsTextAndCreatesNothing) {
     options.data_folder = [&] { return std::optional(dir.path() / "data"); };
     options.keychain = keychain;
     ASSERT_TRUE(setup_app(states, options));
-    auto handle = store_handle(*states.vault);
+    auto handle = store_handle(*states.get<VaultState>());
     ASSERT_FALSE(handle);
     EXPECT_EQ(handle.error().kind(), ErrorKind::Locked);
     EXPECT_EQ(handle.error().text(), "Keychain: The keychain is locked");

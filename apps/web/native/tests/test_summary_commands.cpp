@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
+#include "app/command_table.h"
+#include "core/dispatcher.h"
 #include "summary/summary_commands.h"
 #include "support/cases.h"
 #include "support/temp_dir.h"
@@ -209,7 +209,7 @@ TEST(SummaryCommands, StatusAndClearAnswerWithOnlyTheFolderRegistered) {
   test::TempDir temp;
   write_text(temp.path() / "ai-summary.json", kPrevious);
   StateRegistry states;
-  states.dir = std::make_shared<DirState>(DirState{temp.path()});
+  states.put(std::make_shared<DirState>(DirState{temp.path()}));
   WorkerPool pool;
   Dispatcher dispatcher(build_command_table(), states, pool);
 

@@ -1,6 +1,6 @@
 // The bank commands of the native side, one command each through the command client, so that a
 // failure arrives as a `CommandError` and `signed_out` reloads the session.
-import { callCommand } from "../data/command";
+import { callCommand, type CommandName } from "../data/command";
 
 /** One linked bank item as the native side keeps it. */
 export interface Connection {
@@ -75,7 +75,7 @@ export interface BankApi {
   disconnect(connectionId: string): Promise<void>;
 }
 
-type Call = <T>(command: string, args?: Record<string, unknown>) => Promise<T>;
+type Call = <T>(command: CommandName, args?: Record<string, unknown>) => Promise<T>;
 
 /** The bank commands over the given command call (the command client by default). */
 export function createBankApi(call: Call = callCommand): BankApi {

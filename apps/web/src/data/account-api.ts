@@ -1,8 +1,8 @@
 // The account commands. Results are not read: the screens reload the status instead.
-import { callCommand } from "./command";
+import { callCommand, type CommandName } from "./command";
 import { recordCache } from "./record-store";
 
-const run = async (command: string, args?: Record<string, unknown>) => {
+const run = async (command: CommandName, args?: Record<string, unknown>) => {
   await callCommand<unknown>(command, args);
 };
 

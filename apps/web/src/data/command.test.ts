@@ -28,7 +28,7 @@ describe("callCommand", () => {
       { message: "missing argument: name", code: "error", retryInSeconds: undefined }],
   ])("%s", async (_label, rejection, expected) => {
     invoke.mockRejectedValueOnce(rejection);
-    const error = await callCommand("x").catch((e: unknown) => e);
+    const error = await callCommand("lock").catch((e: unknown) => e);
     expect(error).toBeInstanceOf(CommandError);
     expect({ message: (error as InstanceType<typeof CommandError>).message, code: (error as InstanceType<typeof CommandError>).code, retryInSeconds: (error as InstanceType<typeof CommandError>).retryInSeconds }).toEqual(expected);
   });

@@ -33,11 +33,32 @@ export function toCommandError(rejection: unknown, fireSignedOut = true): Comman
   return new CommandError(message, code, retry);
 }
 
+/** The native commands: the page reaches the native side through these names only. */
+export type CommandName =
+  | "app_status" | "profile_save" | "lock" | "unlock" | "passcode_set" | "erase_all_data"
+  | "records_all" | "records_put" | "records_delete" | "export_save"
+  | "account_sign_up" | "account_confirm" | "account_resend_code" | "account_sign_in" | "account_forgot_password"
+  | "account_reset_password" | "account_sign_out" | "account_delete"
+  | "bank_config" | "bank_config_set" | "bank_connections" | "bank_link_start" | "bank_link_poll" | "bank_sync"
+  | "bank_commit" | "bank_disconnect"
+  | "ai_share_status" | "ai_share_set" | "ai_share_clear";
+
+export interface CallOptions {
+  /**
+   * False for the commands whose failures are shown where they happened: a `signed_out` failure
+   * does not sign the page out, and the error carries no waiting time.
+   */
+  signsOut?: boolean;
+}
+
 /** Calls a native command and returns its result; every failure is a `CommandError`. */
-export async function callCommand<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+export async function callCommand<T = unknown>(
+  command: CommandName, args: Record<string, unknown> = {}, { signsOut = true }: CallOptions = {},
+): Promise<T> {
   try {
     return await invoke<T>(command, args);
   } catch (rejection) {
-    throw toCommandError(rejection);
+    const error = toCommandError(rejection, signsOut);
+    throw signsOut ? error : new CommandError(error.message, error.code);
   }
 }

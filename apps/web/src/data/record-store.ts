@@ -1,5 +1,5 @@
 // The raw record store: one native command per operation, money in cents.
-import { callCommand } from "./command";
+import { callCommand, type CommandName } from "./command";
 import { recordEvents, sessionEvents } from "./events";
 import { withRecordCache, type RecordCacheControl } from "./record-cache";
 import type { StoredRecord } from "./schema";
@@ -18,11 +18,11 @@ export interface RecordStore {
   remove(resource: string, id: string): Promise<void>;
 }
 
-type Call = <T>(command: string, args?: Record<string, unknown>) => Promise<T>;
+type Call = <T>(command: CommandName, args?: Record<string, unknown>) => Promise<T>;
 
 /** A record store over the given command call (the command client by default). */
 export function createRecordStore(call: Call = callCommand): RecordStore {
-  const done = async (command: string, args?: Record<string, unknown>) => {
+  const done = async (command: CommandName, args?: Record<string, unknown>) => {
     await call<unknown>(command, args);
   };
   return {

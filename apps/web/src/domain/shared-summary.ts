@@ -2,7 +2,7 @@ import { addMonths } from "./dates";
 import { nonSpendingCategories, UNCATEGORIZED } from "./default-categories";
 import { forecastSpending, type ScheduledCharge } from "./forecast";
 import type { PrivacyKind } from "./privacy-patterns";
-import { createScrubber } from "./privacy-scrubber";
+import { createScrubber, type Scrubber } from "./privacy-scrubber";
 import type { Account, Category, Frequency, Subscription, Transaction } from "./records";
 import { detectRecurring, monthlyCostOf, type RecurringCharge } from "./recurring-charges";
 import { amountOf, roundCents, wholeDollars } from "./rounding";
@@ -141,16 +141,27 @@ function trendOf(slots: readonly number[]): SummaryCategory["trend"] {
 
 const byDateNewestFirst = (a: { date: string }, b: { date: string }) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0);
 
-/**
- * Builds the shared summary for the full months before `today`'s month. `today` is the UTC
- * date (`YYYY-MM-DD`) and `generatedAt` the ISO time of building.
- */
-export function buildSummary(
-  data: SummaryData,
-  options: ShareOptions = defaultShareOptions,
-  today: string,
-  generatedAt: string,
-): SharedSummary {
+/** What every section reads: the chosen options, the months covered and the usable transactions. */
+interface SummaryScope {
+  data: SummaryData;
+  options: ShareOptions;
+  chosen: ShareOptions;
+  today: string;
+  covered: string[];
+  slotOf: Map<string, number>;
+  /** Neither excluded nor pending. */
+  usable: Transaction[];
+  /** The usable transactions in the months covered. */
+  period: Transaction[];
+  spending: Transaction[];
+  scrubber: Scrubber;
+}
+
+const isSpending = (t: Transaction) => amountOf(t.amount) < 0 && !nonSpendingCategories.has(String(t.category ?? ""));
+const isIncome = (t: Transaction) => amountOf(t.amount) > 0 && t.category === "Income";
+const mean = (values: readonly number[]) => (values.length === 0 ? 0 : values.reduce((a, b) => a + b, 0) / values.length);
+
+function summaryScope(data: SummaryData, options: ShareOptions, today: string): SummaryScope {
   const scrubber = createScrubber({ names: data.profileName ? [data.profileName] : [] });
   const chosen = { ...defaultShareOptions, ...options };
   const requested = Number.isFinite(chosen.months) ? Math.trunc(chosen.months) : defaultShareOptions.months;
@@ -158,14 +169,20 @@ export function buildSummary(
   const currentMonth = today.slice(0, 7);
   const covered = Array.from({ length: n }, (_, index) => addMonths(currentMonth, index - n));
   const slotOf = new Map(covered.map((month, index) => [month, index]));
-
   const usable = data.transactions.filter((transaction) => !transaction.excluded && !transaction.pending);
   const period = usable.filter((transaction) => slotOf.has(String(transaction.date ?? "").slice(0, 7)));
-  const isSpending = (t: Transaction) => amountOf(t.amount) < 0 && !nonSpendingCategories.has(String(t.category ?? ""));
-  const isIncome = (t: Transaction) => amountOf(t.amount) > 0 && t.category === "Income";
-  const spending = period.filter(isSpending);
+  return { data, options, chosen, today, covered, slotOf, usable, period, spending: period.filter(isSpending), scrubber };
+}
 
-  // Months.
+interface MonthFigures {
+  rows: Array<{ month: string; spending: number; income: number }>;
+  /** How many months had any spending or income. */
+  activeCount: number;
+  meanSpending: number;
+  meanIncome: number;
+}
+
+function monthFigures({ covered, period, slotOf }: SummaryScope): MonthFigures {
   const monthSpending = covered.map(() => 0);
   const monthIncome = covered.map(() => 0);
   for (const transaction of period) {
@@ -173,17 +190,32 @@ export function buildSummary(
     if (isSpending(transaction)) monthSpending[slot]! -= transaction.amount;
     else if (isIncome(transaction)) monthIncome[slot]! += transaction.amount;
   }
-  const monthRows = covered.map((month, slot) => ({
+  const rows = covered.map((month, slot) => ({
     month,
     spending: wholeDollars(monthSpending[slot]!),
     income: wholeDollars(monthIncome[slot]!),
   }));
-  const active = monthRows.filter((row) => row.spending > 0 || row.income > 0);
-  const mean = (values: readonly number[]) => (values.length === 0 ? 0 : values.reduce((a, b) => a + b, 0) / values.length);
-  const meanSpending = mean(active.map((row) => row.spending));
-  const meanIncome = mean(active.map((row) => row.income));
+  const active = rows.filter((row) => row.spending > 0 || row.income > 0);
+  return {
+    rows,
+    activeCount: active.length,
+    meanSpending: mean(active.map((row) => row.spending)),
+    meanIncome: mean(active.map((row) => row.income)),
+  };
+}
 
-  // Categories.
+function overviewSection({ chosen }: SummaryScope, months: MonthFigures, forecast: SpendingForecast): SummaryOverview {
+  const { meanSpending, meanIncome } = months;
+  return {
+    averageMonthlySpending: wholeDollars(meanSpending),
+    ...(chosen.includeIncome ? { averageMonthlyIncome: wholeDollars(meanIncome) } : {}),
+    ...(chosen.includeIncome && meanIncome > 0 ? { savingsRate: roundCents((meanIncome - meanSpending) / meanIncome) } : {}),
+    months: months.rows.map((row) => (chosen.includeIncome ? row : { month: row.month, spending: row.spending })),
+    thisMonth: { month: forecast.thisMonth.month, spentSoFar: forecast.thisMonth.spent, expected: forecast.thisMonth.expected },
+  };
+}
+
+function categoriesSection({ data, covered, slotOf, spending }: SummaryScope, months: MonthFigures): SummaryCategory[] {
   const slots = new Map<string, number[]>();
   for (const transaction of spending) {
     const category = String(transaction.category ?? "");
@@ -199,7 +231,7 @@ export function buildSummary(
   if (periodTotal === 0) periodTotal = 1;
   const records = new Map<string, Category>();
   for (const category of data.categories) if (!records.has(category.name)) records.set(category.name, category);
-  const categories: SummaryCategory[] = [...slots]
+  return [...slots]
     .map(([category, row]) => {
       const total = row.reduce((a, b) => a + b, 0);
       const record = records.get(category);
@@ -207,7 +239,7 @@ export function buildSummary(
       return {
         category,
         group: record?.group || "Other",
-        monthlyAverage: wholeDollars(total / Math.max(1, active.length)),
+        monthlyAverage: wholeDollars(total / Math.max(1, months.activeCount)),
         total: wholeDollars(total),
         share: roundCents(total / periodTotal),
         ...(typeof budget === "number" && budget !== 0 ? { budget: wholeDollars(budget) } : {}),
@@ -215,16 +247,31 @@ export function buildSummary(
       };
     })
     .sort((a, b) => b.total - a.total);
+}
 
-  // Recurring charges. The account name reaches a detection only as its `account`, so blanking
-  // that field is the same as detecting over transactions without account names.
+interface RecurringFigures {
+  detections: RecurringCharge[];
+  /** Detected charges whose merchant no stored subscription has. */
+  untracked: RecurringCharge[];
+  activeSubscriptions: Subscription[];
+}
+
+const isBill = (charge: RecurringCharge) => charge.kind === "bill" || summaryBillCategories.has(charge.category);
+
+function recurringFigures({ data, usable, today }: SummaryScope): RecurringFigures {
+  // The account name reaches a detection only as its `account`, so blanking that field is the
+  // same as detecting over transactions without account names.
   const detections = detectRecurring(usable, { today }).map((charge) => ({ ...charge, account: "" }));
-  const isBill = (charge: RecurringCharge) => charge.kind === "bill" || summaryBillCategories.has(charge.category);
   const storedMerchants = new Set(data.subscriptions.map((subscription) => String(subscription.merchant ?? "").toLowerCase()));
-  const untracked = detections.filter((charge) => !storedMerchants.has(charge.merchant.toLowerCase()));
-  const activeSubscriptions = data.subscriptions.filter((subscription) => subscription.status === "active");
+  return {
+    detections,
+    untracked: detections.filter((charge) => !storedMerchants.has(charge.merchant.toLowerCase())),
+    activeSubscriptions: data.subscriptions.filter((subscription) => subscription.status === "active"),
+  };
+}
 
-  const subscriptions: SummarySubscription[] = [
+function subscriptionsSection({ scrubber }: SummaryScope, { untracked, activeSubscriptions }: RecurringFigures): SummarySubscription[] {
+  return [
     ...activeSubscriptions.map((subscription): SummarySubscription => {
       const monthly = monthlyCostOf(subscription);
       const amount = amountOf(subscription.amount);
@@ -260,23 +307,42 @@ export function buildSummary(
         };
       }),
   ].sort((a, b) => b.monthlyCost - a.monthlyCost);
+}
 
-  const bills: SummaryBill[] = detections.filter(isBill).map((charge) => ({
+function billsSection({ scrubber }: SummaryScope, { detections }: RecurringFigures): SummaryBill[] {
+  return detections.filter(isBill).map((charge) => ({
     name: scrubber.merchant(charge.merchant, charge.category),
     category: charge.category,
     amount: charge.amount,
     frequency: charge.frequency,
     varies: charge.kind === "bill",
   }));
+}
 
-  // Forecast over the tracked subscriptions and the charges nobody tracks.
+type SpendingForecast = ReturnType<typeof forecastSpending>;
+
+/** The forecast over the tracked subscriptions and the charges nobody tracks. */
+function spendingForecast({ usable, options, today }: SummaryScope, { untracked, activeSubscriptions }: RecurringFigures): SpendingForecast {
   const scheduled: ScheduledCharge[] = [
     ...activeSubscriptions.map((subscription) => ({ ...subscription, nextCharge: subscription.nextCharge || today })),
     ...untracked,
   ];
-  const forecast = forecastSpending(usable, scheduled, { today, history: options.months, months: 3 });
+  return forecastSpending(usable, scheduled, { today, history: options.months, months: 3 });
+}
 
-  // Accounts under generic labels.
+function forecastSection({ chosen }: SummaryScope, forecast: SpendingForecast): SummaryForecastMonth[] {
+  return forecast.months.map((month) => ({
+    month: month.month,
+    spending: month.spending,
+    low: month.low,
+    high: month.high,
+    scheduled: month.recurring,
+    ...(chosen.includeIncome ? { income: month.income } : {}),
+  }));
+}
+
+/** The accounts under generic labels, and the label of every account by id (for the transactions). */
+function accountsSection({ data, chosen, scrubber }: SummaryScope): { accounts: SummaryAccount[]; labels: Map<string, string> } {
   const counters = new Map<string, number>();
   const labels = new Map<string, string>();
   const accounts: SummaryAccount[] = [];
@@ -299,8 +365,11 @@ export function buildSummary(
         : {}),
     });
   }
+  return { accounts, labels };
+}
 
-  // Merchants: cleaned for every detail, so what they would show counts as removed.
+/** The merchants spent at most. Cleaned for every detail, so what they would show counts as removed. */
+function merchantsSection({ spending, scrubber }: SummaryScope): SummaryMerchant[] {
   const merchantTotals = new Map<string, SummaryMerchant>();
   for (const transaction of spending) {
     const name = scrubber.merchant(transaction.merchant, transaction.category);
@@ -312,66 +381,74 @@ export function buildSummary(
     entry.total -= transaction.amount;
     entry.count += 1;
   }
+  return [...merchantTotals.values()]
+    .map((entry) => ({ ...entry, total: wholeDollars(entry.total) }))
+    .sort((a, b) => b.total - a.total)
+    .slice(0, MOST_MERCHANTS);
+}
 
-  let transactions: SummaryTransaction[] | undefined;
-  if (chosen.detail === "transactions") {
-    transactions = period
-      .filter((t) => amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0))
-      .sort(byDateNewestFirst)
-      .map((transaction) => {
-        const label = chosen.includeAccounts && transaction.accountId ? labels.get(transaction.accountId) : undefined;
-        return {
-          date: transaction.date,
-          merchant: isIncome(transaction) ? "Paycheck" : scrubber.merchant(transaction.merchant, transaction.category),
-          category: String(transaction.category ?? ""),
-          amount: roundCents(transaction.amount),
-          ...(label !== undefined ? { account: label } : {}),
-        };
-      });
-  }
+function transactionsSection({ period, chosen, scrubber }: SummaryScope, labels: ReadonlyMap<string, string>): SummaryTransaction[] {
+  return period
+    .filter((t) => amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0))
+    .sort(byDateNewestFirst)
+    .map((transaction) => {
+      const label = chosen.includeAccounts && transaction.accountId ? labels.get(transaction.accountId) : undefined;
+      return {
+        date: transaction.date,
+        merchant: isIncome(transaction) ? "Paycheck" : scrubber.merchant(transaction.merchant, transaction.category),
+        category: String(transaction.category ?? ""),
+        amount: roundCents(transaction.amount),
+        ...(label !== undefined ? { account: label } : {}),
+      };
+    });
+}
 
+function uncategorizedSection({ spending }: SummaryScope): SharedSummary["uncategorized"] {
   const uncategorized = spending.filter((transaction) => transaction.category === UNCATEGORIZED);
+  return {
+    count: uncategorized.length,
+    total: wholeDollars(uncategorized.reduce((sum, transaction) => sum - transaction.amount, 0)),
+  };
+}
+
+/**
+ * Builds the shared summary for the full months before `today`'s month. `today` is the UTC
+ * date (`YYYY-MM-DD`) and `generatedAt` the ISO time of building.
+ */
+export function buildSummary(
+  data: SummaryData,
+  options: ShareOptions = defaultShareOptions,
+  today: string,
+  generatedAt: string,
+): SharedSummary {
+  const scope = summaryScope(data, options, today);
+  const { chosen, covered, scrubber } = scope;
+  const months = monthFigures(scope);
+  const recurring = recurringFigures(scope);
+  const forecast = spendingForecast(scope, recurring);
+  // The removed counts list the kinds in the order the scrubber first finds them, so the
+  // sections that clean texts are built in this order.
+  const subscriptions = subscriptionsSection(scope, recurring);
+  const bills = billsSection(scope, recurring);
+  const { accounts, labels } = accountsSection(scope);
+  const merchants = merchantsSection(scope);
+  const transactions = chosen.detail === "transactions" ? transactionsSection(scope, labels) : undefined;
 
   const summary: SharedSummary = {
     kind: "tallybrook-summary",
     version: 1,
     generatedAt,
-    period: { from: `${covered[0]}-01`, to: today, months: n },
+    period: { from: `${covered[0]}-01`, to: today, months: covered.length },
     options,
-    overview: {
-      averageMonthlySpending: wholeDollars(meanSpending),
-      ...(chosen.includeIncome ? { averageMonthlyIncome: wholeDollars(meanIncome) } : {}),
-      ...(chosen.includeIncome && meanIncome > 0 ? { savingsRate: roundCents((meanIncome - meanSpending) / meanIncome) } : {}),
-      months: monthRows.map((row) =>
-        chosen.includeIncome ? row : { month: row.month, spending: row.spending },
-      ),
-      thisMonth: { month: forecast.thisMonth.month, spentSoFar: forecast.thisMonth.spent, expected: forecast.thisMonth.expected },
-    },
-    categories,
+    overview: overviewSection(scope, months, forecast),
+    categories: categoriesSection(scope, months),
     subscriptions,
     bills,
-    forecast: forecast.months.map((month) => ({
-      month: month.month,
-      spending: month.spending,
-      low: month.low,
-      high: month.high,
-      scheduled: month.recurring,
-      ...(chosen.includeIncome ? { income: month.income } : {}),
-    })),
+    forecast: forecastSection(scope, forecast),
     ...(chosen.includeAccounts ? { accounts } : {}),
-    ...(chosen.detail !== "totals"
-      ? {
-          merchants: [...merchantTotals.values()]
-            .map((entry) => ({ ...entry, total: wholeDollars(entry.total) }))
-            .sort((a, b) => b.total - a.total)
-            .slice(0, MOST_MERCHANTS),
-        }
-      : {}),
+    ...(chosen.detail !== "totals" ? { merchants } : {}),
     ...(transactions ? { transactions } : {}),
-    uncategorized: {
-      count: uncategorized.length,
-      total: wholeDollars(uncategorized.reduce((sum, transaction) => sum - transaction.amount, 0)),
-    },
+    uncategorized: uncategorizedSection(scope),
     removed: scrubber.counts(),
   };
   return scrubSummary(summary, scrubber);

@@ -13,6 +13,7 @@ export * from "./format";
 export { Chart, type ChartOption } from "./chart";
 export { axisStep, fixedValueAxis, roundValueAxis } from "./chart-axis";
 export { chartPalette, type ChartPalette } from "./palette";
+export type { ChartTheme } from "./chart-theme";
 export { Avatar, avatarHue, initials } from "./avatar";
 export { useAsync, errorText } from "./use-async";
 export { Reveal } from "./reveal";

@@ -5,30 +5,14 @@ import "./screens.css";
 import { startWorkspaceAutoSync } from "../bank/auto-sync";
 import { ConfirmHost, ThemeProvider } from "../kit";
 import { SessionProvider } from "../data/session";
-import { AccountsScreen } from "./accounts/accounts-screen";
 import { ScreenGate } from "./gate";
-import { SettingsPage } from "./settings/settings-page";
 import { startSummaryReshare } from "./share/reshare";
-import { SharePage } from "./share/share-page";
-import type { WorkspaceModules } from "./workspace/modules";
-import { OverviewScreen } from "./overview/overview-screen";
-import { BudgetsScreen } from "./budgets/budgets-screen";
-import { SubscriptionsScreen } from "./subscriptions/subscriptions-screen";
-import { SavingsScreen } from "./savings/savings-screen";
-import { TransactionsRoute } from "./transactions/transactions-screen";
+import { screenTable } from "./screen-table";
+import type { WorkspaceModules, WorkspaceScreens } from "./workspace/modules";
 
-/** The working screens and background jobs; each later module adds its own here. */
+/** The working screens (from the screen table) and the background jobs. */
 export const workspaceModules: WorkspaceModules = {
-  screens: {
-    overview: OverviewScreen,
-    budgets: BudgetsScreen,
-    subscriptions: SubscriptionsScreen,
-    savings: SavingsScreen,
-    transactions: TransactionsRoute,
-    accounts: AccountsScreen,
-    share: SharePage,
-    settings: SettingsPage,
-  },
+  screens: Object.fromEntries(screenTable.map(({ name, screen }) => [name, screen])) as WorkspaceScreens,
   startAutoSync: startWorkspaceAutoSync,
   startSummaryReshare,
 };

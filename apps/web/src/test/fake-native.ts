@@ -126,4 +126,25 @@ export function stubBrowser(): void {
   })) as unknown as typeof window.matchMedia;
   window.scrollTo = () => {};
   Element.prototype.scrollIntoView ??= function scrollIntoView() {};
+  dropScrollbarRules();
+}
+
+let watchingSheets = false;
+
+/**
+ * The headless kit adds a style sheet that hides scroll bars, with a vendor pseudo-element rule
+ * that jsdom's selector engine fails on inside every computed style; with it, each role query
+ * crawls. jsdom draws no scroll bars, so the test page leaves those rules out.
+ */
+function dropScrollbarRules(): void {
+  if (watchingSheets || typeof MutationObserver === "undefined") return;
+  watchingSheets = true;
+  const prune = () => {
+    for (const sheet of [...document.styleSheets]) {
+      for (let i = sheet.cssRules.length - 1; i >= 0; i--) {
+        if (/scrollbar/.test((sheet.cssRules[i] as CSSStyleRule).selectorText ?? "")) sheet.deleteRule(i);
+      }
+    }
+  };
+  new MutationObserver(prune).observe(document.head, { childList: true, subtree: true, characterData: true });
 }

@@ -6,7 +6,7 @@
 #include "account/cognito_client.h"
 #include "account/session.h"
 #include "account/sign_in.h"
-#include "lib/core/text.h"
+#include "core/text.h"
 
 namespace tb {
 
@@ -105,54 +105,56 @@ Result<void> sign_out(AccountState& state) {
 Result<void> account_sign_out(AccountState& state) { return sign_out(state); }
 
 Result<JsonText> run_account_sign_up(const CommandInput& input) {
-  return null_answer(account_sign_up(input.account(), input.text("name"), input.text("email"), input.text("password")));
+  return null_answer(
+      account_sign_up(input.state<AccountState>(), input.text("name"), input.text("email"), input.text("password")));
 }
 
 Result<JsonText> run_account_confirm(const CommandInput& input) {
-  return null_answer(account_confirm(input.account(), input.text("email"), input.text("code")));
+  return null_answer(account_confirm(input.state<AccountState>(), input.text("email"), input.text("code")));
 }
 
 Result<JsonText> run_account_resend_code(const CommandInput& input) {
-  return null_answer(account_resend_code(input.account(), input.text("email")));
+  return null_answer(account_resend_code(input.state<AccountState>(), input.text("email")));
 }
 
 Result<JsonText> run_account_forgot_password(const CommandInput& input) {
-  return null_answer(account_forgot_password(input.account(), input.text("email")));
+  return null_answer(account_forgot_password(input.state<AccountState>(), input.text("email")));
 }
 
 Result<JsonText> run_account_reset_password(const CommandInput& input) {
-  return null_answer(
-      account_reset_password(input.account(), input.text("email"), input.text("code"), input.text("password")));
+  return null_answer(account_reset_password(input.state<AccountState>(), input.text("email"), input.text("code"),
+                                            input.text("password")));
 }
 
 Result<JsonText> run_account_sign_out(const CommandInput& input) {
-  return null_answer(account_sign_out(input.account()));
+  return null_answer(account_sign_out(input.state<AccountState>()));
 }
 
 void add_account_commands(CommandTable& table) {
-  using enum StateParam;
+  constexpr StateParam vault = VaultState::kParam;
+  constexpr StateParam account = AccountState::kParam;
   using enum ArgKind;
   table.push_back({"account_sign_up",
-                   {Account},
+                   {account},
                    {{"name", Text}, {"email", Text}, {"password", Text}},
                    CommandRuns::Task,
                    run_account_sign_up});
   table.push_back(
-      {"account_confirm", {Account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task, run_account_confirm});
-  table.push_back({"account_resend_code", {Account}, {{"email", Text}}, CommandRuns::Task, run_account_resend_code});
+      {"account_confirm", {account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task, run_account_confirm});
+  table.push_back({"account_resend_code", {account}, {{"email", Text}}, CommandRuns::Task, run_account_resend_code});
   table.push_back(
-      {"account_forgot_password", {Account}, {{"email", Text}}, CommandRuns::Task, run_account_forgot_password});
+      {"account_forgot_password", {account}, {{"email", Text}}, CommandRuns::Task, run_account_forgot_password});
   table.push_back({"account_reset_password",
-                   {Account},
+                   {account},
                    {{"email", Text}, {"code", Text}, {"password", Text}},
                    CommandRuns::Task,
                    run_account_reset_password});
   table.push_back({"account_sign_in",
-                   {Vault, Account},
+                   {vault, account},
                    {{"email", Text}, {"password", Text}},
                    CommandRuns::Task,
                    run_account_sign_in});
-  table.push_back({"account_sign_out", {Account}, {}, CommandRuns::Task, run_account_sign_out});
+  table.push_back({"account_sign_out", {account}, {}, CommandRuns::Task, run_account_sign_out});
 }
 
 }  // namespace tb

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "account/account_state.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/result.h"
+#include "core/dispatcher.h"
+#include "core/result.h"
 
 namespace tb {
 

@@ -1,6 +1,6 @@
 #include "account/account_info.h"
 
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 
 namespace tb {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/json.h"
 #include "keys/secret_store.h"
-#include "lib/core/json.h"
 
 namespace tb {
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/state_registry.h"
 #include "keys/secret_store.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
@@ -29,6 +30,7 @@ struct CachedToken {
 
 // The account service's settings, client and token cache.
 struct AccountState {
+  static constexpr StateParam kParam{"account"};
   std::optional<Server> server;       // absent when no built-in entry is usable
   std::shared_ptr<SecretStore> keys;  // the shared key store
   std::shared_ptr<HttpClient> http;   // user agent "Tallybrook", 20 s per request

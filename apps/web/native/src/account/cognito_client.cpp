@@ -1,16 +1,14 @@
 #include "account/cognito_client.h"
 
-#include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
-#include "lib/core/json_fields.h"
-#include "lib/core/text.h"
+#include "core/json_fields.h"
+#include "core/text.h"
 
 namespace tb {
 
@@ -74,28 +72,6 @@ bool has_white_space(std::string_view text) {
     if (u_isUWhiteSpace(c)) return true;
   }
   return false;
-}
-
-// Full Unicode lower-casing with the root locale's rules; nothing on failure.
-std::optional<std::string> lower_case(std::string_view text) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status), &ucasemap_close);
-  if (U_FAILURE(status)) return std::nullopt;
-  auto length = static_cast<std::int32_t>(text.size());
-  std::string out(text.size() + 16, '\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = U_ZERO_ERROR;
-    std::int32_t needed = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<std::int32_t>(out.size()),
-                                               text.data(), length, &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      out.assign(static_cast<std::size_t>(needed), '\0');
-      continue;
-    }
-    if (U_FAILURE(status)) return std::nullopt;
-    out.resize(static_cast<std::size_t>(needed));
-    return out;
-  }
-  return std::nullopt;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "account/account_info.h"
 #include "account/cognito_client.h"
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 
 namespace tb {
 

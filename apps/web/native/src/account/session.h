@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "account/account_state.h"
-#include "lib/core/json.h"
-#include "lib/core/result.h"
+#include "core/json.h"
+#include "core/result.h"
 
 namespace tb {
 

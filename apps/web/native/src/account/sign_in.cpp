@@ -5,7 +5,7 @@
 #include "account/account_commands.h"
 #include "account/cognito_client.h"
 #include "account/session.h"
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 #include "vault/records.h"
 #include "vault/store.h"
 
@@ -79,7 +79,8 @@ Result<AccountInfo> account_sign_in(VaultState& vault, AccountState& account, st
 }
 
 Result<JsonText> run_account_sign_in(const CommandInput& input) {
-  auto info = account_sign_in(input.vault(), input.account(), input.text("email"), input.text("password"));
+  auto info = account_sign_in(input.state<VaultState>(), input.state<AccountState>(), input.text("email"),
+                              input.text("password"));
   if (!info) return fail(info.error());
   return json_result(account_info_value(*info));
 }

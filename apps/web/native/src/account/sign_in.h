@@ -5,8 +5,8 @@
 
 #include "account/account_info.h"
 #include "account/account_state.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/result.h"
+#include "core/dispatcher.h"
+#include "core/result.h"
 #include "vault/vault_state.h"
 
 namespace tb {

@@ -7,7 +7,7 @@
 
 #include "bank/connection.h"
 #include "bank/relay_client.h"
-#include "lib/core/dispatcher.h"
+#include "core/dispatcher.h"
 
 namespace tb {
 

@@ -1,7 +1,8 @@
 // Linking a bank: the Link page in the browser, then the exchange of what Link produced.
 
 #include "bank/bank_commands.h"
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
+#include "platform/app_handle.h"
 #include "platform/url_opener.h"
 #include "vault/records.h"
 
@@ -39,9 +40,9 @@ Result<std::optional<Connection>> exchange_item(BankState& bank, StoreHandle& st
 }  // namespace
 
 Result<JsonText> bank_link_start(const CommandInput& input) {
-  auto store = require_unlocked(input.vault());
+  auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
-  BankState& bank = input.bank();
+  BankState& bank = input.state<BankState>();
 
   Json body = Json::object();
   if (const auto& id = input.optional_text("connectionId")) {
@@ -60,7 +61,7 @@ Result<JsonText> bank_link_start(const CommandInput& input) {
   }
   std::string link_token = text_at(*answer, "linkToken").value_or("");
 
-  const auto& opener = input.app().url_opener;
+  const auto& opener = app_handle(input).url_opener;
   if (!opener) return fail(AppError::invalid("Couldn't open your browser: no browser is available"));
   if (auto opened = opener->open_url(*url); !opened) {
     return fail(AppError::invalid("Couldn't open your browser: " + opened.error().text()));
@@ -73,9 +74,9 @@ Result<JsonText> bank_link_start(const CommandInput& input) {
 }
 
 Result<JsonText> bank_link_poll(const CommandInput& input) {
-  auto store = require_unlocked(input.vault());
+  auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
-  BankState& bank = input.bank();
+  BankState& bank = input.state<BankState>();
 
   auto answer = relay_call(bank, **store, "/link/result", {{"linkToken", input.text("linkToken")}});
   if (!answer) return fail(std::move(answer.error()));

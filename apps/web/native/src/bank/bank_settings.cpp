@@ -1,7 +1,7 @@
 // Disconnecting, the connection list and the relay address commands.
 
 #include "bank/bank_commands.h"
-#include "lib/core/text.h"
+#include "core/text.h"
 #include "vault/records.h"
 
 namespace tb {
@@ -34,16 +34,16 @@ Result<RelayConfig> set_relay_override(AccountState& account, StoreHandle& store
 }
 
 Result<JsonText> bank_disconnect(const CommandInput& input) {
-  auto store = require_unlocked(input.vault());
+  auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
-  if (auto removed = remove_connection(input.bank(), **store, input.text("connectionId")); !removed) {
+  if (auto removed = remove_connection(input.state<BankState>(), **store, input.text("connectionId")); !removed) {
     return fail(std::move(removed.error()));
   }
   return JsonText("null");
 }
 
 Result<JsonText> bank_connections(const CommandInput& input) {
-  auto store = require_unlocked(input.vault());
+  auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
   auto connections = load_connections(**store);
   if (!connections) return fail(std::move(connections.error()));
@@ -51,17 +51,17 @@ Result<JsonText> bank_connections(const CommandInput& input) {
 }
 
 Result<JsonText> bank_config(const CommandInput& input) {
-  auto store = require_unlocked(input.vault());
+  auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
-  auto config = relay_config(*input.bank().account, **store);
+  auto config = relay_config(*input.state<BankState>().account, **store);
   if (!config) return fail(std::move(config.error()));
   return json_result(write_bank_config(*config));
 }
 
 Result<JsonText> bank_config_set(const CommandInput& input) {
-  auto store = require_unlocked(input.vault());
+  auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
-  auto config = set_relay_override(*input.bank().account, **store, input.text("relayUrl"));
+  auto config = set_relay_override(*input.state<BankState>().account, **store, input.text("relayUrl"));
   if (!config) return fail(std::move(config.error()));
   return json_result(write_bank_config(*config));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account/account_state.h"
+#include "core/state_registry.h"
 #include "keys/secret_store.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
@@ -11,6 +12,7 @@
 namespace tb {
 
 struct BankState {
+  static constexpr StateParam kParam{"bank"};
   std::shared_ptr<SecretStore> keys;      // the shared key store
   std::shared_ptr<AccountState> account;  // server settings and the access-token provider
   std::shared_ptr<HttpClient> http;       // user agent "Tallybrook", 40 s per request

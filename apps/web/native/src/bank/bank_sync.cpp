@@ -3,7 +3,7 @@
 #include <array>
 
 #include "bank/bank_commands.h"
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 #include "vault/records.h"
 
 namespace tb {
@@ -42,9 +42,9 @@ void append_array(Json& into, const JsonFields& page, const char* key) {
 }  // namespace
 
 Result<JsonText> bank_sync(const CommandInput& input) {
-  auto store = require_unlocked(input.vault());
+  auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
-  BankState& bank = input.bank();
+  BankState& bank = input.state<BankState>();
   const std::string& id = input.text("connectionId");
 
   auto connection = find_connection(**store, id);
@@ -98,8 +98,8 @@ Result<Connection> commit_cursor(VaultState& vault, BankState& bank, std::string
 }
 
 Result<JsonText> bank_commit(const CommandInput& input) {
-  auto connection =
-      commit_cursor(input.vault(), input.bank(), input.text("connectionId"), input.optional_text("cursor"));
+  auto connection = commit_cursor(input.state<VaultState>(), input.state<BankState>(), input.text("connectionId"),
+                                  input.optional_text("cursor"));
   if (!connection) return fail(std::move(connection.error()));
   return json_result(write_connection(*connection));
 }

@@ -1,9 +1,9 @@
 #include "bank/connection.h"
 
-#include <cstdint>
+#include <chrono>
 #include <cstdio>
 
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 
 namespace tb {
 
@@ -86,29 +86,18 @@ OrderedJson write_connection_list(const std::vector<Connection>& connections) {
 
 std::string utc_time_text(std::chrono::system_clock::time_point when) {
   using namespace std::chrono;
-  std::int64_t seconds = duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
   // Whole seconds only: an instant just before a second counts toward the earlier one.
-  if (when.time_since_epoch() < duration_cast<system_clock::duration>(std::chrono::seconds(seconds))) --seconds;
-  if (seconds < 0) seconds = 0;
-  std::int64_t days = seconds / 86400;
-  std::int64_t of_day = seconds % 86400;
-
-  // Days to a proleptic Gregorian date, counting from 0000-03-01 in eras of 400 years.
-  std::int64_t z = days + 719468;
-  std::int64_t era = z / 146097;
-  std::int64_t doe = z - era * 146097;                                       // [0, 146096]
-  std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-  std::int64_t year = yoe + era * 400;
-  std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);  // [0, 365]
-  std::int64_t mp = (5 * doy + 2) / 153;                       // [0, 11]
-  std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  if (month <= 2) ++year;
+  auto seconds = floor<std::chrono::seconds>(when);
+  if (seconds < sys_seconds{}) seconds = sys_seconds{};
+  const auto day = floor<days>(seconds);
+  const year_month_day date{day};
+  const hh_mm_ss time{seconds - day};
 
   char text[64];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.000Z", static_cast<long long>(year),
-                static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(of_day / 3600),
-                static_cast<long long>(of_day % 3600 / 60), static_cast<long long>(of_day % 60));
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.000Z", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
   return text;
 }
 

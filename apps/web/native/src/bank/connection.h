@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json.h"
+#include "core/result.h"
 #include "keys/secret_store.h"
-#include "lib/core/json.h"
-#include "lib/core/result.h"
 #include "platform/clock.h"
 
 namespace tb {

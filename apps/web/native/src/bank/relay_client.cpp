@@ -1,6 +1,6 @@
 #include "bank/relay_client.h"
 
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 
 namespace tb {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "bank/bank_state.h"
-#include "lib/core/json.h"
-#include "lib/core/result.h"
+#include "core/json.h"
+#include "core/result.h"
 #include "platform/http_client.h"
 #include "vault/vault_state.h"
 

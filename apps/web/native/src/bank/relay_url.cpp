@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "bank/relay_client.h"
-#include "lib/core/text.h"
+#include "core/text.h"
 
 namespace tb {
 

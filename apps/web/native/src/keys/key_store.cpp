@@ -1,6 +1,6 @@
 #include "keys/key_store.h"
 
-#include "lib/core/json.h"
+#include "core/json.h"
 
 namespace tb {
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 #include "mcp/prompt.h"
 #include "mcp/tools.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/core/json.h"
+#include "core/json.h"
 
 namespace tb {
 

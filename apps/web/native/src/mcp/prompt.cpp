@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "lib/core/json_fields.h"
+#include "core/json_fields.h"
 
 namespace tb {
 

@@ -1,18 +1,23 @@
 #include "mcp/tools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "lib/core/json_fields.h"
-#include "mcp/lower_case.h"
+#include "core/json_fields.h"
+#include "core/text.h"
 #include "summary/summary_document.h"
 
 namespace tb {
 
 namespace {
+
+// `text` lower-cased for comparing with a filter; as it stands should the case tables fail.
+std::string lowered_text(std::string_view text) { return lower_case(text).value_or(std::string(text)); }
 
 constexpr std::string_view kNotSharing =
     "Tallybrook isn't sharing a summary with AI assistants. Ask the user to open Tallybrook, go to Settings \u203a "
@@ -69,7 +74,7 @@ Json array_field(const SummaryValue& summary, std::string_view key) {
 std::optional<std::string> filter_argument(const Json& arguments, const char* name) {
   auto text = JsonFields(arguments).text_if_any(name);
   if (!text) return std::nullopt;
-  std::string lowered = lower_case(*text);
+  std::string lowered = lowered_text(*text);
   if (lowered.empty()) return std::nullopt;
   return lowered;
 }
@@ -89,7 +94,7 @@ std::string text_argument(const Json& arguments, const char* name, std::string_v
 bool text_matches(const SummaryValue& entry, std::string_view key, const std::string& filter) {
   auto value = entry.member(key);
   auto text = value ? value->as_string() : std::nullopt;
-  return text && lower_case(*text) == filter;
+  return text && lowered_text(*text) == filter;
 }
 
 // A number rounded to whole multiples of 1/scale, halves away from zero; null when not finite.
@@ -98,7 +103,7 @@ Json rounded(double value, double scale) {
   return std::isfinite(result) ? Json(result) : Json(nullptr);
 }
 
-Json get_overview(const SummaryValue& summary) {
+Json get_overview(const SummaryValue& summary, const Json& /*arguments*/) {
   return Json{{"period", field(summary, "period")},
               {"overview", field(summary, "overview")},
               {"uncategorized", field(summary, "uncategorized")},
@@ -118,7 +123,7 @@ Json spending_by_category(const SummaryValue& summary, const Json& arguments) {
   return Json{{"period", field(summary, "period")}, {"categories", std::move(categories)}};
 }
 
-Json list_subscriptions(const SummaryValue& summary) {
+Json list_subscriptions(const SummaryValue& summary, const Json& /*arguments*/) {
   double sum = 0;
   if (auto source = summary.member("subscriptions")) {
     source->for_each_element([&](const SummaryValue& entry) {
@@ -133,13 +138,15 @@ Json list_subscriptions(const SummaryValue& summary) {
               {"bills", array_field(summary, "bills")}};
 }
 
-Json get_forecast(const SummaryValue& summary) {
+Json get_forecast(const SummaryValue& summary, const Json& /*arguments*/) {
   Json this_month(nullptr);
   if (auto overview = summary.member("overview")) this_month = field(*overview, "thisMonth");
   return Json{{"forecast", field(summary, "forecast")}, {"thisMonth", std::move(this_month)}};
 }
 
-Json list_accounts(const SummaryValue& summary) { return Json{{"accounts", array_field(summary, "accounts")}}; }
+Json list_accounts(const SummaryValue& summary, const Json& /*arguments*/) {
+  return Json{{"accounts", array_field(summary, "accounts")}};
+}
 
 Json top_merchants(const SummaryValue& summary, const Json& arguments) {
   auto category = filter_argument(arguments, "category");
@@ -173,7 +180,7 @@ Json search_transactions(const SummaryValue& summary, const Json& arguments) {
       if (merchant) {
         auto name_value = entry.member("merchant");
         std::string_view name = name_value ? name_value->as_string().value_or("") : "";
-        if (lower_case(name).find(*merchant) == std::string::npos) return true;
+        if (lowered_text(name).find(*merchant) == std::string::npos) return true;
       }
       auto amount_value = entry.member("amount");
       double amount = amount_value ? amount_value->as_number().value_or(0) : 0;
@@ -186,44 +193,68 @@ Json search_transactions(const SummaryValue& summary, const Json& arguments) {
   return Json{{"count", count}, {"truncated", count > limit}, {"transactions", std::move(kept)}};
 }
 
+// One tool: its listing and its answer together. A tool that reads a part the user may leave out
+// of the summary names it in `needs`, with the words of the answer given when it is missing.
+struct Tool {
+  std::string_view name;
+  std::string_view title;
+  std::string_view description;
+  Json properties;
+  Json (*answer)(const SummaryValue& summary, const Json& arguments);
+  std::string_view needs = {};
+  std::string_view needs_text = {};
+};
+
+// The seven tools in their listed order.
+const std::vector<Tool>& tools() {
+  static const std::vector<Tool> table = {
+      {"get_overview", "Overview",
+       "The period covered, average monthly spending and income, savings rate, month by month totals, this "
+       "month so far, and what was removed for privacy.",
+       Json::object(), get_overview},
+      {"spending_by_category", "Spending by category",
+       "Average monthly spending per category, its share of spending, trend (up, down, steady) and budget.",
+       Json{{"group", text_schema("Only this group, such as Essentials or Lifestyle")}}, spending_by_category},
+      {"list_subscriptions", "Subscriptions and bills",
+       "Subscriptions (tracked by the user or found in transactions) with price, frequency, monthly and "
+       "yearly cost and recent price increases, and regular bills such as rent and utilities.",
+       Json::object(), list_subscriptions},
+      {"get_forecast", "Forecast",
+       "Estimated spending for the next 3 months, with a likely range and the part already scheduled.", Json::object(),
+       get_forecast},
+      {"list_accounts", "Accounts",
+       "Accounts by type (Checking 1, Credit card 1...), with balances, credit limits and credit used. No "
+       "names or numbers.",
+       Json::object(), list_accounts, "accounts", "accounts"},
+      {"top_merchants", "Top merchants",
+       "Where the money went: merchants by total spending over the period, with their category and number "
+       "of charges.",
+       Json{{"category", text_schema()}, {"limit", limit_schema(100, "Default 20")}}, top_merchants, "merchants",
+       "merchant totals"},
+      {"search_transactions", "Search transactions",
+       "Transactions (date, merchant, category, amount; spending is negative). Only available if the user "
+       "shared them.",
+       Json{{"from", text_schema("On or after, YYYY-MM-DD")},
+            {"to", text_schema("On or before, YYYY-MM-DD")},
+            {"category", text_schema()},
+            {"merchant", text_schema("Part of the merchant name, any case")},
+            {"min_amount",
+             Json{{"type", "number"}, {"description", "Only amounts at least this large (either sign), in dollars"}}},
+            {"limit", limit_schema(500, "Default 100")}},
+       search_transactions, "transactions", "individual transactions"},
+  };
+  return table;
+}
+
 }  // namespace
 
 const Json& tool_definitions() {
-  static const Json definitions = Json::array({
-      definition("get_overview", "Overview",
-                 "The period covered, average monthly spending and income, savings rate, month by month totals, this "
-                 "month so far, and what was removed for privacy.",
-                 Json::object()),
-      definition("spending_by_category", "Spending by category",
-                 "Average monthly spending per category, its share of spending, trend (up, down, steady) and budget.",
-                 Json{{"group", text_schema("Only this group, such as Essentials or Lifestyle")}}),
-      definition("list_subscriptions", "Subscriptions and bills",
-                 "Subscriptions (tracked by the user or found in transactions) with price, frequency, monthly and "
-                 "yearly cost and recent price increases, and regular bills such as rent and utilities.",
-                 Json::object()),
-      definition("get_forecast", "Forecast",
-                 "Estimated spending for the next 3 months, with a likely range and the part already scheduled.",
-                 Json::object()),
-      definition("list_accounts", "Accounts",
-                 "Accounts by type (Checking 1, Credit card 1...), with balances, credit limits and credit used. No "
-                 "names or numbers.",
-                 Json::object()),
-      definition("top_merchants", "Top merchants",
-                 "Where the money went: merchants by total spending over the period, with their category and number "
-                 "of charges.",
-                 Json{{"category", text_schema()}, {"limit", limit_schema(100, "Default 20")}}),
-      definition(
-          "search_transactions", "Search transactions",
-          "Transactions (date, merchant, category, amount; spending is negative). Only available if the user "
-          "shared them.",
-          Json{{"from", text_schema("On or after, YYYY-MM-DD")},
-               {"to", text_schema("On or before, YYYY-MM-DD")},
-               {"category", text_schema()},
-               {"merchant", text_schema("Part of the merchant name, any case")},
-               {"min_amount", Json{{"type", "number"},
-                                   {"description", "Only amounts at least this large (either sign), in dollars"}}},
-               {"limit", limit_schema(500, "Default 100")}}),
-  });
+  static const Json definitions = [] {
+    Json listed = Json::array();
+    for (const Tool& tool : tools())
+      listed.push_back(definition(tool.name, tool.title, tool.description, tool.properties));
+    return listed;
+  }();
   return definitions;
 }
 
@@ -231,35 +262,18 @@ Json call_tool(const std::filesystem::path& app_dir, const Json& params) {
   const JsonFields fields(params);
   std::string name = fields.text_if_any("name").value_or(std::string());
   const Json* given = fields.object_if_any("arguments");
-  Json arguments = given != nullptr ? *given : Json::object();
+  const Json arguments = given != nullptr ? *given : Json::object();
 
   // One reader per thread keeps its buffers between calls; the file is still read every time.
   thread_local SummaryReader reader;
   std::optional<SummaryValue> summary = reader.read_summary(app_dir);
   if (!summary) return tool_error(std::string(kNotSharing));
 
-  auto shared = [&](std::string_view key) { return summary->member(key).has_value(); };
-  Json result;
-  if (name == "get_overview") {
-    result = get_overview(*summary);
-  } else if (name == "spending_by_category") {
-    result = spending_by_category(*summary, arguments);
-  } else if (name == "list_subscriptions") {
-    result = list_subscriptions(*summary);
-  } else if (name == "get_forecast") {
-    result = get_forecast(*summary);
-  } else if (name == "list_accounts") {
-    if (!shared("accounts")) return not_shared("accounts");
-    result = list_accounts(*summary);
-  } else if (name == "top_merchants") {
-    if (!shared("merchants")) return not_shared("merchant totals");
-    result = top_merchants(*summary, arguments);
-  } else if (name == "search_transactions") {
-    if (!shared("transactions")) return not_shared("individual transactions");
-    result = search_transactions(*summary, arguments);
-  } else {
-    return tool_error("Unknown tool " + name);
-  }
+  const auto& table = tools();
+  auto tool = std::ranges::find(table, std::string_view(name), &Tool::name);
+  if (tool == table.end()) return tool_error("Unknown tool " + name);
+  if (!tool->needs.empty() && !summary->member(tool->needs)) return not_shared(tool->needs_text);
+  Json result = tool->answer(*summary, arguments);
   result["generatedAt"] = field(*summary, "generatedAt");
   return tool_result(std::move(result));
 }

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "lib/core/json.h"
+#include "core/json.h"
 
 namespace tb {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Writing files: whole writes, the device flush and the atomic replace of a file.
+// Reading and writing files: reads that ride out interruptions, whole writes, the device flush and
+// the atomic replace of a file.
 
 #include <sys/types.h>
 
@@ -8,9 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/result.h"
+#include "core/result.h"
 
 namespace tb {
+
+// Reads up to `size` bytes from `fd` into `buffer`, retrying when interrupted: the byte count, 0 at
+// the end, or -1 with `errno` set.
+[[nodiscard]] ssize_t read_some(int fd, char* buffer, std::size_t size);
 
 // Writes all of `text` to `fd`, retrying interrupted and partial writes. Io error on failure.
 [[nodiscard]] Result<void> write_all(int fd, std::string_view text);

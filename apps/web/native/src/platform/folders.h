@@ -6,11 +6,18 @@
 #include <optional>
 #include <string>
 
-#include "lib/core/result.h"
+#include "core/result.h"
+#include "core/state_registry.h"
 
 namespace tb {
 
 inline constexpr const char* kAppIdentifier = "com.vornhelm.tallybrook";
+
+// The application data folder (state parameter `dir`).
+struct DirState {
+  static constexpr StateParam kParam{"dir"};
+  std::filesystem::path path;
+};
 
 // Where the folder lookups read the process environment and the user database; tests swap it.
 struct SystemLookup {

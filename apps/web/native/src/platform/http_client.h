@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/core/result.h"
+#include "core/result.h"
 
 namespace tb {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "lib/core/text.h"
+#include "core/text.h"
 #include "platform/gobject_ref.h"
 
 namespace tb {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/core/result.h"
+#include "core/result.h"
 
 namespace tb {
 

@@ -4,36 +4,18 @@
 
 #include <array>
 
+#include "core/json_strings.h"
+#include "core/text.h"
+
 namespace tb {
 
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 const EmbeddedAsset* lookup(const AssetTable& table, std::string_view key) {
   for (const auto& asset : table.assets) {
     if (asset.key == key) return &asset;
   }
   return nullptr;
-}
-
-bool ends_with(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-bool starts_with_ci(std::string_view text, std::string_view head) {
-  if (text.size() < head.size()) return false;
-  for (std::size_t i = 0; i < head.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != head[i]) return false;
-  }
-  return true;
 }
 
 constexpr std::string_view kHtml = "text/html; charset=utf-8";
@@ -45,8 +27,8 @@ std::string percent_decode(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      int high = hex_value(text[i + 1]);
-      int low = hex_value(text[i + 2]);
+      int high = json_strings::hex_digit(static_cast<unsigned char>(text[i + 1]));
+      int low = json_strings::hex_digit(static_cast<unsigned char>(text[i + 2]));
       if (high >= 0 && low >= 0) {
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
@@ -81,13 +63,15 @@ std::string media_type_of(std::string_view key, std::string_view content) {
       {".png", "image/png"},
   }};
   for (const auto& [extension, type] : kByExtension) {
-    if (ends_with(key, extension)) return std::string(type);
+    if (key.ends_with(extension)) return std::string(type);
   }
   // No known extension: look at how the content begins.
   std::size_t start = content.find_first_not_of(" \t\r\n");
   std::string_view head = start == std::string_view::npos ? std::string_view{} : content.substr(start);
-  if (starts_with_ci(head, "<!doctype html") || starts_with_ci(head, "<html")) return std::string(kHtml);
-  if (starts_with_ci(head, "<svg") || (starts_with_ci(head, "<?xml") && content.find("<svg") != std::string_view::npos))
+  if (starts_with_ignoring_ascii_case(head, "<!doctype html") || starts_with_ignoring_ascii_case(head, "<html"))
+    return std::string(kHtml);
+  if (starts_with_ignoring_ascii_case(head, "<svg") ||
+      (starts_with_ignoring_ascii_case(head, "<?xml") && content.find("<svg") != std::string_view::npos))
     return "image/svg+xml";
   if (!head.empty() && (head.front() == '{' || head.front() == '[')) return "application/json";
   return "application/octet-stream";

@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/named_call.h"
+
 namespace tb {
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/dispatcher.h"
+#include "core/dispatcher.h"
 
 namespace tb {
 

@@ -1,5 +1,6 @@
 #include "shell/navigation.h"
 
+#include "core/text.h"
 #include "shell/app_config.h"
 
 namespace tb {
@@ -9,12 +10,7 @@ namespace {
 // Whether `uri` begins with `scheme` and a colon; schemes compare without regard to case.
 bool has_scheme(std::string_view uri, std::string_view scheme) {
   if (uri.size() <= scheme.size() || uri[scheme.size()] != ':') return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i) {
-    char c = uri[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != scheme[i]) return false;
-  }
-  return true;
+  return starts_with_ignoring_ascii_case(uri, scheme);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/core/dispatcher.h"
+#include "core/dispatcher.h"
 
 namespace tb {
 

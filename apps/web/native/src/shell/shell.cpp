@@ -17,8 +17,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "lib/core/task_runner.h"
-#include "lib/entry.h"
+#include "app/entry.h"
+#include "core/task_runner.h"
+#include "platform/app_handle.h"
 #include "platform/folders.h"
 #include "platform/gobject_ref.h"
 #include "platform/url_opener.h"
@@ -143,7 +144,7 @@ class GtkShell final : public ShellApp {
       gtk_window_present(GTK_WINDOW(window_));
       return;
     }
-    states_.app = AppHandle{opener_, find_downloads_folder};
+    states_.put(std::make_shared<AppHandle>(AppHandle{opener_, find_downloads_folder}));
     if (setup_) {
       if (auto done = setup_(states_); !done) return fatal("set-up", done.error().text());
     }
@@ -155,7 +156,7 @@ class GtkShell final : public ShellApp {
   // The web view's own data (local storage and caches) in a private folder of the app's.
   Result<std::filesystem::path> website_data_folder() const {
     std::optional<std::filesystem::path> base;
-    if (states_.dir) base = states_.dir->path;
+    if (auto dir = states_.get<DirState>()) base = dir->path;
     if (!base) base = app_data_folder();
     if (!base) return fail(AppError::io("couldn't find the app data folder"));
     std::filesystem::path folder = *base / "WebKit";

@@ -4,9 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "lib/core/dispatcher.h"
-#include "lib/core/result.h"
-#include "lib/core/state_registry.h"
+#include "core/dispatcher.h"
+#include "core/result.h"
+#include "core/state_registry.h"
+#include "platform/url_opener.h"
 #include "shell/app_config.h"
 
 namespace tb {

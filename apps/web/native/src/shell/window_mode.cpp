@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "lib/command_table.h"
-#include "lib/entry.h"
+#include "app/command_table.h"
+#include "app/entry.h"
 #include "platform/file_modes.h"
 #include "platform/url_opener.h"
 

@@ -41,7 +41,7 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-// Steps 6 to 10 of storing: the temporary file, written whole, flushed and renamed over the
+// Storing the checked summary: a temporary file, written whole, flushed and renamed over the
 // summary. The previous summary stays untouched on any failure; the temporary file may stay.
 Result<void> replace_summary_file(const std::filesystem::path& folder, std::string_view text) {
   return replace_file(folder / kTempFileName, folder / kSummaryFileName, text, 0600);
@@ -103,27 +103,29 @@ Result<OrderedJson> store_shared_summary(const DirState& dir, std::string_view s
 }
 
 Result<JsonText> ai_share_status_command(const CommandInput& input) {
-  return json_result(to_ordered_json(share_status(input.dir().path)));
+  return json_result(to_ordered_json(share_status(input.state<DirState>().path)));
 }
 
 Result<JsonText> ai_share_set_command(const CommandInput& input) {
-  if (auto unlocked = require_unlocked(input.vault()); !unlocked) return fail(std::move(unlocked.error()));
-  auto status = store_shared_summary(input.dir(), input.text("summary"));
+  if (auto unlocked = require_unlocked(input.state<VaultState>()); !unlocked) return fail(std::move(unlocked.error()));
+  auto status = store_shared_summary(input.state<DirState>(), input.text("summary"));
   if (!status) return fail(std::move(status.error()));
   return json_result(*status);
 }
 
 Result<JsonText> ai_share_clear_command(const CommandInput& input) {
-  if (auto removed = remove_summary_file(input.dir().path); !removed) return fail(std::move(removed.error()));
-  return json_result(to_ordered_json(share_status(input.dir().path)));
+  if (auto removed = remove_summary_file(input.state<DirState>().path); !removed)
+    return fail(std::move(removed.error()));
+  return json_result(to_ordered_json(share_status(input.state<DirState>().path)));
 }
 
 void add_summary_commands(CommandTable& table) {
-  using enum StateParam;
+  constexpr StateParam vault = VaultState::kParam;
+  constexpr StateParam dir = DirState::kParam;
   using enum ArgKind;
-  table.push_back({"ai_share_status", {Dir}, {}, CommandRuns::Main, ai_share_status_command});
-  table.push_back({"ai_share_set", {Vault, Dir}, {{"summary", Text}}, CommandRuns::Main, ai_share_set_command});
-  table.push_back({"ai_share_clear", {Dir}, {}, CommandRuns::Main, ai_share_clear_command});
+  table.push_back({"ai_share_status", {dir}, {}, CommandRuns::Main, ai_share_status_command});
+  table.push_back({"ai_share_set", {vault, dir}, {{"summary", Text}}, CommandRuns::Main, ai_share_set_command});
+  table.push_back({"ai_share_clear", {dir}, {}, CommandRuns::Main, ai_share_clear_command});
 }
 
 }  // namespace tb

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/dispatcher.h"
-#include "lib/core/json.h"
-#include "lib/core/result.h"
-#include "lib/core/state_registry.h"
+#include "core/dispatcher.h"
+#include "core/json.h"
+#include "core/result.h"
+#include "platform/folders.h"
 
 namespace tb {
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/files.h"
 
 namespace tb {
 
@@ -27,12 +27,11 @@ bool read_file(const std::filesystem::path& path, std::string& out) {
   char chunk[65536];
   bool ok = true;
   while (true) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    ssize_t n = read_some(fd, chunk, sizeof chunk);
     if (n > 0) {
       out.append(chunk, static_cast<std::size_t>(n));
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
     ok = n == 0;
     break;
   }

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/json.h"
-#include "lib/core/result.h"
+#include "core/json.h"
+#include "core/result.h"
 
 namespace tb {
 

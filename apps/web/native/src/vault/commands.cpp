@@ -16,30 +16,30 @@ Result<JsonText> null_result(Result<void> done) {
 }  // namespace
 
 Result<JsonText> profile_save_command(const CommandInput& input) {
-  return null_result(profile_save(input.vault(), input.text("name")));
+  return null_result(profile_save(input.state<VaultState>(), input.text("name")));
 }
 
 Result<JsonText> lock_command(const CommandInput& input) {
-  lock_vault(input.vault());
+  lock_vault(input.state<VaultState>());
   return json_result(Json(nullptr));
 }
 
 Result<JsonText> unlock_command(const CommandInput& input) {
-  return null_result(unlock_vault(input.vault(), input.text("passcode")));
+  return null_result(unlock_vault(input.state<VaultState>(), input.text("passcode")));
 }
 
 Result<JsonText> passcode_set_command(const CommandInput& input) {
-  return null_result(set_passcode(input.vault(), input.optional_text("passcode")));
+  return null_result(set_passcode(input.state<VaultState>(), input.optional_text("passcode")));
 }
 
 Result<JsonText> records_all_command(const CommandInput& input) {
-  auto handle = require_unlocked(input.vault());
+  auto handle = require_unlocked(input.state<VaultState>());
   if (!handle) return fail(std::move(handle.error()));
   return records_array_text(**handle, input.text("resource"));
 }
 
 Result<JsonText> records_put_command(const CommandInput& input) {
-  auto handle = require_unlocked(input.vault());
+  auto handle = require_unlocked(input.state<VaultState>());
   if (!handle) return fail(std::move(handle.error()));
   auto written = put_records(**handle, input.text("resource"), input.records("records"));
   if (!written) return fail(std::move(written.error()));
@@ -47,7 +47,7 @@ Result<JsonText> records_put_command(const CommandInput& input) {
 }
 
 Result<JsonText> records_delete_command(const CommandInput& input) {
-  auto handle = require_unlocked(input.vault());
+  auto handle = require_unlocked(input.state<VaultState>());
   if (!handle) return fail(std::move(handle.error()));
   auto deleted = delete_record(**handle, input.text("resource"), input.text("id"));
   if (!deleted) return fail(std::move(deleted.error()));
@@ -55,19 +55,19 @@ Result<JsonText> records_delete_command(const CommandInput& input) {
 }
 
 void add_vault_commands(CommandTable& table) {
-  using enum StateParam;
+  constexpr StateParam vault = VaultState::kParam;
   using enum ArgKind;
-  table.push_back({"profile_save", {Vault}, {{"name", Text}}, CommandRuns::Main, profile_save_command});
-  table.push_back({"lock", {Vault}, {}, CommandRuns::Main, lock_command});
-  table.push_back({"unlock", {Vault}, {{"passcode", Text}}, CommandRuns::Main, unlock_command});
-  table.push_back({"passcode_set", {Vault}, {{"passcode", OptionalText}}, CommandRuns::Main, passcode_set_command});
-  table.push_back({"records_all", {Vault}, {{"resource", Text}}, CommandRuns::Main, records_all_command});
+  table.push_back({"profile_save", {vault}, {{"name", Text}}, CommandRuns::Main, profile_save_command});
+  table.push_back({"lock", {vault}, {}, CommandRuns::Main, lock_command});
+  table.push_back({"unlock", {vault}, {{"passcode", Text}}, CommandRuns::Main, unlock_command});
+  table.push_back({"passcode_set", {vault}, {{"passcode", OptionalText}}, CommandRuns::Main, passcode_set_command});
+  table.push_back({"records_all", {vault}, {{"resource", Text}}, CommandRuns::Main, records_all_command});
   table.push_back(
-      {"records_put", {Vault}, {{"resource", Text}, {"records", Records}}, CommandRuns::Main, records_put_command});
+      {"records_put", {vault}, {{"resource", Text}, {"records", Records}}, CommandRuns::Main, records_put_command});
   table.push_back(
-      {"records_delete", {Vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
+      {"records_delete", {vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
   table.push_back(
-      {"export_save", {Vault}, {{"name", Text}, {"content", Text}}, CommandRuns::Main, export_save_command});
+      {"export_save", {vault}, {{"name", Text}, {"content", Text}}, CommandRuns::Main, export_save_command});
 }
 
 }  // namespace tb

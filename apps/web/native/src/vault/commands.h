@@ -1,7 +1,7 @@
 #pragma once
 // The store's commands as the dispatcher runs them.
 
-#include "lib/core/dispatcher.h"
+#include "core/dispatcher.h"
 
 namespace tb {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lib/core/result.h"
+#include "core/result.h"
 #include "vault/vault_state.h"
 
 namespace tb {

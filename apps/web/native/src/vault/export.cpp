@@ -91,7 +91,7 @@ Result<std::string> export_save(VaultState& vault, const AppHandle& app, std::st
 }
 
 Result<JsonText> export_save_command(const CommandInput& input) {
-  auto path = export_save(input.vault(), input.app(), input.text("name"), input.text("content"));
+  auto path = export_save(input.state<VaultState>(), app_handle(input), input.text("name"), input.text("content"));
   if (!path) return fail(std::move(path.error()));
   return json_result(Json(*path));
 }

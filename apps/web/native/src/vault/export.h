@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/dispatcher.h"
-#include "lib/core/result.h"
+#include "core/dispatcher.h"
+#include "core/result.h"
+#include "platform/app_handle.h"
 #include "vault/vault_state.h"
 
 namespace tb {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "lib/core/text.h"
+#include "core/text.h"
 #include "vault/records.h"
 #include "vault/store.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/result.h"
+#include "core/result.h"
 #include "vault/vault_state.h"
 
 namespace tb {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/core/json.h"
-#include "lib/core/record_batch.h"
-#include "lib/core/result.h"
+#include "core/json.h"
+#include "core/record_batch.h"
+#include "core/result.h"
 #include "vault/store.h"
 
 namespace tb {

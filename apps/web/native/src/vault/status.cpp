@@ -1,6 +1,6 @@
 #include "vault/status.h"
 
-#include "lib/core/text.h"
+#include "core/text.h"
 #include "vault/records.h"
 #include "vault/store.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/core/json.h"
-#include "lib/core/result.h"
+#include "core/json.h"
+#include "core/result.h"
 #include "vault/vault_state.h"
 
 namespace tb {

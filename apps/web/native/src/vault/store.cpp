@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "lib/core/text.h"
+#include "core/text.h"
 #include "vault/records.h"
 
 namespace tb {
@@ -23,18 +23,17 @@ constexpr std::size_t kKeyBytes = 32;
 
 constexpr std::string_view kSchemaScript =
     "PRAGMA journal_mode = WAL;\n"
-    "             PRAGMA foreign_keys = ON;\n"
-    "             PRAGMA secure_delete = ON;\n"
-    "             CREATE TABLE IF NOT EXISTS records (\n"
-    "               resource   TEXT NOT NULL,\n"
-    "               id         TEXT NOT NULL,\n"
-    "               data       TEXT NOT NULL,\n"
-    "               created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),\n"
-    "               updated_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),\n"
-    "               PRIMARY KEY (resource, id)\n"
-    "             );\n"
-    "             CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
-static_assert(kSchemaScript.size() == 604);
+    "PRAGMA foreign_keys = ON;\n"
+    "PRAGMA secure_delete = ON;\n"
+    "CREATE TABLE IF NOT EXISTS records (\n"
+    "  resource   TEXT NOT NULL,\n"
+    "  id         TEXT NOT NULL,\n"
+    "  data       TEXT NOT NULL,\n"
+    "  created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),\n"
+    "  updated_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),\n"
+    "  PRIMARY KEY (resource, id)\n"
+    ");\n"
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 constexpr const char* kKeyMissing =
     "This device's key for your Tallybrook data is missing from the keychain, so the data can't be opened.";
@@ -152,11 +151,28 @@ void StoreHandle::Connection::give_back(std::string sql, sqlite3_stmt* stmt) {
   }
 }
 
-Result<void> open_store(VaultState& vault) {
-  // 1-3: the key from the key store, made on the first start.
+namespace {
+
+// The database key's bytes, wiped on every road out of opening the store.
+class KeyBytes {
+ public:
+  KeyBytes() = default;
+  KeyBytes(const KeyBytes&) = delete;
+  KeyBytes& operator=(const KeyBytes&) = delete;
+  ~KeyBytes() { sodium_memzero(bytes_.data(), bytes_.size()); }
+
+  [[nodiscard]] unsigned char* data() { return bytes_.data(); }
+  [[nodiscard]] std::size_t size() const { return bytes_.size(); }
+
+ private:
+  std::array<unsigned char, kKeyBytes> bytes_{};
+};
+
+// The key from the key store; on the first start (no key and no database yet) a new random key,
+// kept in the key store before it is used.
+Result<void> load_or_make_key(VaultState& vault, KeyBytes& key) {
   auto entry = vault.keys->get_secret(kDatabaseKeyEntry);
   if (!entry) return fail(std::move(entry.error()));
-  std::array<unsigned char, kKeyBytes> key{};
   if (!*entry) {
     std::error_code ignored;
     // Anything at the path (even a dangling link) means data exists that the lost key opened.
@@ -166,35 +182,40 @@ Result<void> open_store(VaultState& vault) {
     }
     if (sodium_init() < 0) return fail(AppError::keychain("The random source is not available"));
     randombytes_buf(key.data(), key.size());
-    if (auto stored = vault.keys->set_secret(kDatabaseKeyEntry, to_hex(key.data(), key.size())); !stored) {
-      sodium_memzero(key.data(), key.size());
-      return fail(std::move(stored.error()));
-    }
-  } else {
-    auto decoded = decode_key(**entry);
-    sodium_memzero(entry->value().data(), entry->value().size());
-    if (!decoded) return fail(std::move(decoded.error()));
-    key = *decoded;
+    std::string text = to_hex(key.data(), key.size());
+    auto stored = vault.keys->set_secret(kDatabaseKeyEntry, text);
+    sodium_memzero(text.data(), text.size());
+    if (!stored) return fail(std::move(stored.error()));
+    return {};
   }
+  auto decoded = decode_key(**entry);
+  sodium_memzero(entry->value().data(), entry->value().size());
+  if (!decoded) return fail(std::move(decoded.error()));
+  std::copy(decoded->begin(), decoded->end(), key.data());
+  sodium_memzero(decoded->data(), decoded->size());
+  return {};
+}
 
-  // 4: the folder, private to the user.
+}  // namespace
+
+Result<void> open_store(VaultState& vault) {
+  KeyBytes key;
+  if (auto loaded = load_or_make_key(vault, key); !loaded) return loaded;
+
+  // The folder, private to the user.
   std::filesystem::path folder = vault.path.parent_path();
   if (!folder.empty()) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) {
-      sodium_memzero(key.data(), key.size());
-      return fail(io_error(error));
-    }
+    if (error) return fail(io_error(error));
     ::chmod(folder.c_str(), 0700);
   }
 
-  // 5: the connection; the handle's mutex replaces the engine's.
+  // The connection; the handle's mutex replaces the engine's.
   PendingConnection pending;
   int rc = sqlite3_open_v2(vault.path.c_str(), &pending.db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    sodium_memzero(key.data(), key.size());
     if (pending.db == nullptr) return fail(AppError::database(rc, sqlite3_errstr(rc)));
     int code = sqlite3_extended_errcode(pending.db);
     std::string message = sqlite3_errmsg(pending.db);
@@ -209,17 +230,16 @@ Result<void> open_store(VaultState& vault) {
   // The native side keeps no log; the engine's own messages would only reach stderr.
   sqlite3_exec(pending.db, "PRAGMA cipher_log_level = NONE", nullptr, nullptr, nullptr);
 
-  // 6: the raw key, no key derivation.
+  // The raw key, no key derivation.
   std::string key_sql = "PRAGMA key = \"x'" + to_hex(key.data(), key.size()) + "'\";";
-  sodium_memzero(key.data(), key.size());
   rc = sqlite3_exec(pending.db, key_sql.c_str(), nullptr, nullptr, nullptr);
   sodium_memzero(key_sql.data(), key_sql.size());
   if (rc != SQLITE_OK) return fail(database_error(pending.db));
 
-  // 7: a wrong key, or a file that is not such a database, shows on the first read.
+  // A wrong key, or a file that is not such a database, shows on the first read.
   if (!read_integer(pending.db, "SELECT count(*) FROM sqlite_master")) return fail(AppError::locked(kWrongKey));
 
-  // 8-9: the schema and its version.
+  // The schema and its version.
   std::string script(kSchemaScript);
   if (sqlite3_exec(pending.db, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     return fail(database_error(pending.db));
@@ -235,7 +255,8 @@ Result<void> open_store(VaultState& vault) {
   // several times as long (see bench_store). It changes no stored byte; a failure only costs speed.
   sqlite3_exec(pending.db, kPageCacheSql, nullptr, nullptr, nullptr);
 
-  // 10-11; companions left by an older version keep their mode until set here.
+  // The file and its companions private to the user: companions left by an older version keep
+  // their mode until set here.
   ::chmod(vault.path.c_str(), 0600);
   for (const char* suffix : {"-wal", "-shm"}) ::chmod((vault.path.string() + suffix).c_str(), 0600);
   auto handle = std::make_shared<StoreHandle>(pending.release());

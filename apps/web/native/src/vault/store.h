@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/core/result.h"
+#include "core/result.h"
 #include "vault/vault_state.h"
 
 namespace tb {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/state_registry.h"
 #include "keys/secret_store.h"
 #include "platform/clock.h"
 
@@ -27,6 +28,7 @@ struct LockState {
 
 // The store, the key store and the passcode lock.
 struct VaultState {
+  static constexpr StateParam kParam{"vault"};
   std::filesystem::path path;         // the database file
   std::shared_ptr<SecretStore> keys;  // the shared key store
   std::shared_ptr<Clock> clock = system_clock();

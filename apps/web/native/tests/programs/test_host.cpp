@@ -19,12 +19,13 @@
 #include <optional>
 #include <string>
 
+#include "app/command_table.h"
+#include "app/setup.h"
+#include "core/dispatcher.h"
+#include "core/task_runner.h"
+#include "core/text.h"
 #include "keys/memory_keychain.h"
-#include "lib/command_table.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/task_runner.h"
-#include "lib/core/text.h"
-#include "lib/setup.h"
+#include "platform/app_handle.h"
 #include "platform/folders.h"
 #include "platform/secret_service_keychain.h"
 #include "platform/url_opener.h"
@@ -83,7 +84,7 @@ void add_probe_commands(tb::CommandTable& table) {
                    {{"url", ArgKind::Text}},
                    CommandRuns::Task,
                    [](const tb::CommandInput& in) -> tb::Result<tb::JsonText> {
-                     if (auto opened = in.app().url_opener->open_url(in.text("url")); !opened) {
+                     if (auto opened = app_handle(in).url_opener->open_url(in.text("url")); !opened) {
                        return tb::fail(opened.error());
                      }
                      return tb::json_result(tb::Json(nullptr));
@@ -165,8 +166,8 @@ class Host {
       : options_(options),
         context_(*tb::build_context(tb::embedded_assets())),
         dispatcher_(std::move(table), states_, pool_) {
-    states_.app.url_opener = std::make_shared<RecordingUrlOpener>(options.record_urls);
-    states_.app.downloads_folder = tb::find_downloads_folder;
+    app_handle(states_).url_opener = std::make_shared<RecordingUrlOpener>(options.record_urls);
+    app_handle(states_).downloads_folder = tb::find_downloads_folder;
   }
 
   int run() {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "lib/command_table.h"
+#include "app/command_table.h"
 
 namespace tb::test {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "app/setup.h"
+#include "core/dispatcher.h"
+#include "core/json.h"
 #include "keys/memory_keychain.h"
-#include "lib/core/dispatcher.h"
-#include "lib/core/json.h"
-#include "lib/setup.h"
 #include "platform/clock.h"
 #include "support/temp_dir.h"
 
@@ -49,7 +49,7 @@ class TestApp {
 
   [[nodiscard]] std::filesystem::path folder() const { return dir_.path() / "data"; }
   [[nodiscard]] std::filesystem::path db_path() const { return folder() / "tallybrook.db"; }
-  [[nodiscard]] VaultState& vault() const { return *states_.vault; }
+  [[nodiscard]] VaultState& vault() const { return *states_.get<VaultState>(); }
   [[nodiscard]] StateRegistry& states() { return states_; }
   MemoryKeychain& keychain() { return *keychain_; }
   FakeClock& clock() { return *clock_; }

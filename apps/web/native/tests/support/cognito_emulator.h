@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/core/json.h"
+#include "core/json.h"
 #include "platform/http_client.h"
 
 namespace tb::test {

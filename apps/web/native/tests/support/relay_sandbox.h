@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/core/json.h"
+#include "core/json.h"
 #include "platform/http_client.h"
 
 namespace tb::test {

@@ -5,7 +5,7 @@ import { LinkedBanksCard } from "../../bank/linked-banks-card";
 import type { Account } from "../../data/schema";
 import { useServices } from "../../data/services";
 import { Button, Chip, ErrorState, Icon, Loading, confirmAction, errorText, formatMoney, relativeTime, toast, useAsync } from "../../kit";
-import { FigureRow, FigureTile } from "../overview/panels";
+import { FigureRow, FigureTile } from "../../components/panels";
 import { accountGroups, accountTotals, creditUse, statusChip, typeLabel } from "./account-figures";
 import { AddAccountDialog, type NewAccount } from "./add-account-dialog";
 import "./accounts.css";

@@ -2,7 +2,7 @@
 // pace, and the three-month average the budget dialog offers.
 import { addMonths, daysInMonth } from "../../domain/dates";
 import type { Category, Transaction } from "../../domain/records";
-import { spendingByMonth, rankCategories, type CategorySpend } from "../overview/spending";
+import { spendingByMonth, rankCategories, type CategorySpend } from "../../domain/spending";
 
 export type BudgetState = "normal" | "ahead" | "over";
 

@@ -1,11 +1,10 @@
 // The Budgets route: spending per category against its monthly budget, the month's pace, the
 // share of each budget used, and the dialog that changes a budget.
 import { useMemo, useState } from "react";
-import { Button, Chart, ErrorState, Loading, fixedValueAxis, formatMoney, lastMonths, monthLabel, useAsync, type ChartOption } from "../../kit";
+import { Button, Chart, ErrorState, Loading, fixedValueAxis, formatMoney, lastMonths, monthLabel, useAsync, type ChartOption, type ChartTheme } from "../../kit";
 import { useServices } from "../../data";
 import type { Category, Transaction } from "../../data";
-import type { ChartTheme } from "../workspace/modules";
-import { ListRow, Panel, Segmented } from "../overview/panels";
+import { ListRow, Panel, Segmented } from "../../components/panels";
 import { BudgetDialog } from "./budget-dialog";
 import { budgetView, chartAxisMax, monthPace, percentUsed, spendingHistory, type BudgetRow } from "./budget-figures";
 import "./budgets.css";

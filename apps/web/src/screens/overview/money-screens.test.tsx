@@ -9,10 +9,10 @@ import { chartPalette } from "../../kit/palette";
 import { MemoryStore } from "../../domain/fixtures/memory-store";
 import type { ResourceName } from "../../domain/records";
 import { stubBrowser } from "../../test/fake-native";
-import type { ChartTheme } from "../workspace/modules";
+import type { ChartTheme } from "../../kit";
 
 vi.setConfig({ testTimeout: 20_000 });
-vi.mock("../workspace/display-name", () => ({ useDisplayName: () => "Ada" }));
+vi.mock("../../data/display-name", () => ({ useDisplayName: () => "Ada" }));
 vi.mock("echarts/core", () => ({ use: vi.fn(), init: vi.fn(() => ({ setOption: vi.fn(), resize: vi.fn(), dispose: vi.fn() })) }));
 
 const { BudgetsScreen } = await import("../budgets/budgets-screen");

@@ -3,7 +3,7 @@ import { formatMoney, monthLabel, roundValueAxis, type ChartOption } from "../..
 import type { ChartPalette } from "../../kit/palette";
 import type { ForecastMonth } from "../../domain/forecast";
 import type { MonthFigures } from "./overview-figures";
-import type { CategorySpend } from "./spending";
+import type { CategorySpend } from "../../domain/spending";
 
 const whole = (value: number) => Math.round(value);
 

@@ -5,7 +5,7 @@ import { detectRecurring, monthlyCostOf } from "../../domain/recurring-charges";
 import { forecastSpending, type ScheduledCharge, type SpendingForecast } from "../../domain/forecast";
 import { roundCents } from "../../domain/rounding";
 import type { Account, Subscription, Transaction } from "../../domain/records";
-import { isIncome, isSpending, rankCategories, type CategorySpend } from "./spending";
+import { isIncome, isSpending, rankCategories, type CategorySpend } from "../../domain/spending";
 
 export interface MonthFigures {
   month: string;

@@ -2,21 +2,20 @@
 // and spending, where this month's money went, the next three months, the latest transactions and
 // the top ways to save. It writes nothing itself.
 import { useMemo, useState } from "react";
-import { Chart, ErrorState, Icon, Loading, formatMoney, monthLabel, useAsync } from "../../kit";
+import { Chart, ErrorState, Icon, Loading, formatMoney, monthLabel, useAsync, type ChartTheme } from "../../kit";
 import { routeHref, toCents, useServices } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
-import { ReviewBanner } from "../transactions/review-banner";
-import { ReviewDialog } from "../transactions/review-dialog";
-import { TransactionTable } from "../transactions/transaction-table";
+import { ReviewBanner } from "../../components/transactions/review-banner";
+import { ReviewDialog } from "../../components/transactions/review-dialog";
+import { TransactionTable } from "../../components/transactions/transaction-table";
 import { buildReviewQueue } from "../../domain/review-queue";
-import type { ChartTheme } from "../workspace/modules";
-import { useDisplayName } from "../workspace/display-name";
+import { useDisplayName } from "../../data/display-name";
 import { forecastChart, historyChart, ringChart } from "./overview-charts";
 import {
   activeSubscriptions, greeting, monthFigures, netWorth, overviewForecast, ringSlices, spendingLine,
 } from "./overview-figures";
-import { FigureRow, FigureTile, Panel } from "./panels";
-import { tipIcon } from "./tip-icon";
+import { FigureRow, FigureTile, Panel } from "../../components/panels";
+import { tipIcon } from "../../components/tip-icon";
 import "./overview.css";
 
 const none = <T,>(): Promise<T[]> => Promise.resolve([]);

@@ -4,8 +4,8 @@ import { useState } from "react";
 import { Button, Chip, ErrorState, Icon, Loading, errorText, formatMoney, toast, useAsync } from "../../kit";
 import { useServices } from "../../data";
 import type { Insight } from "../../data";
-import { FigureRow, FigureTile, Segmented } from "../overview/panels";
-import { tipIcon } from "../overview/tip-icon";
+import { FigureRow, FigureTile, Segmented } from "../../components/panels";
+import { tipIcon } from "../../components/tip-icon";
 import "./savings.css";
 
 type Filter = "open" | "closed";

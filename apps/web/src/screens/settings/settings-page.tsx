@@ -5,12 +5,12 @@ import { useState, type FormEvent } from "react";
 import { Button, Select, TextField, confirmAction, toast, errorText } from "../../kit";
 import { useSession } from "../../data/session";
 import { accountApi } from "../../data/account-api";
-import { AiAssistantsCard } from "../share/ai-assistants-card";
-import { useDisplayName } from "../workspace/display-name";
+import { AiAssistantsCard } from "../../components/share/ai-assistants-card";
+import { useDisplayName } from "../../data/display-name";
 import { CategoriesCard } from "./categories-card";
 import { PasscodeDialog } from "./passcode-dialog";
 import { useServices } from "../../data/services";
-import "../share/share.css";
+import "../../components/share/share.css";
 import "./settings.css";
 
 function ProfileCard() {

@@ -3,8 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SharedSummary } from "../../domain/shared-summary";
 import { defaultShareOptions, type ShareOptions } from "../../domain/share-options";
 import { startAutoShare } from "./auto-share";
-import type { AiShareStatus } from "./share-api";
-import { shareOptionsKey, storeShareOptions } from "./share-options-store";
+import type { AiShareStatus } from "../../components/share/share-api";
+import { shareOptionsKey, storeShareOptions } from "../../components/share/share-options-store";
 
 const statusOf = (enabled: boolean, options: AiShareStatus["options"] = null): AiShareStatus => ({
   enabled, updatedAt: enabled ? 1 : null, options, command: "tallybrook",

@@ -2,8 +2,8 @@
 // then 5 seconds after the last change to any record or to the share options.
 import type { SharedSummary } from "../../domain/shared-summary";
 import { defaultShareOptions, type ShareOptions } from "../../domain/share-options";
-import type { AiShareStatus } from "./share-api";
-import { loadShareOptions, shareOptionsKey } from "./share-options-store";
+import type { AiShareStatus } from "../../components/share/share-api";
+import { loadShareOptions, shareOptionsKey } from "../../components/share/share-options-store";
 
 export const reshareQuietMs = 5000;
 

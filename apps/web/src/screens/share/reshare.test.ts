@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { sendWhenChanged } from "./reshare";
-import type { AiShareStatus } from "./share-api";
+import type { AiShareStatus } from "../../components/share/share-api";
 
 const summaryText = (generatedAt: string, spending: number) =>
   JSON.stringify({ kind: "tallybrook-summary", version: 1, generatedAt, overview: { averageMonthlySpending: spending } });

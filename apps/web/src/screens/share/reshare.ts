@@ -2,8 +2,8 @@
 import type { Services } from "../../data/services";
 import { recordEvents } from "../../data/events";
 import { startAutoShare } from "./auto-share";
-import { buildSummaryNow, summarySource } from "./services";
-import { aiShareApi, type AiShareStatus } from "./share-api";
+import { buildSummaryNow, summarySource } from "../../components/share/services";
+import { aiShareApi, type AiShareStatus } from "../../components/share/share-api";
 
 // The summary text without the time it was built, which changes on every build.
 const buildTime = /^(\{"kind":"[^"]*","version":[^,]*,"generatedAt":)"[^"]*"/;

@@ -6,14 +6,14 @@ import { useServices } from "../../data/services";
 import type { Category } from "../../domain/records";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
-import { buildSummaryNow, useSummarySource } from "./services";
-import { saveExport } from "./share-api";
-import { detailChoices, loadShareOptions, periodChoices, storeShareOptions } from "./share-options-store";
+import { buildSummaryNow, useSummarySource } from "../../components/share/services";
+import { saveExport } from "../../components/share/share-api";
+import { detailChoices, loadShareOptions, periodChoices, storeShareOptions } from "../../components/share/share-options-store";
 import { removedText, summaryToMarkdown } from "./summary-markdown";
-import { ReviewBanner } from "../transactions/review-banner";
-import { ReviewDialog } from "../transactions/review-dialog";
-import { useReviewQueue } from "../transactions/use-review-queue";
-import "./share.css";
+import { ReviewBanner } from "../../components/transactions/review-banner";
+import { ReviewDialog } from "../../components/transactions/review-dialog";
+import { useReviewQueue } from "../../components/transactions/use-review-queue";
+import "../../components/share/share.css";
 
 type Audience = "advisor" | "ai";
 

@@ -1,7 +1,7 @@
 // Which transactions the screen shows, and the count and net beside its filters.
 import type { Transaction } from "../../data";
 import { dollarsToCents } from "../../domain/rounding";
-import { categoryOf } from "./transaction-table";
+import { categoryOf } from "../../components/transactions/transaction-table";
 
 export type TypeFilter = "all" | "spending" | "income";
 

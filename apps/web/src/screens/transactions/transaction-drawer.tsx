@@ -5,8 +5,8 @@ import { Button, Chip, confirmAction, errorText, Select, Sheet, Switch, TextArea
 import { navigateTo } from "../../data";
 import type { Category, Transaction } from "../../data";
 import { useServices } from "../../data";
-import { longDayText, SignedAmount } from "./signed-amount";
-import { categoryOf } from "./transaction-table";
+import { longDayText, SignedAmount } from "../../components/transactions/signed-amount";
+import { categoryOf } from "../../components/transactions/transaction-table";
 
 export interface TransactionDrawerProps {
   transaction: Transaction;

@@ -75,9 +75,12 @@ const merchants = () => bodyRows().map((row) => row.querySelector(".tx-merchant-
 const countText = () => document.querySelector(".tx-count")!.textContent;
 const stored = (id: string) => memory.records<Record<string, unknown>>("transactions").find((r) => r.id === id);
 
+// Opens the named select and picks the option; the option's name is looked up once the list is open,
+// not on every change while the list positions itself.
 async function choose(label: string, option: string, within_: HTMLElement = document.body) {
   await user.click(within(within_).getByRole("combobox", { name: label }));
-  await user.click(await screen.findByRole("option", { name: option }));
+  const list = await screen.findByRole("listbox");
+  await user.click(await within(list).findByRole("option", { name: option }));
 }
 
 describe("filters", () => {

@@ -6,14 +6,14 @@ import { Button, ErrorState, formatSignedMoney, Loading, Select, TextField, useA
 import type { Account, Category, Transaction } from "../../data";
 import { accountLabel, AddTransactionDialog } from "./add-transaction-dialog";
 import { filterTransactions, netOf, searchText, type TypeFilter } from "./filters";
-import { ReviewBanner } from "./review-banner";
-import { ReviewDialog } from "./review-dialog";
+import { ReviewBanner } from "../../components/transactions/review-banner";
+import { ReviewDialog } from "../../components/transactions/review-dialog";
 import { useServices } from "../../data";
-import { useSortedPages } from "./sorted-pages";
+import { useSortedPages } from "../../components/transactions/sorted-pages";
 import { TransactionDrawer } from "./transaction-drawer";
-import { TransactionTable } from "./transaction-table";
-import { useReviewQueue } from "./use-review-queue";
-import "./transactions.css";
+import { TransactionTable } from "../../components/transactions/transaction-table";
+import { useReviewQueue } from "../../components/transactions/use-review-queue";
+import "../../components/transactions/transactions.css";
 
 const typeChoices: Array<{ value: TypeFilter; label: string }> = [
   { value: "all", label: "All" },

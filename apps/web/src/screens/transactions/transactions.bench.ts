@@ -4,7 +4,7 @@ import { bench, describe } from "vitest";
 import { generateData } from "../../domain/fixtures/generated-data";
 import type { Transaction } from "../../data";
 import { filterTransactions, netOf, noFilters, searchText } from "./filters";
-import { sortRows } from "./sorted-pages";
+import { sortRows } from "../../components/transactions/sorted-pages";
 
 for (const count of [10_000, 100_000]) {
   describe(`${count} transactions`, () => {

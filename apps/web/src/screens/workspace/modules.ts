@@ -1,27 +1,14 @@
 // What the workspace hosts but does not own: the working screens and the background jobs that run
 // while the main screen is open. Each is filled by the module that provides it; until then its
 // route shows nothing and its job does not run.
-import type { ComponentType } from "react";
+import type { ComponentProps, ComponentType } from "react";
 import type { Services } from "../../data/services";
-import type { ChartPalette } from "../../kit/palette";
+import type { ScreenEntry } from "../screen-table";
 
-/** The chart colours for the current theme and resolved mode, with a key that changes with them. */
-export interface ChartTheme {
-  key: string;
-  palette: ChartPalette;
-}
-
-export interface WorkspaceScreens {
-  overview?: ComponentType<{ chartTheme: ChartTheme }>;
-  /** `search` prefills the search; `openId` opens that transaction. */
-  transactions?: ComponentType<{ search: string; openId?: string }>;
-  budgets?: ComponentType<{ chartTheme: ChartTheme }>;
-  subscriptions?: ComponentType;
-  accounts?: ComponentType;
-  savings?: ComponentType;
-  share?: ComponentType;
-  settings?: ComponentType;
-}
+/** The screens by name, each taking the props its row's component takes. */
+export type WorkspaceScreens = {
+  [Entry in ScreenEntry as Entry["name"]]?: ComponentType<ComponentProps<Entry["screen"]>>;
+};
 
 export interface WorkspaceModules {
   screens: WorkspaceScreens;

@@ -1,3 +1,5 @@
+import { screenTable } from "../screen-table";
+
 export interface NavItem {
   route: string;
   icon: string;
@@ -5,16 +7,7 @@ export interface NavItem {
 }
 
 /** The main navigation, in display order. */
-export const navItems: NavItem[] = [
-  { route: "/", icon: "home", label: "Overview" },
-  { route: "/transactions", icon: "list", label: "Transactions" },
-  { route: "/budgets", icon: "target", label: "Budgets" },
-  { route: "/subscriptions", icon: "repeat", label: "Subscriptions" },
-  { route: "/accounts", icon: "wallet", label: "Accounts" },
-  { route: "/savings", icon: "sparkle", label: "Ways to save" },
-  { route: "/share", icon: "share", label: "Share" },
-  { route: "/settings", icon: "settings", label: "Settings" },
-];
+export const navItems: NavItem[] = screenTable.map(({ route, icon, label }) => ({ route, icon, label }));
 
 /** The item for a path: "/" only for itself, the others for every path they begin; else Overview. */
 export function activeNavItem(path: string): NavItem {

@@ -1,14 +1,14 @@
 // The main screen: sidebar, top bar and the screen of the current route.
 import { useEffect, useMemo, useState, type FormEvent } from "react";
-import { Avatar, Button, Icon, IconButton, chartPalette, toast, useColorMode, useTheme } from "../../kit";
+import { Avatar, Button, Icon, IconButton, chartPalette, toast, useColorMode, useTheme, type ChartTheme } from "../../kit";
 import { categoryEvents } from "../../data/events";
 import { recordCache } from "../../data/record-store";
 import { navigateTo, routeHref, routePath, useRoute } from "../../data/router";
 import { useServices } from "../../data/services";
 import { useSession } from "../../data/session";
 import { Logo } from "../logo";
-import { useDisplayName } from "./display-name";
-import type { ChartTheme, WorkspaceModules } from "./modules";
+import { useDisplayName } from "../../data/display-name";
+import type { WorkspaceModules } from "./modules";
 import { activeNavItem, navItems } from "./nav-items";
 import { resolveRoute } from "./routes";
 

@@ -1,2 +1,2 @@
 #pragma once
-#include "lib/core/json.h"
+#include "core/json.h"

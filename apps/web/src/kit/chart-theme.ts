@@ -1,0 +1,7 @@
+import type { ChartPalette } from "./palette";
+
+/** The chart colours for the current theme and resolved mode, with a key that changes with them. */
+export interface ChartTheme {
+  key: string;
+  palette: ChartPalette;
+}

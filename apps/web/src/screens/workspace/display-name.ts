@@ -1,7 +1,0 @@
-import { useSession } from "../../data/session";
-
-/** The profile's name, or "You" without a profile. */
-export function useDisplayName(): string {
-  const { status } = useSession();
-  return status.profile?.name ?? "You";
-}
