@@ -356,6 +356,16 @@ describe("the money screens in the browser", () => {
     });
   });
 
+  // Opens a screen afresh (so the stored theme and mode apply) and waits until it is drawn.
+  async function openDrawn(route: string, title: string) {
+    await page.goto(`${host!.url}#${route}`);
+    await page.reload();
+    await page.locator(".ws-title", { hasText: title }).waitFor();
+    await page.locator(".vrn-loading").waitFor({ state: "detached" });
+    // The charts draw on the next frame.
+    await page.waitForTimeout(300);
+  }
+
   it("draws every screen in light and dark mode in each of the three themes", async () => {
     const screens: Array<[string, string, string]> = [
       ["/", "Overview", "overview"], ["/budgets", "Budgets", "budgets"], ["/subscriptions", "Subscriptions", "subscriptions"], ["/savings", "Ways to save", "savings"],
@@ -369,12 +379,7 @@ describe("the money screens in the browser", () => {
           localStorage.setItem("vrn-mode", m!);
         }, [theme, mode]);
         for (const [route, title, name] of screens) {
-          await page.goto(`${host!.url}#${route}`);
-          await page.reload();
-          await page.locator(".ws-title", { hasText: title }).waitFor();
-          await page.locator(".vrn-loading").waitFor({ state: "detached" });
-          // The charts draw on the next frame.
-          await page.waitForTimeout(300);
+          await openDrawn(route, title);
           mkdirSync(screenshotFolder, { recursive: true });
           await page.screenshot({ path: join(screenshotFolder, `${name}-${theme}-${mode}.png`), fullPage: true, animations: "disabled" });
           // The hairlines inside cards show against the card in dark mode as in light mode.
@@ -401,11 +406,7 @@ describe("the money screens in the browser", () => {
         localStorage.setItem("vrn-mode", m);
       }, mode);
       for (const [route, title, name] of screens) {
-        await page.goto(`${host!.url}#${route}`);
-        await page.reload();
-        await page.locator(".ws-title", { hasText: title }).waitFor();
-        await page.locator(".vrn-loading").waitFor({ state: "detached" });
-        await page.waitForTimeout(300);
+        await openDrawn(route, title);
         // Nothing runs past the window or its card: no sideways scrolling anywhere.
         const overflowing = await page.evaluate(() => {
           const wide = (node: Element) => node.scrollWidth > node.clientWidth + 1;
