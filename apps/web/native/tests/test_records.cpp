@@ -218,6 +218,37 @@ TEST(Records, WritersOnSeveralThreadsShareTheOneConnection) {
   EXPECT_EQ(list_records(*handle, "transactions").value().size(), 1000u);
 }
 
+// A reader that takes the connection again at once after each slice must not keep out a caller
+// that asked meanwhile: the turns go in the order they were asked for.
+TEST(Records, ACallerWhoAskedDuringATurnGoesBeforeTheHolderAsksAgain) {
+  TestApp app;
+  auto handle = store_handle(app.vault()).value();
+  std::vector<std::string> order;
+  std::atomic<bool> holding = false;
+  std::atomic<bool> release = false;
+  std::thread reader([&] {
+    handle->with_connection([&](StoreHandle::Connection&) {
+      order.push_back("first slice");
+      holding = true;
+      while (!release) std::this_thread::yield();
+    });
+    handle->with_connection([&](StoreHandle::Connection&) { order.push_back("second slice"); });
+  });
+  while (!holding) std::this_thread::yield();
+  std::atomic<bool> asking = false;
+  std::thread small([&] {
+    asking = true;
+    handle->with_connection([&](StoreHandle::Connection&) { order.push_back("small"); });
+  });
+  // A few instructions after `asking` it has drawn its ticket and waits.
+  while (!asking) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  release = true;
+  reader.join();
+  small.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"first slice", "small", "second slice"}));
+}
+
 TEST(Settings, AreSetReplacedAndDeletedAndAnAbsentKeyDeletesFine) {
   TestApp app;
   auto handle = store_handle(app.vault()).value();

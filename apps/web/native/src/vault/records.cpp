@@ -207,10 +207,10 @@ Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, 
 
 Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource) {
   if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
-  // The rows' places first, then their texts a few thousand rows at a time, the handle's mutex
-  // let go in between: a large read answered off the main loop holds up a small command or a
-  // write for one slice at most. The page keeps its own copy current with its writes, so one
-  // that lands between two slices is not lost.
+  // The rows' places first, then their texts a few thousand rows at a time, one turn with the
+  // connection each: callers take turns in the order they asked, so a large read answered off
+  // the main loop holds up a small command or a write for one slice at most. The page keeps its
+  // own copy current with its writes, so one that lands between two slices is not lost.
   auto rowids = handle.with_connection([&](StoreHandle::Connection& c) -> Result<std::vector<sqlite3_int64>> {
     auto stmt = c.prepare_cached(kListRowidsSql);
     if (!stmt) return fail(std::move(stmt.error()));

@@ -1,6 +1,6 @@
 #pragma once
 // Records (opaque JSON objects grouped by resource) and settings (named texts) in the store.
-// Every operation runs under the handle's mutex from its first statement to its last.
+// Every operation runs in one turn with the connection from its first statement to its last.
 
 #include <cstddef>
 #include <optional>
@@ -51,7 +51,7 @@ inline constexpr std::size_t kMaxRecordIdBytes = 200;
 // Whether a record with that id was there and is now deleted.
 [[nodiscard]] Result<bool> delete_record(StoreHandle& handle, std::string_view resource, std::string_view id);
 
-// Same operations on a connection whose handle mutex the caller already holds (for callers that
+// Same operations on a connection during a turn the caller already has (for callers that
 // combine several of them in one `with_connection`).
 [[nodiscard]] Result<std::optional<std::string>> meta_get(StoreHandle::Connection& connection, std::string_view key);
 [[nodiscard]] Result<void> meta_set(StoreHandle::Connection& connection, std::string_view key, std::string_view value);

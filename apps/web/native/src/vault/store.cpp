@@ -112,6 +112,20 @@ std::string_view store_schema_script() { return kSchemaScript; }
 
 AppError database_error(sqlite3* db) { return AppError::database(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
 
+StoreHandle::Turn::Turn(StoreHandle& handle) : handle_(handle) {
+  std::unique_lock lock(handle_.mutex_);
+  const std::uint64_t ticket = handle_.next_ticket_++;
+  handle_.turn_over_.wait(lock, [&] { return handle_.serving_ == ticket; });
+}
+
+StoreHandle::Turn::~Turn() {
+  {
+    std::lock_guard lock(handle_.mutex_);
+    ++handle_.serving_;
+  }
+  handle_.turn_over_.notify_all();
+}
+
 StoreHandle::Statement::~Statement() {
   if (stmt_ != nullptr) owner_->give_back(std::move(sql_), stmt_);
 }
@@ -211,7 +225,7 @@ Result<void> open_store(VaultState& vault) {
     ::chmod(folder.c_str(), 0700);
   }
 
-  // The connection; the handle's mutex replaces the engine's.
+  // The connection; the handle's turns replace the engine's mutex.
   PendingConnection pending;
   int rc = sqlite3_open_v2(vault.path.c_str(), &pending.db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -23,8 +25,8 @@ inline constexpr const char* kDatabaseKeyEntry = "database-key";
 // A Database error from the connection's last failure.
 [[nodiscard]] AppError database_error(sqlite3* db);
 
-// The open database connection, shared by reference count. Every statement runs while the
-// handle's mutex is held (`with_connection`); the engine's own connection mutex is off.
+// The open database connection, shared by reference count. Every statement runs inside one
+// caller's turn (`with_connection`), one caller at a time; the engine's own connection mutex is off.
 class StoreHandle {
  public:
   class Connection;
@@ -49,7 +51,7 @@ class StoreHandle {
     std::string sql_;
   };
 
-  // The connection as seen while the handle's mutex is held.
+  // The connection as seen during one caller's turn.
   class Connection {
    public:
     [[nodiscard]] sqlite3* db() const { return db_; }
@@ -74,16 +76,34 @@ class StoreHandle {
   StoreHandle(const StoreHandle&) = delete;
   StoreHandle& operator=(const StoreHandle&) = delete;
 
-  // Runs `work(Connection&)` with the handle's mutex held and returns its result.
+  // Runs `work(Connection&)` once every caller that asked before it is done, and returns its
+  // result. Callers take turns in the order they asked: a long read that lets go between its
+  // slices lets in the commands that arrived meanwhile, instead of taking the connection back
+  // at once.
   template <class F>
   decltype(auto) with_connection(F&& work) {
-    std::lock_guard guard(mutex_);
+    Turn turn(*this);
     return std::forward<F>(work)(connection_);
   }
 
  private:
-  std::mutex mutex_;  // guards connection_
-  Connection connection_;
+  // One caller's turn with the connection, from the moment its ticket is served to its end.
+  class Turn {
+   public:
+    explicit Turn(StoreHandle& handle);
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    ~Turn();
+
+   private:
+    StoreHandle& handle_;
+  };
+
+  std::mutex mutex_;                   // guards next_ticket_ and serving_
+  std::condition_variable turn_over_;  // notified when serving_ moves on
+  std::uint64_t next_ticket_ = 0;
+  std::uint64_t serving_ = 0;
+  Connection connection_;  // used only by the caller whose ticket is served
 };
 
 // A deferred transaction on the connection, rolled back when it ends without a commit: an early
