@@ -5,6 +5,10 @@ import { toDollars, type StoredRecord } from "./schema";
 const keptPerList = 4;
 
 const lists = new WeakMap<readonly StoredRecord[], Map<string, StoredRecord[]>>();
+// The kept list behind each copy handed out, so that what is worked out from a copy can be kept
+// for as long as that list is the current one.
+const origins = new WeakMap<readonly object[], readonly StoredRecord[]>();
+const derived = new WeakMap<readonly StoredRecord[], Map<string, { inputs: unknown[]; value: unknown }>>();
 const dollars = new WeakMap<StoredRecord, StoredRecord>();
 
 /** A record in dollars; a stored record that did not change keeps its converted copy. */
@@ -43,5 +47,29 @@ export function memoList(records: readonly StoredRecord[], query: unknown, compu
     kept.set(key, list);
     if (kept.size > keptPerList) kept.delete(kept.keys().next().value!);
   }
-  return [...list];
+  const copy = [...list];
+  origins.set(copy, list);
+  return copy;
+}
+
+/**
+ * `compute()` of a list that `memoList` handed out and of further inputs (lists handed out, or
+ * plain values compared with ===), worked out once for as long as the same stored lists stand
+ * behind them: a screen shown again finds its figures ready. A list from anywhere else is worked
+ * out afresh every time.
+ */
+export function derivedOf<T>(list: readonly object[], name: string, inputs: readonly unknown[], compute: () => T): T {
+  const origin = origins.get(list);
+  const keys = inputs.map((input) => (Array.isArray(input) ? origins.get(input) : input));
+  if (!origin || keys.some((key, i) => key === undefined && Array.isArray(inputs[i]))) return compute();
+  let kept = derived.get(origin);
+  if (!kept) {
+    kept = new Map();
+    derived.set(origin, kept);
+  }
+  const last = kept.get(name);
+  if (last && last.inputs.length === keys.length && last.inputs.every((key, i) => key === keys[i])) return last.value as T;
+  const value = compute();
+  kept.set(name, { inputs: keys, value });
+  return value;
 }

@@ -1,5 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { CategoryHooks } from "./category-hooks";
+import { derivedOf } from "./list-memo";
+import { withRecordCache } from "./record-cache";
 import { withChangeEvents, type RecordStore } from "./record-store";
 import { applyListQuery, compareValues, createResourceService } from "./resource-service";
 import { ResourceSchema, type StoredRecord } from "./schema";
@@ -174,6 +176,31 @@ describe("category hooks", () => {
     const created = await service.create("transactions", { date: "2025-03-03", merchant: "Whole Foods", amount: -23.1 });
     expect(categoryHooks.prepareTransaction).toHaveBeenCalledWith({ date: "2025-03-03", merchant: "Whole Foods", amount: -2310 });
     expect(data.get("transactions")?.[0]).toMatchObject({ id: created.id, category: "Groceries", amount: -2310 });
+  });
+});
+
+describe("work kept for a listed list", () => {
+  it("is done once per stored list and its inputs, again after a write, and every time for a list made elsewhere", async () => {
+    const { store } = memoryStore({ transactions: [{ id: "a", amount: -500, date: "2026-01-02" }] });
+    const service = createResourceService(withRecordCache(store), hooks());
+    const compute = vi.fn(() => "figures");
+    const first = await service.list("transactions");
+    expect(derivedOf(first, "figures", ["2026-01"], compute)).toBe("figures");
+    derivedOf(await service.list("transactions"), "figures", ["2026-01"], compute);
+    expect(compute).toHaveBeenCalledTimes(1);
+
+    derivedOf(first, "figures", ["2026-02"], compute);
+    expect(compute).toHaveBeenCalledTimes(2);
+
+    await service.create("transactions", { amount: -1, date: "2026-01-03", merchant: "Shop" });
+    const after = await service.list("transactions");
+    expect(after).toHaveLength(2);
+    derivedOf(after, "figures", ["2026-02"], compute);
+    expect(compute).toHaveBeenCalledTimes(3);
+
+    derivedOf([...after], "figures", ["2026-02"], compute);
+    derivedOf(after, "figures", [[...first]], compute);
+    expect(compute).toHaveBeenCalledTimes(5);
   });
 });
 

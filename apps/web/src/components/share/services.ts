@@ -5,19 +5,33 @@ import type { SummaryMemo, SummarySource } from "../../domain/current-summary";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
 
-/** Lets the page handle input and paint before the next piece of work. */
-export const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+/**
+ * Resolves in a task after the next frame has been drawn, or after 100 ms when no frame comes (a
+ * hidden window draws none): a screen that the same records have just reached is shown first.
+ */
+export const afterNextFrame = () =>
+  new Promise<void>((resolve) => {
+    let done = false;
+    const go = () => {
+      if (done) return;
+      done = true;
+      setTimeout(resolve, 0);
+    };
+    if (typeof requestAnimationFrame === "function") requestAnimationFrame(go);
+    setTimeout(go, 100);
+  });
 
 /**
  * The summary's source over the services: records in dollars, and the status for the profile's
- * name. Each list hands over in a task of its own, so that reading the records and building
- * from them are not one long task.
+ * name. Each list hands over after the next frame, so that reading the records and building
+ * from them are not one long task, and the screen the records reach at the same time is drawn
+ * before the summary is built.
  */
 export function summarySource({ records, store }: Pick<Services, "records" | "store">): SummarySource {
   return {
     list: async (resource) => {
       const listed = await records.list(resource);
-      await nextTask();
+      await afterNextFrame();
       return listed;
     },
     status: () => store.status(),

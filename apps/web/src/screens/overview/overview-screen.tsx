@@ -1,9 +1,9 @@
 // The home route: the greeting with this month's spending, the key figures, six months of income
 // and spending, where this month's money went, the next three months, the latest transactions and
 // the top ways to save. It writes nothing itself.
-import { useMemo, useState } from "react";
-import { Chart, ErrorState, Icon, Loading, formatMoney, monthLabel, useAsync, type ChartTheme } from "../../kit";
-import { routeHref, toCents, useServices } from "../../data";
+import { useDeferredValue, useMemo, useState } from "react";
+import { Chart, ErrorState, Icon, Loading, formatMoney, lastMonths, monthLabel, useAsync, type ChartTheme } from "../../kit";
+import { derivedOf, routeHref, toCents, useServices } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
@@ -70,11 +70,20 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
   const accounts = useAsync(() => (records.list("accounts") as Promise<Account[]>).catch(none<Account>), [records]);
   const subscriptions = useAsync(() => (records.list("subscriptions") as Promise<Subscription[]>).catch(none<Subscription>), [records]);
   const categories = useAsync(() => (records.list("categories") as Promise<Category[]>).catch(none<Category>), [records]);
+  // The review queue and the forecast take a while over a long history: the screen is drawn with
+  // the figures first and worked out again with these once it has been shown. Both are kept for
+  // the lists they came from, so the screen shown again has them at once.
+  const settled = useDeferredValue(transactions.data);
   // The review queue from the transactions already loaded (in cents, as the queue counts), rather
   // than a second read of every transaction.
   const reviewGroups = useMemo(
-    () => buildReviewQueue((transactions.data ?? []).map((transaction) => toCents("transactions", transaction))),
-    [transactions.data],
+    () =>
+      settled
+        ? derivedOf(settled, "overview-review-queue", [], () =>
+            buildReviewQueue(settled.map((transaction) => toCents("transactions", transaction))),
+          )
+        : [],
+    [settled],
   );
   const [reviewing, setReviewing] = useState(false);
   const tips = useAsync(
@@ -82,15 +91,19 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
     [records],
   );
 
-  const figures = useMemo(() => monthFigures(transactions.data ?? [], new Date()), [transactions.data]);
+  const figures = useMemo(() => {
+    const now = new Date();
+    const list = transactions.data;
+    if (!list) return monthFigures([], now);
+    return derivedOf(list, "overview-month-figures", [lastMonths(1, now)[0]], () => monthFigures(list, now));
+  }, [transactions.data]);
   // Worked out once both lists are in (the subscriptions' load never fails: a failure reads as none).
-  const forecast = useMemo(
-    () =>
-      transactions.data && subscriptions.data
-        ? overviewForecast(transactions.data, subscriptions.data, new Date().toISOString().slice(0, 10))
-        : null,
-    [transactions.data, subscriptions.data],
-  );
+  const forecast = useMemo(() => {
+    if (!settled || !subscriptions.data) return null;
+    const today = new Date().toISOString().slice(0, 10);
+    const list = subscriptions.data;
+    return derivedOf(settled, "overview-forecast", [list, today], () => overviewForecast(settled, list, today));
+  }, [settled, subscriptions.data]);
   const historyOption = useMemo(() => historyChart(figures.history, chartTheme.palette), [figures.history, chartTheme]);
   const slices = useMemo(() => ringSlices(figures.categories), [figures.categories]);
   const ringOption = useMemo(() => ringChart(slices, chartTheme.palette), [slices, chartTheme]);
