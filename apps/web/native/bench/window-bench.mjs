@@ -156,9 +156,9 @@ async function main() {
   console.log(`window bench: ${count.toLocaleString("en-US")} transactions stored (${(readFileSync(replyFile).length / 1e6).toFixed(1)} MB reply), display ${env.DISPLAY}`);
 
   const probeSource = readFileSync(join(here, "window-probe.js"), "utf8");
-  const runWindow = async (route, steps) => {
+  const runWindow = async (route, steps, timeline = false) => {
     const probe = join(work, `probe-${route.replace(/\W/g, "") || "overview"}.js`);
-    writeFileSync(probe, `window.probeConfig = ${JSON.stringify({ route, steps })};\n${probeSource}`);
+    writeFileSync(probe, `window.probeConfig = ${JSON.stringify({ route, steps, timeline })};\n${probeSource}`);
     const startedAt = performance.timeOrigin + performance.now();
     const app = start(join(build, "tallybrook"), [], { env: { ...env, TALLYBROOK_TEST_PROBE: probe } });
     const findings = [];
@@ -191,6 +191,18 @@ async function main() {
       firstScreen[route].push(findings.find((f) => f.kind === "first-screen").at - startedAt);
     }
   }
+  // With TB_BENCH_TIMELINE, one more start of each route lists the page's command calls.
+  if (process.env.TB_BENCH_TIMELINE) {
+    for (const route of Object.keys(firstScreen)) {
+      const { startedAt, findings } = await runWindow(route, [], true);
+      const first = findings.find((f) => f.kind === "first-screen");
+      const at = (time) => (time - startedAt).toFixed(0).padStart(6);
+      console.log(`timeline of a start on ${route} (ms after exec): page time origin ${at(first.origin)}, first screen ${at(first.at)}`);
+      for (const call of first.calls.sort((a, b) => a.start - b.start)) {
+        console.log(`  ${at(call.start)} ${call.end === undefined ? "      " : at(call.end)}  ${call.name}`);
+      }
+    }
+  }
   const full = await runWindow("/", stepsText.split(",").filter(Boolean));
 
   const bare = start(join(build, "bench", "bare_window"), [replyFile, "5"]);
@@ -219,8 +231,9 @@ async function main() {
   if (typing) console.log(`typing on Share with sharing on: longest task ${typing.longestTask.toFixed(0)} ms, key to paint p90 ${typing.p90.toFixed(0)} ms, max ${typing.max.toFixed(0)} ms (${typing.keys} keys)`);
   const bridge = full.findings.find((f) => f.kind === "bridge");
   if (bridge) {
-    const { times, scheme } = bridge;
+    const { times, scheme, handlerTimes } = bridge;
     console.log(`records_all of ${times[0].count.toLocaleString("en-US")} through the window's bridge (${scheme ? "app scheme" : "message handler"}): ${range(times.map((b) => b.large))} ms; accounts sent just after it: ${range(times.map((b) => b.small))} ms`);
+    if (handlerTimes?.length) console.log(`records_all through the window's message handler: ${range(handlerTimes)} ms`);
   }
   console.log(`records_all through the bare window: ${range(bareTimes)} ms`);
   const show = (label, memory) =>

@@ -1,6 +1,7 @@
 // Runs inside the benchmark's window (the test builds' probe hook puts it at document start) and
 // measures the page as the user meets it. `probeConfig` is set in front of it by the runner:
-// { route, steps: ["screens", "typing", "bridge"] }. Every finding is posted as one JSON line.
+// { route, steps: ["screens", "typing", "bridge"], timeline }: with `timeline` every command call
+// is timed (at the cost of one copy of each answer) and the first screen's finding lists them. Every finding is posted as one JSON line.
 (() => {
   const config = window.probeConfig ?? { route: "/", steps: [] };
   const post = (kind, detail = {}) =>
@@ -8,6 +9,51 @@
   if (config.route !== "/") history.replaceState(null, "", `#${config.route}`);
   addEventListener("error", (event) => post("page-error", { message: String(event.message) }));
   addEventListener("unhandledrejection", (event) => post("page-error", { message: String(event.reason?.stack ?? JSON.stringify(event.reason)) }));
+
+  // Every command call of the page with its start and end, to show where the start goes.
+  const calls = [];
+  const timed = (name, started, promise) =>
+    promise.finally(() => calls.push({ name, start: performance.timeOrigin + started, end: performance.timeOrigin + performance.now() }));
+  const pageFetch = window.fetch.bind(window);
+  if (config.timeline) window.fetch = (input, init) => {
+    const path = typeof input === "string" ? input : String(input?.url ?? "");
+    const match = /\/__bridge\/([a-z_]+)/.exec(path);
+    const answer = pageFetch(input, init);
+    if (!match) return answer;
+    const started = performance.now();
+    return timed(match[1], started, answer.then(async (response) => new Response(await response.arrayBuffer(), response)));
+  };
+  const handler = window.webkit.messageHandlers.tallybrook;
+  const postMessage = handler.postMessage.bind(handler);
+  if (config.timeline) handler.postMessage = (message) => timed(message.name, performance.now(), postMessage(message));
+  if (config.timeline) {
+    const mark = (name) => calls.push({ name, start: performance.timeOrigin + performance.now() });
+    addEventListener("DOMContentLoaded", () => mark("(DOMContentLoaded)"));
+    // The first moment each part of the screens is in the page, and the stretches of over 50 ms
+    // in which the page's thread ran no timer.
+    const parts = { "(a screen's frame)": ".ws", "(loading shown)": ".vrn-loading", "(a table row)": "tbody tr", "(a chart drawn)": ".vrn-chart canvas, canvas" };
+    const seen = new Set();
+    new MutationObserver(() => {
+      for (const [name, selector] of Object.entries(parts)) {
+        if (!seen.has(name) && document.querySelector(selector)) {
+          seen.add(name);
+          mark(name);
+        }
+      }
+      if (seen.has("(loading shown)") && !seen.has("(loading gone)") && !document.querySelector(".vrn-loading")) {
+        seen.add("(loading gone)");
+        mark("(loading gone)");
+      }
+    }).observe(document, { childList: true, subtree: true });
+    let last = performance.now();
+    const tick = () => {
+      const now = performance.now();
+      if (now - last > 50) calls.push({ name: "(busy)", start: performance.timeOrigin + last, end: performance.timeOrigin + now });
+      last = now;
+      setTimeout(tick, 0);
+    };
+    setTimeout(tick, 0);
+  }
 
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
   // After the next frame has been drawn: a frame, then a task after it.
@@ -122,14 +168,23 @@
         times.push({ large: performance.now() - start, small: await small, count });
         await sleep(300);
       }
-      post("bridge", { times, scheme });
+      // The same read through the message handler, for comparison.
+      const handlerTimes = [];
+      for (let round = 0; round < 5 && scheme; round += 1) {
+        const start = performance.now();
+        const reply = String(await window.webkit.messageHandlers.tallybrook.postMessage({ name: "records_all", args: '{"resource":"transactions"}' }));
+        JSON.parse(reply.slice(1));
+        handlerTimes.push(performance.now() - start);
+        await sleep(300);
+      }
+      post("bridge", { times, scheme, handlerTimes });
     },
   };
 
   const run = async () => {
     await until(ready[config.route]);
     await painted();
-    post("first-screen", { route: config.route });
+    post("first-screen", { route: config.route, calls, origin: performance.timeOrigin });
     for (const step of config.steps) {
       // The peak memory is read before the bridge's own reads.
       if (step === "bridge") {
