@@ -3,7 +3,7 @@
 // the top ways to save. It writes nothing itself.
 import { useDeferredValue, useMemo, useState } from "react";
 import { Chart, ErrorState, Icon, Loading, formatMoney, lastMonths, monthLabel, useAsync, type ChartTheme } from "../../kit";
-import { derivedOf, routeHref, toCents, useServices } from "../../data";
+import { centsOf, derivedOf, routeHref, useServices } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
@@ -80,7 +80,7 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
     () =>
       settled
         ? derivedOf(settled, "overview-review-queue", [], () =>
-            buildReviewQueue(settled.map((transaction) => toCents("transactions", transaction))),
+            buildReviewQueue(settled.map((transaction) => centsOf("transactions", transaction) as Transaction)),
           )
         : [],
     [settled],

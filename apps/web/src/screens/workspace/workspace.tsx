@@ -1,5 +1,5 @@
 // The main screen: sidebar, top bar and the screen of the current route.
-import { useEffect, useMemo, useState, type FormEvent } from "react";
+import { memo, useEffect, useMemo, useState, type FormEvent } from "react";
 import { Avatar, Button, Icon, IconButton, chartPalette, toast, useColorMode, useTheme, type ChartTheme } from "../../kit";
 import { categoryEvents } from "../../data/events";
 import { recordCache } from "../../data/record-store";
@@ -29,7 +29,9 @@ function useChartTheme(): ChartTheme {
   return useMemo(() => ({ key: `${theme}-${mode}`, palette: chartPalette(theme, mode) }), [theme, mode]);
 }
 
-function Content({ route, modules, chartTheme }: { route: string; modules: WorkspaceModules; chartTheme: ChartTheme }) {
+// The screen is drawn again only when its route, modules or chart colours change: typing in the
+// top bar's search redraws the top bar alone.
+const Content = memo(function Content({ route, modules, chartTheme }: { route: string; modules: WorkspaceModules; chartTheme: ChartTheme }) {
   const target = resolveRoute(route);
   const { screens } = modules;
   switch (target.screen) {
@@ -47,7 +49,7 @@ function Content({ route, modules, chartTheme }: { route: string; modules: Works
       return Screen ? <Screen /> : null;
     }
   }
-}
+});
 
 export function Workspace({ modules }: { modules: WorkspaceModules }) {
   const { status, lock } = useSession();
