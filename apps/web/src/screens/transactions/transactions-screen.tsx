@@ -1,7 +1,7 @@
 // The Transactions screen: every transaction with paging, sorting, a text filter and filters by
 // direction, category and account; one transaction in a side panel; adding by hand; and the
 // review of uncategorised transactions.
-import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from "react";
+import { useDeferredValue, useEffect, useMemo, useState } from "react";
 import { Button, ErrorState, formatSignedMoney, Loading, Select, TextField, useAsync } from "../../kit";
 import type { Account, Category, Transaction } from "../../data";
 import { accountLabel, AddTransactionDialog } from "./add-transaction-dialog";
@@ -30,6 +30,18 @@ export interface TransactionsScreenProps {
 
 const todayUtc = () => new Date().toISOString().slice(0, 10);
 
+// Each record's search text is made once, for every visit of the screen: the record service hands
+// out the same records until they change, and a replaced record gets its own on the next search.
+const searchTexts = new WeakMap<Transaction, string>();
+function textOf(transaction: Transaction): string {
+  let text = searchTexts.get(transaction);
+  if (text === undefined) {
+    text = searchText(transaction);
+    searchTexts.set(transaction, text);
+  }
+  return text;
+}
+
 export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsScreenProps) {
   const { records } = useServices();
   // Store order: the table sorts for itself.
@@ -47,27 +59,17 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   const [reviewing, setReviewing] = useState(false);
 
   const all = transactions.data;
-  // Each record's search text is made once; a replaced record gets its own on the next search.
-  const texts = useRef(new WeakMap<Transaction, string>());
-  const textOf = useCallback((transaction: Transaction) => {
-    let text = texts.current.get(transaction);
-    if (text === undefined) {
-      text = searchText(transaction);
-      texts.current.set(transaction, text);
-    }
-    return text;
-  }, []);
   // Made after the first page has shown, before the first search needs them.
   useEffect(() => {
     if (!all) return;
     const timer = setTimeout(() => all.forEach(textOf), 0);
     return () => clearTimeout(timer);
-  }, [all, textOf]);
+  }, [all]);
   // Typing stays responsive on long lists: the table follows the search text when it can.
   const query = useDeferredValue(search);
   const filtered = useMemo(
     () => filterTransactions(all ?? [], { type, category, accountId, search: query }, textOf),
-    [all, textOf, type, category, accountId, query],
+    [all, type, category, accountId, query],
   );
   const { pageRows, header, pager, resetPage } = useSortedPages(filtered, "date", true);
   useEffect(resetPage, [type, category, accountId, query]);
