@@ -112,8 +112,8 @@ bool service_missing(const GError* error) {
 
 // The user's words for a failed D-Bus exchange; the bus's own messages name its internals.
 AppError bus_failure(const GError* error, bool deadline_passed, const char* fallback) {
-  if (deadline_passed || timed_out(error)) return AppError::keychain(kKeychainNoAnswerText);
-  if (service_missing(error)) return AppError::keychain(kKeychainNoServiceText);
+  if (deadline_passed || timed_out(error)) return keychain_no_answer();
+  if (service_missing(error)) return keychain_no_service();
   if (error != nullptr && error->message != nullptr && *error->message != '\0')
     return AppError::keychain(error->message);
   return AppError::keychain(fallback);
@@ -264,7 +264,7 @@ Result<void> unlock_collection(GDBusConnection* bus, const std::string& path, De
   if (prompt == nullptr || std::string_view(prompt) == "/") {
     auto locked = collection_locked(bus, path, limit);
     if (!locked) return fail(std::move(locked.error()));
-    if (*locked) return fail(AppError::keychain(kKeychainLockedText));
+    if (*locked) return fail(keychain_locked());
     return {};
   }
 
@@ -293,7 +293,7 @@ Result<void> unlock_collection(GDBusConnection* bus, const std::string& path, De
   // Dismissed, perhaps just after the keyring was unlocked elsewhere.
   auto locked = collection_locked(bus, path, limit);
   if (!locked) return fail(std::move(locked.error()));
-  if (*locked) return fail(AppError::keychain(kKeychainLockedText));
+  if (*locked) return fail(keychain_locked());
   return {};
 }
 
@@ -309,7 +309,7 @@ Result<void> search(SecretService* service, const Attributes& attributes, const 
                                          deadline.cancellable(), slot.out());
   if (slot.get() != nullptr) return fail(slot.take(deadline, "The keychain could not be searched"));
   for (GList* at = out.items; at != nullptr; at = at->next) {
-    if (secret_item_get_locked(SECRET_ITEM(at->data)) != FALSE) return fail(AppError::keychain(kKeychainLockedText));
+    if (secret_item_get_locked(SECRET_ITEM(at->data)) != FALSE) return fail(keychain_locked());
   }
   return {};
 }
@@ -344,8 +344,8 @@ struct SecretServiceCall {
     // The session bus is shared with the rest of the process; losing it must not end the process.
     connection->bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.cancellable(), slot.out()));
     if (!connection->bus) {
-      if (deadline.expired()) return fail(AppError::keychain(kKeychainNoAnswerText));
-      return fail(AppError::keychain(kKeychainNoBusText));
+      if (deadline.expired()) return fail(keychain_no_answer());
+      return fail(keychain_no_bus());
     }
     g_dbus_connection_set_exit_on_close(connection->bus.get(), FALSE);
     // A service of our own rather than libsecret's shared one, so a dropped connection is
@@ -389,10 +389,11 @@ struct SecretServiceCall {
     owner.connection_.reset();
     const AppError& error = result.error();
     const auto now = std::chrono::steady_clock::now();
-    if (error.kind() == ErrorKind::Keychain && error.text() == kKeychainNoAnswerText) {
+    if (error.kind() != ErrorKind::Keychain) return result;
+    if (error.keychain_fault() == KeychainFault::NoAnswer) {
       owner.quiet_until_ = now + owner.options_.quiet_after_no_answer;
       owner.quiet_error_ = error;
-    } else if (error.kind() == ErrorKind::Keychain && error.text() == kKeychainLockedText) {
+    } else if (error.keychain_fault() == KeychainFault::Locked) {
       owner.quiet_until_ = now + owner.options_.quiet_after_dismissal;
       owner.quiet_error_ = error;
     }
