@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent, { type UserEvent } from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { ConfirmHost, ThemeProvider } from "../../kit";
 import { createServices, ServicesProvider, useRoute, type RecordStore, type StoredRecord } from "../../data";
 import { MemoryStore } from "../../domain/fixtures/memory-store";
@@ -65,10 +65,33 @@ beforeEach(() => {
   stubBrowser();
   user = userEvent.setup({ delay: null });
 });
-afterEach(() => {
+
+function unmount() {
   cleanup();
   window.location.hash = "";
+}
+
+// Each case mounts the screen afresh, unless its group shares one render (`sharedRender`).
+let sharing = false;
+afterEach(() => {
+  if (!sharing) unmount();
 });
+
+/**
+ * The cases of the calling group run, in order, on one render made before the first: each leaves
+ * the screen as the next expects it. For cases that read or refuse, never for cases that store.
+ */
+function sharedRender(mount: () => Promise<void>) {
+  beforeAll(async () => {
+    sharing = true;
+    stubBrowser();
+    await mount();
+  });
+  afterAll(() => {
+    sharing = false;
+    unmount();
+  });
+}
 
 const bodyRows = () => [...document.querySelectorAll<HTMLElement>(".tx-table tbody tr")];
 const merchants = () => bodyRows().map((row) => row.querySelector(".tx-merchant-text > span")!.textContent);
@@ -84,62 +107,68 @@ async function choose(label: string, option: string, within_: HTMLElement = docu
 }
 
 describe("filters", () => {
-  beforeEach(() =>
+  const fiveTransactions = () =>
     seed([
       t("a", "Landlord LLC", -150000, { category: "Housing", date: "2026-03-01" }),
       t("b", "Payroll", 320000, { category: "Income", date: "2026-03-02", accountId: "chk" }),
       t("c", "Corner Store", 0, { date: "2026-03-03" }),
       t("d", "Venmo", -2500, { category: "", note: "Half the Rent", date: "2026-03-04", accountId: "card", account: "Rewards Card" }),
       t("e", "Old refund", 1000, { category: "Refunds", excluded: true, date: "2026-03-05" }),
-    ]),
-  );
+    ]);
 
-  it("count and net: the count takes every shown transaction, the net leaves out excluded ones", async () => {
-    await show();
-    expect(countText()).toMatch(/^5 transactions · net \+\$1,675\.00$/);
-  });
+  describe("on one render", () => {
+    sharedRender(async () => {
+      fiveTransactions();
+      await show();
+    });
 
-  it.each([
-    ["Money out", ["Venmo", "Landlord LLC"]],
-    ["Money in", ["Old refund", "Payroll"]],
-    ["All", ["Old refund", "Venmo", "Corner Store", "Payroll", "Landlord LLC"]],
-  ])("type %s", async (type, shown) => {
-    await show();
-    await user.click(screen.getByRole("button", { name: type }));
-    expect(screen.getByRole("button", { name: type }).getAttribute("aria-pressed")).toBe("true");
-    expect(merchants()).toEqual(shown);
-  });
+    it("count and net: the count takes every shown transaction, the net leaves out excluded ones", () => {
+      expect(countText()).toMatch(/^5 transactions · net \+\$1,675\.00$/);
+    });
 
-  it("search looks in the note and the category without trimming, in any letter case", async () => {
-    await show();
-    const filter = screen.getByRole("searchbox", { name: "Filter transactions" });
-    const search = async (text: string, shown: string[]) => {
-      fireEvent.change(filter, { target: { value: text } });
-      await waitFor(() => expect(merchants()).toEqual(shown));
-    };
-    await search("rent", ["Venmo"]);
-    await search("UNCATEGORIZED", ["Venmo"]);
-    await search("payroll", ["Payroll"]);
-    await search(" payroll", []);
-    expect(screen.getByText("No results")).toBeTruthy();
-    expect(countText()).toMatch(/^0 transactions · net \$0\.00$/);
+    // The last type is All, as the cases after these expect.
+    it.each([
+      ["Money out", ["Venmo", "Landlord LLC"]],
+      ["Money in", ["Old refund", "Payroll"]],
+      ["All", ["Old refund", "Venmo", "Corner Store", "Payroll", "Landlord LLC"]],
+    ])("type %s", async (type, shown) => {
+      await user.click(screen.getByRole("button", { name: type }));
+      expect(screen.getByRole("button", { name: type }).getAttribute("aria-pressed")).toBe("true");
+      expect(merchants()).toEqual(shown);
+    });
+
+    it("search looks in the note and the category without trimming, in any letter case", async () => {
+      const filter = screen.getByRole("searchbox", { name: "Filter transactions" });
+      const search = async (text: string, shown: string[]) => {
+        fireEvent.change(filter, { target: { value: text } });
+        await waitFor(() => expect(merchants()).toEqual(shown));
+      };
+      await search("rent", ["Venmo"]);
+      await search("UNCATEGORIZED", ["Venmo"]);
+      await search("payroll", ["Payroll"]);
+      await search(" payroll", []);
+      expect(screen.getByText("No results")).toBeTruthy();
+      expect(countText()).toMatch(/^0 transactions · net \$0\.00$/);
+      await search("", ["Old refund", "Venmo", "Corner Store", "Payroll", "Landlord LLC"]);
+    });
+
+    // Leaves the account filter set: the last case of the render.
+    it("category and account filters, with Uncategorized for a transaction without one", async () => {
+      await choose("Category", "Uncategorized");
+      expect(merchants()).toEqual(["Venmo"]);
+      await choose("Category", "All categories");
+      await choose("Account", "Rewards Card ··9911");
+      expect(merchants()).toEqual(["Venmo"]);
+      await choose("Account", "Everyday Checking ··0042");
+      expect(merchants()).toEqual(["Old refund", "Corner Store", "Payroll", "Landlord LLC"]);
+    });
   });
 
   it("starts from the route's search text", async () => {
+    fiveTransactions();
     await show("/transactions?q=LANDLORD");
     expect((screen.getByRole("searchbox", { name: "Filter transactions" }) as HTMLInputElement).value).toBe("LANDLORD");
     expect(merchants()).toEqual(["Landlord LLC"]);
-  });
-
-  it("category and account filters, with Uncategorized for a transaction without one", async () => {
-    await show();
-    await choose("Category", "Uncategorized");
-    expect(merchants()).toEqual(["Venmo"]);
-    await choose("Category", "All categories");
-    await choose("Account", "Rewards Card ··9911");
-    expect(merchants()).toEqual(["Venmo"]);
-    await choose("Account", "Everyday Checking ··0042");
-    expect(merchants()).toEqual(["Old refund", "Corner Store", "Payroll", "Landlord LLC"]);
   });
 
   it("a filter change goes back to the first page", async () => {
@@ -269,20 +298,40 @@ describe("adding by hand", () => {
     return dialog();
   }
 
-  it("money in sets Income, money out clears it again; the button waits for merchant and amount", async () => {
-    seed([]);
-    const form = await open();
-    expect(addButton().disabled).toBe(true);
-    await user.type(within(form).getByRole("textbox", { name: "Merchant" }), "Acme");
-    expect(addButton().disabled).toBe(true);
-    await user.type(within(form).getByRole("spinbutton", { name: "Amount" }), "5");
-    expect(addButton().disabled).toBe(false);
-    const category = () => within(form).getByRole("combobox", { name: "Category" }).textContent;
-    expect(category()).toContain("Detect from merchant");
-    await choose("Type", "Money in", form);
-    expect(category()).toContain("Income");
-    await choose("Type", "Money out", form);
-    expect(category()).toContain("Detect from merchant");
+  describe("on one open dialog", () => {
+    sharedRender(async () => {
+      seed([]);
+      await open();
+    });
+    const amount = () => within(dialog()).getByRole("spinbutton", { name: "Amount" });
+
+    it("money in sets Income, money out clears it again; the button waits for merchant and amount", async () => {
+      const form = dialog();
+      expect(addButton().disabled).toBe(true);
+      await user.type(within(form).getByRole("textbox", { name: "Merchant" }), "Acme");
+      expect(addButton().disabled).toBe(true);
+      await user.type(within(form).getByRole("spinbutton", { name: "Amount" }), "5");
+      expect(addButton().disabled).toBe(false);
+      const category = () => within(form).getByRole("combobox", { name: "Category" }).textContent;
+      expect(category()).toContain("Detect from merchant");
+      await choose("Type", "Money in", form);
+      expect(category()).toContain("Income");
+      await choose("Type", "Money out", form);
+      expect(category()).toContain("Detect from merchant");
+    });
+
+    // On the merchant Acme of the case before, money out.
+    it.each([
+      ["an amount below a cent", "0.001"],
+      ["a zero amount", "0"],
+      ["more than two decimals", "1.234"],
+    ])("refuses %s and stores nothing", async (_label, typed) => {
+      await user.clear(amount());
+      await user.type(amount(), typed);
+      await user.click(addButton());
+      expect(memory.records("transactions")).toEqual([]);
+      expect(dialog()).toBeTruthy();
+    });
   });
 
   it("stores 12.5 money out as -1250 cents, detected from the merchant, on the first account", async () => {
@@ -311,20 +360,6 @@ describe("adding by hand", () => {
     await user.click(addButton());
     await screen.findByText("Transaction added.");
     expect(memory.records("transactions")).toMatchObject([{ account: "Cash", accountId: "", amount: -2000 }]);
-  });
-
-  it.each([
-    ["an amount below a cent", "0.001"],
-    ["a zero amount", "0"],
-    ["more than two decimals", "1.234"],
-  ])("refuses %s and stores nothing", async (_label, amount) => {
-    seed([]);
-    const form = await open();
-    await user.type(within(form).getByRole("textbox", { name: "Merchant" }), "Acme");
-    await user.type(within(form).getByRole("spinbutton", { name: "Amount" }), amount);
-    await user.click(addButton());
-    expect(memory.records("transactions")).toEqual([]);
-    expect(dialog()).toBeTruthy();
   });
 
   it("a failed store keeps the dialog open with what was typed", async () => {
