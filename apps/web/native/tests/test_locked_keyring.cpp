@@ -6,6 +6,7 @@
 #define GCR_API_SUBJECT_TO_CHANGE
 #include <gcr/gcr-base.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -110,6 +111,27 @@ TEST_F(LockedKeyring, AKeyringUnlockedElsewhereWhileThePromptIsOpenOpensTheStore
   AppRun run(folder());
   elsewhere.join();
   EXPECT_TRUE(run.open());
+}
+
+TEST_F(LockedKeyring, AKeyringThatStopsAnsweringWhileThePromptIsOpenFailsAtTheDeadline) {
+  // The person has not answered yet when the keyring hangs: the wait for the person does not
+  // count, but the next look at the collection does, and the call gives up at the deadline
+  // instead of waiting for an answer that cannot come.
+  gcr_mock_prompter_set_delay_msec(15000);
+  gcr_mock_prompter_expect_password_cancel();
+  std::atomic<bool> returned = false;
+  std::thread hang([&] {
+    for (int i = 0; i < 500 && !gcr_mock_prompter_is_prompting(); ++i) std::this_thread::sleep_for(20ms);
+    keyring_->freeze(true);
+    // Thawed after 10 seconds at the latest, so a call that waits on does not hang the test.
+    for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(20ms);
+    keyring_->freeze(false);
+  });
+  AppRun run(folder());
+  returned = true;
+  hang.join();
+  EXPECT_FALSE(run.open());
+  EXPECT_EQ(run.states.get<VaultState>()->open_error, std::string("Keychain: ") + kKeychainNoAnswerText);
 }
 
 TEST_F(LockedKeyring, ADismissedPromptIsAskedAgainByTryAgain) {

@@ -208,7 +208,9 @@ TEST_P(OpenAfterAFailedStart, OpensOnTheNextStatusOnlyWhenTheKeychainFailed) {
   }
 }
 
-void fail_next_read(TestApp& app, const char* text) { app.keychain().fail_nth(MemoryKeychain::Op::Read, 1, text); }
+void fail_next_read(TestApp& app, AppError error) {
+  app.keychain().fail_nth(MemoryKeychain::Op::Read, 1, std::move(error));
+}
 void put_key(TestApp& app, const std::string& entry) {
   app.keychain().put_item("secrets", to_json_text(Json{{"database-key", entry}}));
 }
@@ -216,11 +218,11 @@ void put_key(TestApp& app, const std::string& entry) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenAfterAFailedStart,
     ::testing::Values(
-        RetryCase{"keychain_locked", [](TestApp& app) { fail_next_read(app, kKeychainLockedText); },
+        RetryCase{"keychain_locked", [](TestApp& app) { fail_next_read(app, keychain_locked()); },
                   std::string("Keychain: ") + kKeychainLockedText, true},
-        RetryCase{"keychain_silent", [](TestApp& app) { fail_next_read(app, kKeychainNoAnswerText); },
+        RetryCase{"keychain_silent", [](TestApp& app) { fail_next_read(app, keychain_no_answer()); },
                   std::string("Keychain: ") + kKeychainNoAnswerText, true},
-        RetryCase{"no_keyring_service", [](TestApp& app) { fail_next_read(app, kKeychainNoServiceText); },
+        RetryCase{"no_keyring_service", [](TestApp& app) { fail_next_read(app, keychain_no_service()); },
                   std::string("Keychain: ") + kKeychainNoServiceText, true},
         RetryCase{"keychain_item_damaged", [](TestApp& app) { app.keychain().put_item("secrets", "[1]"); },
                   "Keychain: Tallybrook's keychain item is damaged", true},
@@ -230,6 +232,36 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"key_of_wrong_length", [](TestApp& app) { put_key(app, std::string(62, 'a')); },
                   "Keychain: The stored key has the wrong length", false},
         RetryCase{"another_key", [](TestApp& app) { put_key(app, std::string(64, '7')); }, kWrongKey, false}),
+    test::LabelOf());
+
+// The retry decision reads the error's kind and fault, never its text: a keychain whose own text
+// happens to read like the store's sentence about a damaged key is still worth asking again.
+struct RetryDecision {
+  std::string label;
+  AppError error;
+  bool worth_retrying;
+};
+
+class OpenWorthRetrying : public ::testing::TestWithParam<RetryDecision> {};
+
+TEST_P(OpenWorthRetrying, ByTheKindOfFailure) {
+  EXPECT_EQ(open_worth_retrying(GetParam().error), GetParam().worth_retrying);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenWorthRetrying,
+    ::testing::Values(
+        RetryDecision{"keychain_locked", keychain_locked(), true},
+        RetryDecision{"keychain_silent", keychain_no_answer(), true},
+        RetryDecision{"no_keyring_service", keychain_no_service(), true},
+        RetryDecision{"no_session_bus", keychain_no_bus(), true},
+        RetryDecision{"keychain_refused", AppError::keychain("The stored key is damaged"), true},
+        RetryDecision{"item_damaged",
+                      AppError::keychain("Tallybrook's keychain item is damaged", KeychainFault::ItemDamaged), true},
+        RetryDecision{"key_damaged", AppError::keychain("any text", KeychainFault::BadKey), false},
+        RetryDecision{"key_missing", AppError::locked(kMissingKey), false},
+        RetryDecision{"another_key", AppError::locked(kWrongKey), false},
+        RetryDecision{"database", AppError::database(SQLITE_IOERR, "disk I/O error"), false}),
     test::LabelOf());
 
 TEST(StoreOpen, GuardsBeforeAnyOpenSayTheDatabaseIsNotOpen) {

@@ -1,9 +1,10 @@
 // The account commands. Results are not read: the screens reload the status instead.
-import { callCommand, type CommandName } from "./command";
+import { callCommand } from "./command";
+import type { CommandArgsParam, CommandName } from "./commands";
 import { recordCache } from "./record-store";
 
-const run = async (command: CommandName, args?: Record<string, unknown>) => {
-  await callCommand<unknown>(command, args);
+const run = async <C extends CommandName>(command: C, ...args: CommandArgsParam<C>) => {
+  await callCommand(command, ...args);
 };
 
 export const accountApi = {

@@ -38,8 +38,36 @@ describe("callCommand", () => {
     const listener = () => order.push("signed-out");
     sessionEvents.addEventListener("signed-out", listener);
     invoke.mockRejectedValueOnce({ kind: "error", error: { code: "signed_out", message: "Sign in again." } });
-    await callCommand("bank_sync").catch((e: InstanceType<typeof CommandError>) => order.push(`${e.code}: ${e.message}`));
+    await callCommand("bank_sync", { connectionId: "c1" }).catch((e: InstanceType<typeof CommandError>) => order.push(`${e.code}: ${e.message}`));
     sessionEvents.removeEventListener("signed-out", listener);
     expect(order).toEqual(["signed-out", "signed_out: Sign in again."]);
+  });
+});
+
+describe("the command table's types", () => {
+  // The typecheck is the test: each marked call must fail to compile. At run time the calls go to
+  // the mocked bridge and their failures are dropped.
+  it("refuses a missing or wrong argument and a result read as the wrong type", async () => {
+    invoke.mockResolvedValue(null);
+    const calls = [
+      // @ts-expect-error `unlock` needs its passcode.
+      callCommand("unlock"),
+      // @ts-expect-error `unlock` takes no `code`.
+      callCommand("unlock", { code: "1234" }),
+      // @ts-expect-error `records_delete` takes the id as text.
+      callCommand("records_delete", { resource: "accounts", id: 7 }),
+      // @ts-expect-error `app_status` takes no arguments.
+      callCommand("app_status", { id: "x" }),
+      // @ts-expect-error the options come after the arguments.
+      callCommand("lock", { signsOut: false }),
+      // @ts-expect-error no such command.
+      callCommand("records_clear"),
+    ];
+    // @ts-expect-error `app_status` answers the status, not text.
+    const status: string = await callCommand("app_status");
+    // @ts-expect-error `records_put` answers the number written.
+    const written: boolean = await callCommand("records_put", { resource: "accounts", records: [] });
+    await Promise.allSettled(calls);
+    expect([status, written]).toEqual([null, null]);
   });
 });

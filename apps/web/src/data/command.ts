@@ -1,5 +1,6 @@
 // The one road to the native side: a command by name with one argument object.
 import { invoke, type BridgeRejection } from "./bridge";
+import type { CommandClientParams, CommandName, CommandResult } from "./commands";
 import { sessionEvents } from "./events";
 
 /** The error of every failed command. */
@@ -33,15 +34,7 @@ export function toCommandError(rejection: unknown, fireSignedOut = true): Comman
   return new CommandError(message, code, retry);
 }
 
-/** The native commands: the page reaches the native side through these names only. */
-export type CommandName =
-  | "app_status" | "profile_save" | "lock" | "unlock" | "passcode_set" | "erase_all_data"
-  | "records_all" | "records_put" | "records_delete" | "export_save"
-  | "account_sign_up" | "account_confirm" | "account_resend_code" | "account_sign_in" | "account_forgot_password"
-  | "account_reset_password" | "account_sign_out" | "account_delete"
-  | "bank_config" | "bank_config_set" | "bank_connections" | "bank_link_start" | "bank_link_poll" | "bank_sync"
-  | "bank_commit" | "bank_disconnect"
-  | "ai_share_status" | "ai_share_set" | "ai_share_clear";
+export type { CommandArgs, CommandCall, CommandName, CommandResult, Commands } from "./commands";
 
 export interface CallOptions {
   /**
@@ -51,12 +44,16 @@ export interface CallOptions {
   signsOut?: boolean;
 }
 
-/** Calls a native command and returns its result; every failure is a `CommandError`. */
-export async function callCommand<T = unknown>(
-  command: CommandName, args: Record<string, unknown> = {}, { signsOut = true }: CallOptions = {},
-): Promise<T> {
+/**
+ * Calls a native command and returns its result; every failure is a `CommandError`. The argument
+ * object may be left out for a command whose keys are all optional; the options come after it.
+ */
+export async function callCommand<C extends CommandName>(
+  command: C, ...call: CommandClientParams<C, CallOptions>
+): Promise<CommandResult<C>> {
+  const [args = {}, { signsOut = true } = {}] = call as unknown as [Record<string, unknown>?, CallOptions?];
   try {
-    return await invoke<T>(command, args);
+    return await invoke<CommandResult<C>>(command, args);
   } catch (rejection) {
     const error = toCommandError(rejection, signsOut);
     throw signsOut ? error : new CommandError(error.message, error.code);

@@ -1,5 +1,6 @@
 // The raw record store: one native command per operation, money in cents.
-import { callCommand, type CommandName } from "./command";
+import { callCommand } from "./command";
+import type { CommandArgsParam, CommandCall, CommandName } from "./commands";
 import { recordEvents, sessionEvents } from "./events";
 import { withRecordCache, type RecordCacheControl } from "./record-cache";
 import type { StoredRecord } from "./schema";
@@ -18,21 +19,20 @@ export interface RecordStore {
   remove(resource: string, id: string): Promise<void>;
 }
 
-type Call = <T>(command: CommandName, args?: Record<string, unknown>) => Promise<T>;
-
 /** A record store over the given command call (the command client by default). */
-export function createRecordStore(call: Call = callCommand): RecordStore {
-  const done = async (command: CommandName, args?: Record<string, unknown>) => {
-    await call<unknown>(command, args);
+export function createRecordStore(call: CommandCall = callCommand): RecordStore {
+  const done = async <C extends CommandName>(command: C, ...args: CommandArgsParam<C>) => {
+    await call(command, ...args);
   };
   return {
-    status: () => call<AppStatus>("app_status"),
+    status: () => call("app_status"),
     saveProfile: (name) => done("profile_save", { name }),
     unlock: (passcode) => done("unlock", { passcode }),
     lock: () => done("lock"),
     setPasscode: (passcode) => done("passcode_set", { passcode }),
     eraseAllData: () => done("erase_all_data"),
-    all: async (resource) => (await call<StoredRecord[] | null>("records_all", { resource })) ?? [],
+    // An empty answer reads as null.
+    all: async (resource) => (await call("records_all", { resource })) ?? [],
     put: (resource, records) => done("records_put", { resource, records }),
     remove: (resource, id) => done("records_delete", { resource, id }),
   };

@@ -21,7 +21,11 @@ AppError AppError::service(std::string code, std::string message) {
   return {ErrorKind::Service, std::move(code), std::move(message)};
 }
 
-AppError AppError::keychain(std::string text) { return {ErrorKind::Keychain, {}, std::move(text)}; }
+AppError AppError::keychain(std::string text, KeychainFault fault) {
+  AppError e{ErrorKind::Keychain, {}, std::move(text)};
+  e.fault_ = fault;
+  return e;
+}
 
 AppError AppError::database(int result_code, std::string message) {
   AppError e{ErrorKind::Database, {}, std::move(message)};

@@ -23,6 +23,18 @@ enum class ErrorKind : std::uint8_t {
   Io,
 };
 
+// What a Keychain error is about, set where the error is made, so that callers that react to
+// some of them test this code and never the text.
+enum class KeychainFault : std::uint8_t {
+  Refused,      // the keychain refused or failed the call (its own text)
+  Locked,       // the keychain is locked, or the person dismissed its unlock prompt
+  NoAnswer,     // the keychain service did not answer in time
+  NoService,    // no keychain service is running
+  NoBus,        // there is no session bus to reach a keychain service on
+  ItemDamaged,  // the item that holds the secrets does not read
+  BadKey,       // a key kept there is damaged or of the wrong length
+};
+
 // A tagged error: each kind carries its own payload (see the factory functions).
 class AppError {
  public:
@@ -36,8 +48,8 @@ class AppError {
   [[nodiscard]] static AppError relay(std::string code, std::string message);
   // A coded failure from the account service or the application's own checks.
   [[nodiscard]] static AppError service(std::string code, std::string message);
-  // A keychain failure with the keychain's (or the key store's) own text.
-  [[nodiscard]] static AppError keychain(std::string text);
+  // A keychain failure with the keychain's (or the key store's) own text and what it is about.
+  [[nodiscard]] static AppError keychain(std::string text, KeychainFault fault = KeychainFault::Refused);
   // A database engine failure: its extended result code and message.
   [[nodiscard]] static AppError database(int result_code, std::string message);
   // JSON text or a JSON value that does not read as it should.
@@ -55,6 +67,8 @@ class AppError {
   [[nodiscard]] std::uint64_t retry_in_seconds() const noexcept { return seconds_; }
   // The engine's extended result code, for Database.
   [[nodiscard]] int database_code() const noexcept { return db_code_; }
+  // What a Keychain error is about (Refused for the other kinds).
+  [[nodiscard]] KeychainFault keychain_fault() const noexcept { return fault_; }
 
  private:
   AppError(ErrorKind kind, std::string code, std::string text) noexcept
@@ -65,6 +79,7 @@ class AppError {
   std::string text_;
   std::uint64_t seconds_ = 0;
   int db_code_ = 0;
+  KeychainFault fault_ = KeychainFault::Refused;
 };
 
 // Builds a Service error from a code and a message.

@@ -17,9 +17,9 @@ Result<KeyStore::Cache*> KeyStore::load() {
   Cache cache;
   if (*item) {
     auto value = read_json(**item);
-    if (!value || !value->is_object()) return fail(AppError::keychain(kDamaged));
+    if (!value || !value->is_object()) return fail(AppError::keychain(kDamaged, KeychainFault::ItemDamaged));
     for (auto& [name, text] : value->items()) {
-      if (!text.is_string()) return fail(AppError::keychain(kDamaged));
+      if (!text.is_string()) return fail(AppError::keychain(kDamaged, KeychainFault::ItemDamaged));
       cache.entries.emplace(name, text.get<std::string>());
     }
   }

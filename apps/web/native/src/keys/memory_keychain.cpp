@@ -11,7 +11,7 @@ std::optional<AppError> MemoryKeychain::take_failure(Op op) {
   Failure& failure = failures_[index(op)];
   if (failure.always || (failure.at != 0 && failure.at == count)) {
     if (!failure.always) failure.at = 0;
-    return AppError::keychain(failure.text);
+    return failure.error;
   }
   return std::nullopt;
 }
@@ -38,15 +38,21 @@ Result<void> MemoryKeychain::delete_item(std::string_view account) {
   return {};
 }
 
-void MemoryKeychain::fail_nth(Op op, std::size_t nth, std::string text) {
+void MemoryKeychain::fail_nth(Op op, std::size_t nth, AppError error) {
   std::lock_guard guard(mutex_);
-  failures_[index(op)] = Failure{calls_[index(op)] + nth, false, std::move(text)};
+  failures_[index(op)] = Failure{calls_[index(op)] + nth, false, std::move(error)};
 }
 
-void MemoryKeychain::fail_all(Op op, std::string text) {
-  std::lock_guard guard(mutex_);
-  failures_[index(op)] = Failure{0, true, std::move(text)};
+void MemoryKeychain::fail_nth(Op op, std::size_t nth, std::string text) {
+  fail_nth(op, nth, AppError::keychain(std::move(text)));
 }
+
+void MemoryKeychain::fail_all(Op op, AppError error) {
+  std::lock_guard guard(mutex_);
+  failures_[index(op)] = Failure{0, true, std::move(error)};
+}
+
+void MemoryKeychain::fail_all(Op op, std::string text) { fail_all(op, AppError::keychain(std::move(text))); }
 
 std::size_t MemoryKeychain::calls(Op op) const {
   std::lock_guard guard(mutex_);

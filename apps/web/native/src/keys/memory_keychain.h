@@ -21,10 +21,14 @@ class MemoryKeychain final : public Keychain {
   Result<void> write_item(std::string_view account, std::string_view password) override;
   Result<void> delete_item(std::string_view account) override;
 
-  // The `nth` next call of `op` (1 = the very next one) fails with `text`; other calls go on.
+  // The `nth` next call of `op` (1 = the very next one) fails with `error`; other calls go on.
+  void fail_nth(Op op, std::size_t nth, AppError error);
+  // The same, failing with the keychain's own `text`.
   void fail_nth(Op op, std::size_t nth, std::string text = "The keychain refused the request");
-  // Every call of `op` from now on fails (a locked or absent keychain).
-  void fail_all(Op op, std::string text = "The keychain is locked");
+  // Every call of `op` from now on fails with `error` (a locked or absent keychain).
+  void fail_all(Op op, AppError error = keychain_locked());
+  // The same, failing with the keychain's own `text`.
+  void fail_all(Op op, std::string text);
   // Calls of `op` made so far.
   [[nodiscard]] std::size_t calls(Op op) const;
 
@@ -37,7 +41,7 @@ class MemoryKeychain final : public Keychain {
   struct Failure {
     std::size_t at = 0;  // fail when the call count reaches this; 0 = none
     bool always = false;
-    std::string text;
+    std::optional<AppError> error;
   };
   std::optional<AppError> take_failure(Op op);
 

@@ -3,7 +3,7 @@
 //
 // Every item of this system carries the service `kKeychainService`; the account names the item.
 // A missing item is a value (none), never a failure; every failure is a Keychain AppError with
-// the keychain's own text.
+// the keychain's own text, and with the fault it is about for the failures below.
 
 #include <optional>
 #include <string>
@@ -26,6 +26,18 @@ inline constexpr const char* kKeychainNoServiceText =
 inline constexpr const char* kKeychainNoBusText =
     "There is no desktop session bus, so the keyring can't be reached. Start Tallybrook from your desktop "
     "session, then try again.";
+
+// The failures above, each with its fault.
+[[nodiscard]] inline AppError keychain_locked() {
+  return AppError::keychain(kKeychainLockedText, KeychainFault::Locked);
+}
+[[nodiscard]] inline AppError keychain_no_answer() {
+  return AppError::keychain(kKeychainNoAnswerText, KeychainFault::NoAnswer);
+}
+[[nodiscard]] inline AppError keychain_no_service() {
+  return AppError::keychain(kKeychainNoServiceText, KeychainFault::NoService);
+}
+[[nodiscard]] inline AppError keychain_no_bus() { return AppError::keychain(kKeychainNoBusText, KeychainFault::NoBus); }
 
 class Keychain {
  public:

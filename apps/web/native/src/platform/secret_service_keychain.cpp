@@ -2,11 +2,10 @@
 
 #include <libsecret/secret.h>
 
-#include <condition_variable>
-#include <thread>
 #include <utility>
 
 #include "core/text.h"
+#include "platform/call_deadline.h"
 #include "platform/gobject_ref.h"
 
 namespace tb {
@@ -39,64 +38,6 @@ const SecretSchema* item_schema() {
   return &schema;
 }
 
-// Cancels `cancellable` when the limit passes while it counts. It stops counting while the
-// person answers the unlock prompt and counts the whole limit again afterwards.
-class Deadline {
- public:
-  explicit Deadline(std::chrono::milliseconds limit)
-      : limit_(limit), cancellable_(g_cancellable_new()), until_(std::chrono::steady_clock::now() + limit) {
-    watcher_ = std::thread([this] {
-      std::unique_lock lock(mutex_);
-      while (!done_) {
-        if (!counting_) {
-          changed_.wait(lock);
-        } else if (changed_.wait_until(lock, until_) == std::cv_status::timeout && counting_ && !done_ &&
-                   std::chrono::steady_clock::now() >= until_) {
-          g_cancellable_cancel(cancellable_);
-          return;
-        }
-      }
-    });
-  }
-  ~Deadline() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    changed_.notify_all();
-    watcher_.join();
-    g_object_unref(cancellable_);
-  }
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
-
-  [[nodiscard]] GCancellable* cancellable() const { return cancellable_; }
-  [[nodiscard]] bool expired() const { return g_cancellable_is_cancelled(cancellable_) != FALSE; }
-  [[nodiscard]] std::chrono::milliseconds limit() const { return limit_; }
-
-  void pause() { set_counting(false); }
-  void restart() { set_counting(true); }
-
- private:
-  void set_counting(bool counting) {
-    {
-      std::lock_guard lock(mutex_);
-      counting_ = counting;
-      until_ = std::chrono::steady_clock::now() + limit_;
-    }
-    changed_.notify_all();
-  }
-
-  std::chrono::milliseconds limit_;
-  GCancellable* cancellable_;
-  std::mutex mutex_;  // guards done_, counting_ and until_
-  std::condition_variable changed_;
-  bool done_ = false;
-  bool counting_ = true;
-  std::chrono::steady_clock::time_point until_;
-  std::thread watcher_;
-};
-
 bool timed_out(const GError* error) {
   return error != nullptr && (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
                               g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
@@ -112,8 +53,8 @@ bool service_missing(const GError* error) {
 
 // The user's words for a failed D-Bus exchange; the bus's own messages name its internals.
 AppError bus_failure(const GError* error, bool deadline_passed, const char* fallback) {
-  if (deadline_passed || timed_out(error)) return AppError::keychain(kKeychainNoAnswerText);
-  if (service_missing(error)) return AppError::keychain(kKeychainNoServiceText);
+  if (deadline_passed || timed_out(error)) return keychain_no_answer();
+  if (service_missing(error)) return keychain_no_service();
   if (error != nullptr && error->message != nullptr && *error->message != '\0')
     return AppError::keychain(error->message);
   return AppError::keychain(fallback);
@@ -121,9 +62,44 @@ AppError bus_failure(const GError* error, bool deadline_passed, const char* fall
 
 // A call's GError, turned into a Keychain failure.
 struct ErrorSlot : GErrorSlot {
-  [[nodiscard]] AppError take(const Deadline& deadline, const char* fallback) const {
+  [[nodiscard]] AppError take(const CallDeadline& deadline, const char* fallback) const {
     return bus_failure(get(), deadline.expired(), fallback);
   }
+};
+
+// The main context one call runs, the calling thread's default while the call lasts, and the
+// call's deadline on it. Every step of the call is begun asynchronously and waited for by running
+// the context, so the deadline can cancel whichever step is under way.
+class CallLoop {
+ public:
+  CallLoop(GMainContext* context, std::chrono::milliseconds limit) : context_(context), deadline_(context, limit) {
+    g_main_context_push_thread_default(context_);
+  }
+  ~CallLoop() { g_main_context_pop_thread_default(context_); }
+  CallLoop(const CallLoop&) = delete;
+  CallLoop& operator=(const CallLoop&) = delete;
+
+  [[nodiscard]] GMainContext* context() const { return context_; }
+  [[nodiscard]] CallDeadline& deadline() { return deadline_; }
+  [[nodiscard]] GCancellable* cancellable() const { return deadline_.cancellable(); }
+
+  // Begins a step with `start(callback, data)` and runs the context until the step has finished,
+  // giving the result for the step's finish function. A cancelled step finishes too.
+  template <class Start>
+  GObjectRef<GAsyncResult> await(Start&& start) {
+    GAsyncResult* result = nullptr;
+    std::forward<Start>(start)(
+        +[](GObject*, GAsyncResult* done, gpointer slot) {
+          *static_cast<GAsyncResult**>(slot) = G_ASYNC_RESULT(g_object_ref(done));
+        },
+        static_cast<gpointer>(&result));
+    while (result == nullptr) g_main_context_iteration(context_, TRUE);
+    return GObjectRef<GAsyncResult>(result);
+  }
+
+ private:
+  GMainContext* context_;
+  CallDeadline deadline_;
 };
 
 // Owns one reference to a GVariant.
@@ -149,21 +125,23 @@ struct Attributes {
   Attributes& operator=(const Attributes&) = delete;
 };
 
-// One method call to the service, bounded by `limit` on its own.
-Result<VariantRef> call_service(GDBusConnection* bus, const char* path, const char* interface, const char* method,
-                                GVariant* parameters, const GVariantType* reply_type, std::chrono::milliseconds limit) {
+// One method call to the service. The call's deadline bounds it, not a time-out of the bus's own.
+Result<VariantRef> call_service(CallLoop& loop, GDBusConnection* bus, const char* path, const char* interface,
+                                const char* method, GVariant* parameters, const GVariantType* reply_type) {
+  auto done = loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+    g_dbus_connection_call(bus, kSecretsName, path, interface, method, parameters, reply_type,
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, loop.cancellable(), callback, data);
+  });
   ErrorSlot slot;
-  VariantRef reply{g_dbus_connection_call_sync(bus, kSecretsName, path, interface, method, parameters, reply_type,
-                                               G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<gint>(limit.count()),
-                                               nullptr, slot.out())};
-  if (reply.ptr == nullptr) return fail(bus_failure(slot.get(), false, "The keychain service could not be asked"));
+  VariantRef reply{g_dbus_connection_call_finish(bus, done.get(), slot.out())};
+  if (reply.ptr == nullptr) return fail(slot.take(loop.deadline(), "The keychain service could not be asked"));
   return reply;
 }
 
 // The default collection's object path; none when the keyring has no default collection.
-Result<std::optional<std::string>> default_collection(GDBusConnection* bus, std::chrono::milliseconds limit) {
-  auto reply = call_service(bus, kServicePath, kServiceInterface, "ReadAlias", g_variant_new("(s)", "default"),
-                            G_VARIANT_TYPE("(o)"), limit);
+Result<std::optional<std::string>> default_collection(CallLoop& loop, GDBusConnection* bus) {
+  auto reply = call_service(loop, bus, kServicePath, kServiceInterface, "ReadAlias", g_variant_new("(s)", "default"),
+                            G_VARIANT_TYPE("(o)"));
   if (!reply) return fail(std::move(reply.error()));
   const char* path = nullptr;
   g_variant_get(reply->ptr, "(&o)", &path);
@@ -172,9 +150,9 @@ Result<std::optional<std::string>> default_collection(GDBusConnection* bus, std:
 }
 
 // Asks the service afresh, not libsecret's cached proxy, which may not have seen an unlock yet.
-Result<bool> collection_locked(GDBusConnection* bus, const std::string& path, std::chrono::milliseconds limit) {
-  auto reply = call_service(bus, path.c_str(), "org.freedesktop.DBus.Properties", "Get",
-                            g_variant_new("(ss)", kCollectionInterface, "Locked"), G_VARIANT_TYPE("(v)"), limit);
+Result<bool> collection_locked(CallLoop& loop, GDBusConnection* bus, const std::string& path) {
+  auto reply = call_service(loop, bus, path.c_str(), "org.freedesktop.DBus.Properties", "Get",
+                            g_variant_new("(ss)", kCollectionInterface, "Locked"), G_VARIANT_TYPE("(v)"));
   if (!reply) return fail(std::move(reply.error()));
   GVariant* boxed = nullptr;
   g_variant_get(reply->ptr, "(v)", &boxed);
@@ -184,13 +162,12 @@ Result<bool> collection_locked(GDBusConnection* bus, const std::string& path, st
   return locked;
 }
 
-// Waits for the prompt's Completed signal, looking at the collection meanwhile: it may be
-// unlocked elsewhere, and a service that stops answering must not be waited for.
+// Waits for the prompt's Completed signal on the call's context, looking at the collection
+// meanwhile: it may be unlocked elsewhere, and a service that stops answering must not be waited for.
 class PromptWait {
  public:
-  PromptWait(GDBusConnection* bus, std::string prompt) : bus_(bus), prompt_(std::move(prompt)) {
-    context_ = g_main_context_new();
-    g_main_context_push_thread_default(context_);
+  PromptWait(GMainContext* context, GDBusConnection* bus, std::string prompt)
+      : context_(context), bus_(bus), prompt_(std::move(prompt)) {
     // Subscribed before the prompt is shown, so its answer cannot be missed.
     subscription_ = g_dbus_connection_signal_subscribe(
         bus_, nullptr, kPromptInterface, "Completed", prompt_.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
@@ -210,11 +187,9 @@ class PromptWait {
   }
   ~PromptWait() {
     g_dbus_connection_signal_unsubscribe(bus_, subscription_);
-    // Signals queued for us after the last look are dropped with the context.
+    // Signals queued for us after the last look are let go while this wait still exists.
     while (g_main_context_iteration(context_, FALSE)) {
     }
-    g_main_context_pop_thread_default(context_);
-    g_main_context_unref(context_);
   }
   PromptWait(const PromptWait&) = delete;
   PromptWait& operator=(const PromptWait&) = delete;
@@ -240,60 +215,65 @@ class PromptWait {
   [[nodiscard]] bool dismissed() const { return dismissed_; }
 
  private:
+  GMainContext* context_;
   GDBusConnection* bus_;
   std::string prompt_;
-  GMainContext* context_ = nullptr;
   guint subscription_ = 0;
   bool completed_ = false;
   bool dismissed_ = false;
 };
 
+// Counts the whole limit again once the prompt is over, however it ended.
+struct RestartWhenDone {
+  CallDeadline& deadline;
+  ~RestartWhenDone() { deadline.restart(); }
+};
+
 // Unlocks the collection at `path` through the service: the desktop asks the person for the
-// keyring's password. Each D-Bus call has the deadline; the person typing does not.
-Result<void> unlock_collection(GDBusConnection* bus, const std::string& path, Deadline& deadline,
+// keyring's password. The deadline bounds every exchange with the service, each with the whole
+// limit while the prompt is open; it does not count while the person is typing.
+Result<void> unlock_collection(CallLoop& loop, GDBusConnection* bus, const std::string& path,
                                std::chrono::milliseconds poll) {
-  const auto limit = deadline.limit();
   GVariantBuilder objects;
   g_variant_builder_init(&objects, G_VARIANT_TYPE("ao"));
   g_variant_builder_add(&objects, "o", path.c_str());
-  auto reply = call_service(bus, kServicePath, kServiceInterface, "Unlock", g_variant_new("(ao)", &objects),
-                            G_VARIANT_TYPE("(aoo)"), limit);
+  auto reply = call_service(loop, bus, kServicePath, kServiceInterface, "Unlock", g_variant_new("(ao)", &objects),
+                            G_VARIANT_TYPE("(aoo)"));
   if (!reply) return fail(std::move(reply.error()));
   const char* prompt = nullptr;
   g_variant_get(reply->ptr, "(@ao&o)", nullptr, &prompt);
   if (prompt == nullptr || std::string_view(prompt) == "/") {
-    auto locked = collection_locked(bus, path, limit);
+    auto locked = collection_locked(loop, bus, path);
     if (!locked) return fail(std::move(locked.error()));
-    if (*locked) return fail(AppError::keychain(kKeychainLockedText));
+    if (*locked) return fail(keychain_locked());
     return {};
   }
 
-  deadline.pause();
-  PromptWait wait(bus, prompt);
+  CallDeadline& deadline = loop.deadline();
+  RestartWhenDone restart_after{deadline};
+  PromptWait wait(loop.context(), bus, prompt);
+  deadline.restart();
   // The window id is unknown here; the prompt then stands on its own.
-  if (auto shown = call_service(bus, prompt, kPromptInterface, "Prompt", g_variant_new("(s)", ""), nullptr, limit);
+  if (auto shown = call_service(loop, bus, prompt, kPromptInterface, "Prompt", g_variant_new("(s)", ""), nullptr);
       !shown) {
-    deadline.restart();
     return fail(std::move(shown.error()));
   }
   while (!wait.completed()) {
+    deadline.pause();
     wait.wait_for(poll);
+    deadline.restart();
     if (wait.completed()) break;
-    auto locked = collection_locked(bus, path, limit);
-    if (!locked || !*locked) {
-      // Unlocked elsewhere, or the service went away. The prompt is left to the person: asking
-      // the service to dismiss it while it is shown can bring gnome-keyring down.
-      deadline.restart();
-      if (!locked) return fail(std::move(locked.error()));
-      return {};
-    }
+    auto locked = collection_locked(loop, bus, path);
+    // Unlocked elsewhere, or the service went away. The prompt is left to the person: asking
+    // the service to dismiss it while it is shown can bring gnome-keyring down.
+    if (!locked) return fail(std::move(locked.error()));
+    if (!*locked) return {};
   }
-  deadline.restart();
   if (!wait.dismissed()) return {};
   // Dismissed, perhaps just after the keyring was unlocked elsewhere.
-  auto locked = collection_locked(bus, path, limit);
+  auto locked = collection_locked(loop, bus, path);
   if (!locked) return fail(std::move(locked.error()));
-  if (*locked) return fail(AppError::keychain(kKeychainLockedText));
+  if (*locked) return fail(keychain_locked());
   return {};
 }
 
@@ -303,32 +283,44 @@ struct ItemList {
   ~ItemList() { g_list_free_full(items, g_object_unref); }
 };
 
-Result<void> search(SecretService* service, const Attributes& attributes, const Deadline& deadline, ItemList& out) {
+Result<void> search(CallLoop& loop, SecretService* service, const Attributes& attributes, ItemList& out) {
+  auto done = loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+    secret_service_search(service, item_schema(), attributes.table, SECRET_SEARCH_ALL, loop.cancellable(), callback,
+                          data);
+  });
   ErrorSlot slot;
-  out.items = secret_service_search_sync(service, item_schema(), attributes.table, SECRET_SEARCH_ALL,
-                                         deadline.cancellable(), slot.out());
-  if (slot.get() != nullptr) return fail(slot.take(deadline, "The keychain could not be searched"));
+  out.items = secret_service_search_finish(service, done.get(), slot.out());
+  if (slot.get() != nullptr) return fail(slot.take(loop.deadline(), "The keychain could not be searched"));
   for (GList* at = out.items; at != nullptr; at = at->next) {
-    if (secret_item_get_locked(SECRET_ITEM(at->data)) != FALSE) return fail(AppError::keychain(kKeychainLockedText));
+    if (secret_item_get_locked(SECRET_ITEM(at->data)) != FALSE) return fail(keychain_locked());
   }
   return {};
 }
 
 }  // namespace
 
+struct SecretServiceKeychain::MainContext {
+  GMainContext* context = g_main_context_new();
+  MainContext() = default;
+  MainContext(const MainContext&) = delete;
+  MainContext& operator=(const MainContext&) = delete;
+  ~MainContext() { g_main_context_unref(context); }
+};
+
 struct SecretServiceKeychain::Connection {
   GObjectRef<GDBusConnection> bus;
   GObjectRef<SecretService> service;  // declared last, so dropped before the bus it runs on
 };
 
-// One keychain call: the service (connected on first use) and the call's deadline.
+// One keychain call: the service (connected on first use), run on the keychain's main context
+// under the call's deadline.
 struct SecretServiceCall {
   SecretServiceKeychain& owner;
   std::unique_lock<std::mutex> guard;
-  Deadline deadline;
+  CallLoop loop;
 
   explicit SecretServiceCall(SecretServiceKeychain& keychain)
-      : owner(keychain), guard(keychain.mutex_), deadline(keychain.options_.deadline) {}
+      : owner(keychain), guard(keychain.mutex_), loop(keychain.context_->context, keychain.options_.deadline) {}
 
   // The failure every call repeats for a while after the service was silent or the person said no.
   [[nodiscard]] std::optional<AppError> quiet() const {
@@ -340,25 +332,38 @@ struct SecretServiceCall {
     if (owner.connection_) return owner.connection_->service.get();
     auto connection = std::make_unique<SecretServiceKeychain::Connection>();
     ErrorSlot slot;
-    const auto flags = static_cast<SecretServiceFlags>(SECRET_SERVICE_OPEN_SESSION | SECRET_SERVICE_LOAD_COLLECTIONS);
     // The session bus is shared with the rest of the process; losing it must not end the process.
-    connection->bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.cancellable(), slot.out()));
+    auto bus = loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+      g_bus_get(G_BUS_TYPE_SESSION, loop.cancellable(), callback, data);
+    });
+    connection->bus.reset(g_bus_get_finish(bus.get(), slot.out()));
     if (!connection->bus) {
-      if (deadline.expired()) return fail(AppError::keychain(kKeychainNoAnswerText));
-      return fail(AppError::keychain(kKeychainNoBusText));
+      if (loop.deadline().expired()) return fail(keychain_no_answer());
+      return fail(keychain_no_bus());
     }
     g_dbus_connection_set_exit_on_close(connection->bus.get(), FALSE);
     // A service of our own rather than libsecret's shared one, so a dropped connection is
     // replaced by the next call instead of being kept for the life of the process.
-    connection->service.reset(
-        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, flags, deadline.cancellable(), slot.out()));
-    if (!connection->service) return fail(slot.take(deadline, "The keychain service could not be reached"));
-    if (secret_service_ensure_session_sync(connection->service.get(), deadline.cancellable(), slot.out()) == FALSE ||
-        secret_service_load_collections_sync(connection->service.get(), deadline.cancellable(), slot.out()) == FALSE) {
-      return fail(slot.take(deadline, "The keychain session could not be opened"));
+    const auto flags = static_cast<SecretServiceFlags>(SECRET_SERVICE_OPEN_SESSION | SECRET_SERVICE_LOAD_COLLECTIONS);
+    auto opened = loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+      secret_service_open(SECRET_TYPE_SERVICE, nullptr, flags, loop.cancellable(), callback, data);
+    });
+    connection->service.reset(secret_service_open_finish(opened.get(), slot.out()));
+    if (!connection->service) return fail(slot.take(loop.deadline(), "The keychain service could not be reached"));
+    SecretService* service = connection->service.get();
+    auto session = loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+      secret_service_ensure_session(service, loop.cancellable(), callback, data);
+    });
+    bool ready = secret_service_ensure_session_finish(service, session.get(), slot.out()) != FALSE;
+    if (ready) {
+      auto collections = loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+        secret_service_load_collections(service, loop.cancellable(), callback, data);
+      });
+      ready = secret_service_load_collections_finish(service, collections.get(), slot.out()) != FALSE;
     }
+    if (!ready) return fail(slot.take(loop.deadline(), "The keychain session could not be opened"));
     owner.connection_ = std::move(connection);
-    return owner.connection_->service.get();
+    return service;
   }
 
   // The service with its default collection unlocked, asking the person when it is locked. A
@@ -367,13 +372,13 @@ struct SecretServiceCall {
     auto opened = service();
     if (!opened) return opened;
     GDBusConnection* bus = owner.connection_->bus.get();
-    auto path = default_collection(bus, deadline.limit());
+    auto path = default_collection(loop, bus);
     if (!path) return fail(std::move(path.error()));
     if (!*path) return opened;
-    auto locked = collection_locked(bus, **path, deadline.limit());
+    auto locked = collection_locked(loop, bus, **path);
     if (!locked) return fail(std::move(locked.error()));
     if (!*locked) return opened;
-    if (auto done = unlock_collection(bus, **path, deadline, owner.options_.prompt_poll); !done) {
+    if (auto done = unlock_collection(loop, bus, **path, owner.options_.prompt_poll); !done) {
       return fail(std::move(done.error()));
     }
     // libsecret's proxies still show the collection and its items as they were: start afresh.
@@ -389,10 +394,11 @@ struct SecretServiceCall {
     owner.connection_.reset();
     const AppError& error = result.error();
     const auto now = std::chrono::steady_clock::now();
-    if (error.kind() == ErrorKind::Keychain && error.text() == kKeychainNoAnswerText) {
+    if (error.kind() != ErrorKind::Keychain) return result;
+    if (error.keychain_fault() == KeychainFault::NoAnswer) {
       owner.quiet_until_ = now + owner.options_.quiet_after_no_answer;
       owner.quiet_error_ = error;
-    } else if (error.kind() == ErrorKind::Keychain && error.text() == kKeychainLockedText) {
+    } else if (error.keychain_fault() == KeychainFault::Locked) {
       owner.quiet_until_ = now + owner.options_.quiet_after_dismissal;
       owner.quiet_error_ = error;
     }
@@ -400,9 +406,19 @@ struct SecretServiceCall {
   }
 };
 
-SecretServiceKeychain::SecretServiceKeychain(SecretServiceOptions options) : options_(std::move(options)) {}
+SecretServiceKeychain::SecretServiceKeychain(SecretServiceOptions options)
+    : options_(std::move(options)), context_(std::make_unique<MainContext>()) {}
 
-SecretServiceKeychain::~SecretServiceKeychain() = default;
+SecretServiceKeychain::~SecretServiceKeychain() {
+  // What the dropped connection still has to say (its subscriptions' last notices) is said on the
+  // keychain's context: it is run once more before it goes.
+  GMainContext* context = context_->context;
+  g_main_context_push_thread_default(context);
+  connection_.reset();
+  while (g_main_context_iteration(context, FALSE)) {
+  }
+  g_main_context_pop_thread_default(context);
+}
 
 Result<std::optional<std::string>> SecretServiceKeychain::read_item(std::string_view account) {
   SecretServiceCall call(*this);
@@ -412,13 +428,16 @@ Result<std::optional<std::string>> SecretServiceKeychain::read_item(std::string_
     if (!service) return fail(std::move(service.error()));
     Attributes attributes(account);
     ItemList found;
-    if (auto searched = search(*service, attributes, call.deadline, found); !searched)
+    if (auto searched = search(call.loop, *service, attributes, found); !searched)
       return fail(std::move(searched.error()));
     if (found.items == nullptr) return std::optional<std::string>();
     SecretItem* item = SECRET_ITEM(found.items->data);
+    auto loaded = call.loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+      secret_item_load_secret(item, call.loop.cancellable(), callback, data);
+    });
     ErrorSlot slot;
-    if (secret_item_load_secret_sync(item, call.deadline.cancellable(), slot.out()) == FALSE)
-      return fail(slot.take(call.deadline, "The keychain item could not be read"));
+    if (secret_item_load_secret_finish(item, loaded.get(), slot.out()) == FALSE)
+      return fail(slot.take(call.loop.deadline(), "The keychain item could not be read"));
     SecretValue* value = secret_item_get_secret(item);
     if (value == nullptr) return fail(AppError::keychain("The keychain item has no password"));
     gsize length = 0;
@@ -439,12 +458,15 @@ Result<void> SecretServiceKeychain::write_item(std::string_view account, std::st
     if (!service) return fail(std::move(service.error()));
     Attributes attributes(account);
     SecretValue* value = secret_value_new(password.data(), static_cast<gssize>(password.size()), "text/plain");
-    ErrorSlot slot;
     std::string label = std::string("Tallybrook: ") + attributes.account;
-    gboolean stored = secret_service_store_sync(*service, item_schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
-                                                label.c_str(), value, call.deadline.cancellable(), slot.out());
+    auto stored = call.loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+      secret_service_store(*service, item_schema(), attributes.table, SECRET_COLLECTION_DEFAULT, label.c_str(), value,
+                           call.loop.cancellable(), callback, data);
+    });
     secret_value_unref(value);
-    if (stored == FALSE) return fail(slot.take(call.deadline, "The keychain refused to store the item"));
+    ErrorSlot slot;
+    if (secret_service_store_finish(*service, stored.get(), slot.out()) == FALSE)
+      return fail(slot.take(call.loop.deadline(), "The keychain refused to store the item"));
     return {};
   };
   return call.finish(run());
@@ -458,13 +480,16 @@ Result<void> SecretServiceKeychain::delete_item(std::string_view account) {
     if (!service) return fail(std::move(service.error()));
     Attributes attributes(account);
     ItemList found;
-    if (auto searched = search(*service, attributes, call.deadline, found); !searched)
+    if (auto searched = search(call.loop, *service, attributes, found); !searched)
       return fail(std::move(searched.error()));
     if (found.items == nullptr) return {};
+    auto cleared = call.loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+      secret_service_clear(*service, item_schema(), attributes.table, call.loop.cancellable(), callback, data);
+    });
     ErrorSlot slot;
     // Nothing left to clear is not an error: it returns false without one.
-    secret_service_clear_sync(*service, item_schema(), attributes.table, call.deadline.cancellable(), slot.out());
-    if (slot.get() != nullptr) return fail(slot.take(call.deadline, "The keychain refused to delete the item"));
+    secret_service_clear_finish(*service, cleared.get(), slot.out());
+    if (slot.get() != nullptr) return fail(slot.take(call.loop.deadline(), "The keychain refused to delete the item"));
     return {};
   };
   return call.finish(run());

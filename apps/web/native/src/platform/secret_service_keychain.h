@@ -4,8 +4,12 @@
 //
 // The service is reached on the session bus. A locked default collection is unlocked through the
 // service, which shows the desktop's own password prompt; a dismissed prompt is a failure, never
-// a missing item. Every D-Bus call is bounded by a deadline, so a hung service cannot stall a
-// command for long; the person typing into the prompt is waited for.
+// a missing item. Every call is bounded by one deadline, so a hung service cannot stall a command
+// for long; the person typing into the prompt is waited for.
+//
+// The calls run on a GLib main context of the keychain's own, the calling thread's default while
+// a call lasts: the service's replies, libsecret's proxies, the prompt's signal and the call's
+// deadline are all dispatched there, and only a keychain call ever runs it.
 
 #include <chrono>
 #include <memory>
@@ -42,9 +46,11 @@ class SecretServiceKeychain final : public Keychain {
   Result<void> delete_item(std::string_view account) override;
 
  private:
+  struct MainContext;
   struct Connection;
   SecretServiceOptions options_;
-  std::mutex mutex_;  // guards connection_ and the quiet period, held across every call
+  std::mutex mutex_;                      // guards connection_ and the quiet period, held across every call
+  std::unique_ptr<MainContext> context_;  // declared first, so it outlives the connection on it
   std::unique_ptr<Connection> connection_;
   std::chrono::steady_clock::time_point quiet_until_{};
   std::optional<AppError> quiet_error_;  // what calls fail with until quiet_until_

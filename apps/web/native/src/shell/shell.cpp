@@ -177,6 +177,14 @@ class GtkShell final : public ShellApp {
   }
 
   void open_window(const std::filesystem::path& data_folder) {
+    make_web_context(data_folder);
+    GObjectRef<WebKitUserContentManager> content = make_user_content();
+    make_window(make_view(content.get()));
+  }
+
+  // The web context: the view's own data in `data_folder`, the web process sandbox, and the app
+  // scheme that serves the embedded page.
+  void make_web_context(const std::filesystem::path& data_folder) {
     std::string data = (data_folder / "data").string();
     std::string cache = (data_folder / "cache").string();
     GObjectRef<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
@@ -193,11 +201,14 @@ class GtkShell final : public ShellApp {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  }
 
-    GObjectRef<WebKitUserContentManager> owned_content(webkit_user_content_manager_new());
-    WebKitUserContentManager* content = owned_content.get();
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler, nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::tallybrook",
+  // What the page's script gets besides the page: the command bridge and, in debug builds, the
+  // console that carries the page's errors to standard error.
+  GObjectRef<WebKitUserContentManager> make_user_content() {
+    GObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), kBridgeHandler, nullptr);
+    g_signal_connect(content.get(), "script-message-with-reply-received::tallybrook",
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                     gpointer self) -> gboolean {
                        static_cast<GtkShell*>(self)->on_bridge_message(value, reply);
@@ -205,29 +216,37 @@ class GtkShell final : public ShellApp {
                      }),
                      this);
 #ifdef TALLYBROOK_TEST_HOOKS
-    add_test_probe(content);
+    add_test_probe(content.get());
 #endif
-    if (kDebugBuild) {
-      webkit_user_content_manager_register_script_message_handler(content, kConsoleHandler);
-      g_signal_connect(content, "script-message-received::tallybrookConsole",
-                       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
-                         char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-                         std::fprintf(stderr, "page: %s\n", text);
-                         g_free(text);
-                       }),
-                       nullptr);
-      WebKitUserScript* script = webkit_user_script_new(kConsoleScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(content, script);
-      webkit_user_script_unref(script);
-      if (std::getenv("TALLYBROOK_PAGE_PROBE") != nullptr) {
-        WebKitUserScript* probe = webkit_user_script_new(kProbeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(content, probe);
-        webkit_user_script_unref(probe);
-      }
-    }
+    if (kDebugBuild) add_debug_console(content.get());
+    return content;
+  }
 
+  // The page's errors on standard error, and with TALLYBROOK_PAGE_PROBE one of each planted.
+  static void add_debug_console(WebKitUserContentManager* content) {
+    webkit_user_content_manager_register_script_message_handler(content, kConsoleHandler);
+    g_signal_connect(content, "script-message-received::tallybrookConsole",
+                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+                       char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+                       std::fprintf(stderr, "page: %s\n", text);
+                       g_free(text);
+                     }),
+                     nullptr);
+    WebKitUserScript* script = webkit_user_script_new(kConsoleScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    if (std::getenv("TALLYBROOK_PAGE_PROBE") != nullptr) {
+      WebKitUserScript* probe = webkit_user_script_new(kProbeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, probe);
+      webkit_user_script_unref(probe);
+    }
+  }
+
+  // The web view over the web context and `content`, with its settings: navigation is judged
+  // here, new windows are never made, and release builds show no context menu.
+  GtkWidget* make_view(WebKitUserContentManager* content) {
     GObjectRef<WebKitSettings> owned_settings(webkit_settings_new());
     WebKitSettings* settings = owned_settings.get();
     webkit_settings_set_enable_developer_extras(settings, kDebugBuild);
@@ -250,7 +269,11 @@ class GtkShell final : public ShellApp {
                                       gpointer) -> gboolean { return TRUE; }),
                        nullptr);
     }
+    return view;
+  }
 
+  // The one window as configured, holding `view`, which then loads the page.
+  void make_window(GtkWidget* view) {
     const WindowConfig& config = context_.window;
     window_ = gtk_application_window_new(app_);
     gtk_widget_set_name(window_, config.label.c_str());

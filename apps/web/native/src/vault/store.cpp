@@ -60,8 +60,8 @@ Result<std::array<unsigned char, kKeyBytes>> decode_key(std::string_view entry) 
   std::array<unsigned char, kKeyBytes> key{};
   if (decoded == 0 && length == kKeyBytes) std::copy_n(bytes.begin(), kKeyBytes, key.begin());
   sodium_memzero(bytes.data(), bytes.size());
-  if (decoded != 0 || length * 2 != digits.size()) return fail(AppError::keychain(kKeyDamaged));
-  if (length != kKeyBytes) return fail(AppError::keychain(kKeyWrongLength));
+  if (decoded != 0 || length * 2 != digits.size()) return fail(AppError::keychain(kKeyDamaged, KeychainFault::BadKey));
+  if (length != kKeyBytes) return fail(AppError::keychain(kKeyWrongLength, KeychainFault::BadKey));
   return key;
 }
 
@@ -310,7 +310,7 @@ Result<bool> has_passcode(StoreHandle& handle) {
 }
 
 bool open_worth_retrying(const AppError& error) {
-  return error.kind() == ErrorKind::Keychain && error.text() != kKeyDamaged && error.text() != kKeyWrongLength;
+  return error.kind() == ErrorKind::Keychain && error.keychain_fault() != KeychainFault::BadKey;
 }
 
 void retry_open_store(VaultState& vault) {

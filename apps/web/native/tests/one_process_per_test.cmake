@@ -1,0 +1,37 @@
+# Runs every test that FILTER selects in a process of its own and fails when any of them fails.
+# For the files whose tests each start a private session bus: GLib keeps one session bus per
+# process, so in a shared process every test after the first would only be skipped.
+execute_process(COMMAND ${TEST_BINARY} --gtest_list_tests "--gtest_filter=${FILTER}"
+                OUTPUT_VARIABLE listed RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "listing the tests failed (${status})")
+endif()
+# Parameterised tests are listed with a comment naming their parameter.
+string(REGEX REPLACE "[ ]+#[^\n]*" "" listed "${listed}")
+string(REPLACE ";" "" listed "${listed}")
+string(REPLACE "\n" ";" lines "${listed}")
+set(suite "")
+set(count 0)
+set(failed "")
+foreach(line ${lines})
+  if(line MATCHES "^([A-Za-z0-9_/]+\\.)$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  ([A-Za-z0-9_/]+)$" AND suite)
+    set(name "${suite}${CMAKE_MATCH_1}")
+    math(EXPR count "${count} + 1")
+    execute_process(COMMAND ${TEST_BINARY} "--gtest_filter=${name}" --gtest_brief=1
+                    OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message("${out}")
+      list(APPEND failed "${name}")
+    endif()
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no test matches ${FILTER}")
+endif()
+if(failed)
+  list(JOIN failed "\n  " names)
+  message(FATAL_ERROR "failed:\n  ${names}")
+endif()
+message("${count} tests passed, each in a process of its own")
