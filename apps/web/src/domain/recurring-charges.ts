@@ -4,6 +4,7 @@ import { merchantKeyCache } from "./merchant-key";
 import { roundCents } from "./rounding";
 import type { Frequency, Transaction } from "./records";
 import { nextChargeOnOrAfter } from "./schedule";
+import { ITEMS_PER_STEP, runToEnd, type Steps } from "./steps";
 
 /** One row of the frequency table. */
 export interface RecurringFrequency {
@@ -204,6 +205,11 @@ export interface DetectOptions {
  * merchant key, the costliest a month first.
  */
 export function detectRecurring(transactions: readonly Transaction[], options: DetectOptions): RecurringCharge[] {
+  return runToEnd(detectRecurringSteps(transactions, options));
+}
+
+/** `detectRecurring` as work that pauses every few hundred charges. */
+export function* detectRecurringSteps(transactions: readonly Transaction[], options: DetectOptions): Steps<RecurringCharge[]> {
   const keyOf = merchantKeyCache();
   const days = new Map<string, number>();
   const dayOf = (date: string) => {
@@ -215,7 +221,9 @@ export function detectRecurring(transactions: readonly Transaction[], options: D
     return day;
   };
   const groups = new Map<string, Charge[]>();
+  let done = 0;
   for (const transaction of transactions) {
+    if (++done % ITEMS_PER_STEP === 0) yield;
     if (!(typeof transaction.amount === "number" && transaction.amount < 0)) continue;
     if (transaction.excluded || transaction.pending) continue;
     const category = String(transaction.category ?? "");
@@ -231,6 +239,8 @@ export function detectRecurring(transactions: readonly Transaction[], options: D
   }
 
   const found: RecurringCharge[] = [];
+  // Paced by charges, not merchants: one merchant may hold thousands of them.
+  let charges = 0;
   for (const [key, group] of groups) {
     group.sort((a, b) => a.day - b.day || 0);
     let best: RecurringCharge | undefined;
@@ -239,6 +249,11 @@ export function detectRecurring(transactions: readonly Transaction[], options: D
       if (charge && (!best || charge.lastCharged > best.lastCharged)) best = charge;
     }
     if (best) found.push(best);
+    charges += group.length;
+    if (charges >= ITEMS_PER_STEP) {
+      charges = 0;
+      yield;
+    }
   }
   return found.sort((a, b) => monthlyCostOf(b) - monthlyCostOf(a));
 }
