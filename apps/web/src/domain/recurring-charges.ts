@@ -239,14 +239,20 @@ export function* detectRecurringSteps(transactions: readonly Transaction[], opti
   }
 
   const found: RecurringCharge[] = [];
-  // Paced by charges, not merchants: one merchant may hold thousands of them.
+  // Paced by charges, not merchants: one merchant may hold thousands of them, and then its
+  // sort, its clusters and each cluster's judgement are steps of their own.
   let charges = 0;
   for (const [key, group] of groups) {
+    const large = group.length >= ITEMS_PER_STEP;
     group.sort((a, b) => a.day - b.day || 0);
+    if (large) yield;
+    const clusters = clusterByAmount(group);
+    if (large) yield;
     let best: RecurringCharge | undefined;
-    for (const cluster of clusterByAmount(group)) {
+    for (const cluster of clusters) {
       const charge = evaluateCluster(key, cluster, options.today);
       if (charge && (!best || charge.lastCharged > best.lastCharged)) best = charge;
+      if (cluster.length >= ITEMS_PER_STEP) yield;
     }
     if (best) found.push(best);
     charges += group.length;
