@@ -160,8 +160,10 @@ function* newestFirst(transactions: readonly Transaction[]): Steps<Transaction[]
   }
   const sorted: Transaction[] = [];
   for (const date of [...byDate.keys()].sort((a, b) => (a < b ? 1 : a > b ? -1 : 0))) {
-    for (const transaction of byDate.get(date)!) sorted.push(transaction);
-    yield;
+    for (const transaction of byDate.get(date)!) {
+      sorted.push(transaction);
+      if (sorted.length % ITEMS_PER_STEP === 0) yield;
+    }
   }
   return sorted;
 }
