@@ -1,6 +1,7 @@
 import type { Account, Category, Subscription, Transaction } from "./records";
-import { buildSummary, type SharedSummary } from "./shared-summary";
+import { buildSummarySteps, type SharedSummary } from "./shared-summary";
 import { defaultShareOptions, type ShareOptions } from "./share-options";
+import { runInSlices } from "./steps";
 
 /** Where the current summary's records come from: the record service (dollars) and the status. */
 export interface SummarySource {
@@ -20,7 +21,10 @@ export interface SummaryMemo {
 
 const sameRecords = (a: readonly object[], b: readonly object[]) => a.length === b.length && a.every((record, i) => record === b[i]);
 
-/** Loads everything at once and builds the summary; `now` is the ISO time of building. */
+/**
+ * Loads everything at once and builds the summary; `now` is the ISO time of building. The
+ * build runs in short slices, so the page keeps answering input while a large one is made.
+ */
 export async function buildCurrentSummary(
   source: SummarySource,
   options: ShareOptions = defaultShareOptions,
@@ -40,17 +44,19 @@ export async function buildCurrentSummary(
   if (last && last.key === key && last.lists.every((list, i) => sameRecords(list, lists[i]!))) {
     return { ...last.summary, generatedAt: now };
   }
-  const summary = buildSummary(
-    {
-      transactions: transactions as Transaction[],
-      accounts: accounts as Account[],
-      subscriptions: subscriptions as Subscription[],
-      categories: categories as Category[],
-      profileName: status.profile?.name,
-    },
-    options,
-    now.slice(0, 10),
-    now,
+  const summary = await runInSlices(
+    buildSummarySteps(
+      {
+        transactions: transactions as Transaction[],
+        accounts: accounts as Account[],
+        subscriptions: subscriptions as Subscription[],
+        categories: categories as Category[],
+        profileName: status.profile?.name,
+      },
+      options,
+      now.slice(0, 10),
+      now,
+    ),
   );
   if (memo) memo.last = { lists, key, summary };
   return summary;

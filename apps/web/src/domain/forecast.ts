@@ -4,6 +4,7 @@ import { merchantKeyCache } from "./merchant-key";
 import { wholeDollars } from "./rounding";
 import type { Transaction } from "./records";
 import { occurrencesBetween } from "./schedule";
+import { ITEMS_PER_STEP, runToEnd, type Steps } from "./steps";
 
 /** A charge the forecast counts on its schedule: a stored subscription or a detected charge. */
 export interface ScheduledCharge {
@@ -81,14 +82,26 @@ export function forecastSpending(
   scheduled: readonly ScheduledCharge[],
   options: ForecastOptions,
 ): SpendingForecast {
+  return runToEnd(forecastSpendingSteps(transactions, scheduled, options));
+}
+
+/** `forecastSpending` as work that pauses every few hundred transactions. */
+export function* forecastSpendingSteps(
+  transactions: readonly Transaction[],
+  scheduled: readonly ScheduledCharge[],
+  options: ForecastOptions,
+): Steps<SpendingForecast> {
   const { today } = options;
   const ahead = options.months ?? 3;
   const history = options.history ?? 6;
   const currentMonth = today.slice(0, 7);
-  const usable = transactions.filter((transaction) => !transaction.excluded && !transaction.pending);
-
+  const usable: Transaction[] = [];
   let earliest = today;
-  for (const transaction of usable) {
+  let done = 0;
+  for (const transaction of transactions) {
+    if (++done % ITEMS_PER_STEP === 0) yield;
+    if (transaction.excluded || transaction.pending) continue;
+    usable.push(transaction);
     if (typeof transaction.date === "string" && transaction.date < earliest) earliest = transaction.date;
   }
   const earliestMonth = earliest.slice(0, 7);
@@ -103,7 +116,9 @@ export function forecastSpending(
   const income = historyMonths.map(() => 0);
   const spending = new Map<string, number[]>();
   let spentThisMonth = 0;
+  done = 0;
   for (const transaction of usable) {
+    if (++done % ITEMS_PER_STEP === 0) yield;
     const amount = transaction.amount;
     if (typeof amount !== "number") continue;
     const month = String(transaction.date ?? "").slice(0, 7);

@@ -4,6 +4,7 @@ import { merchantKeyCache } from "./merchant-key";
 import { roundCents } from "./rounding";
 import type { Frequency, Transaction } from "./records";
 import { nextChargeOnOrAfter } from "./schedule";
+import { ITEMS_PER_STEP, runToEnd, type Steps } from "./steps";
 
 /** One row of the frequency table. */
 export interface RecurringFrequency {
@@ -204,6 +205,11 @@ export interface DetectOptions {
  * merchant key, the costliest a month first.
  */
 export function detectRecurring(transactions: readonly Transaction[], options: DetectOptions): RecurringCharge[] {
+  return runToEnd(detectRecurringSteps(transactions, options));
+}
+
+/** `detectRecurring` as work that pauses every few hundred charges. */
+export function* detectRecurringSteps(transactions: readonly Transaction[], options: DetectOptions): Steps<RecurringCharge[]> {
   const keyOf = merchantKeyCache();
   const days = new Map<string, number>();
   const dayOf = (date: string) => {
@@ -215,7 +221,9 @@ export function detectRecurring(transactions: readonly Transaction[], options: D
     return day;
   };
   const groups = new Map<string, Charge[]>();
+  let done = 0;
   for (const transaction of transactions) {
+    if (++done % ITEMS_PER_STEP === 0) yield;
     if (!(typeof transaction.amount === "number" && transaction.amount < 0)) continue;
     if (transaction.excluded || transaction.pending) continue;
     const category = String(transaction.category ?? "");
@@ -231,14 +239,27 @@ export function detectRecurring(transactions: readonly Transaction[], options: D
   }
 
   const found: RecurringCharge[] = [];
+  // Paced by charges, not merchants: one merchant may hold thousands of them, and then its
+  // sort, its clusters and each cluster's judgement are steps of their own.
+  let charges = 0;
   for (const [key, group] of groups) {
+    const large = group.length >= ITEMS_PER_STEP;
     group.sort((a, b) => a.day - b.day || 0);
+    if (large) yield;
+    const clusters = clusterByAmount(group);
+    if (large) yield;
     let best: RecurringCharge | undefined;
-    for (const cluster of clusterByAmount(group)) {
+    for (const cluster of clusters) {
       const charge = evaluateCluster(key, cluster, options.today);
       if (charge && (!best || charge.lastCharged > best.lastCharged)) best = charge;
+      if (cluster.length >= ITEMS_PER_STEP) yield;
     }
     if (best) found.push(best);
+    charges += group.length;
+    if (charges >= ITEMS_PER_STEP) {
+      charges = 0;
+      yield;
+    }
   }
   return found.sort((a, b) => monthlyCostOf(b) - monthlyCostOf(a));
 }

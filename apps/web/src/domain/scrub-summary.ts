@@ -1,5 +1,6 @@
-import { findPrivacyKinds } from "./privacy-patterns";
+import { occursIn, privacyPatterns } from "./privacy-patterns";
 import type { Scrubber } from "./privacy-scrubber";
+import { ITEMS_PER_STEP, runToEnd, type Steps } from "./steps";
 
 const DATE_LIKE = /^\d{4}-\d{2}(-\d{2})?(T.*)?$/;
 
@@ -9,11 +10,122 @@ const DATE_LIKE = /^\d{4}-\d{2}(-\d{2})?(T.*)?$/;
  * `removed` is brought up to date as the last key.
  */
 export function scrubSummary<T extends object>(summary: T, scrubber: Scrubber): T {
-  const text = JSON.stringify(summary, (key, value: unknown) => (key === "removed" ? undefined : value));
-  if (findPrivacyKinds(text).length === 0) return summary;
-  const cleaned = JSON.parse(text, (_key, value: unknown) =>
-    typeof value === "string" && !DATE_LIKE.test(value) ? scrubber.text(value) : value,
-  ) as Record<string, unknown>;
+  return runToEnd(scrubSummarySteps(summary, scrubber));
+}
+
+const withoutRemoved = (key: string, value: unknown) => (key === "removed" ? undefined : value);
+
+/**
+ * One member of the summary's JSON text: its key and its value's text, or, for an array, the
+ * text of each element, so that a long list is written, searched and read back in pieces.
+ */
+interface MemberText {
+  key: string;
+  value?: string;
+  elements?: string[];
+}
+
+function* memberTexts(summary: object): Steps<MemberText[]> {
+  const members: MemberText[] = [];
+  for (const [key, value] of Object.entries(summary)) {
+    if (key === "removed") continue;
+    if (Array.isArray(value)) {
+      const elements: string[] = [];
+      for (let i = 0; i < value.length; i++) {
+        // As in a whole text: an element that has no JSON form is written as null.
+        elements.push(JSON.stringify(value[i], withoutRemoved) ?? "null");
+        if ((i + 1) % ITEMS_PER_STEP === 0) yield;
+      }
+      members.push({ key, elements });
+    } else {
+      const text = JSON.stringify(value, withoutRemoved) as string | undefined;
+      if (text !== undefined) members.push({ key, value: text });
+    }
+  }
+  return members;
+}
+
+/**
+ * The JSON text of the members, `JSON.stringify(summary)` without `removed`, cut into pieces.
+ * A cut falls only between two objects of a list, after the comma and before the "{": no
+ * privacy pattern takes in a comma and a "{" together (nor looks across them), and JSON puts
+ * no blank between them, so a pattern occurs in the whole text exactly when it occurs in one
+ * of the pieces. (The link pattern's `\S+` can run on past a cut, but it needs only the first
+ * character after "www." or "//", which always stands before the cut.)
+ */
+function* textPieces(members: readonly MemberText[]): Steps<string[]> {
+  const pieces: string[] = [];
+  let piece = "{";
+  for (const [index, { key, value, elements }] of members.entries()) {
+    piece += `${index > 0 ? "," : ""}${JSON.stringify(key)}:`;
+    if (value !== undefined) {
+      piece += value;
+      continue;
+    }
+    piece += "[";
+    for (let i = 0; i < elements!.length; i++) {
+      const element = elements![i]!;
+      if (i > 0 && i % ITEMS_PER_STEP === 0 && element.startsWith("{")) {
+        pieces.push(`${piece},`);
+        piece = element;
+        yield;
+      } else {
+        piece += i > 0 ? `,${element}` : element;
+      }
+    }
+    piece += "]";
+  }
+  pieces.push(`${piece}}`);
+  return pieces;
+}
+
+/** Whether any privacy pattern occurs in the text. */
+const looksPersonal = (text: string) => privacyPatterns.some((entry) => occursIn(entry, text));
+
+/** Puts every string that is not a date through the scrubber, in the order of the text. */
+function* cleanStrings(value: unknown, scrubber: Scrubber, pace: { done: number }): Steps<unknown> {
+  if (typeof value === "string") {
+    if (++pace.done % ITEMS_PER_STEP === 0) yield;
+    return DATE_LIKE.test(value) ? value : scrubber.text(value);
+  }
+  if (value === null || typeof value !== "object") return value;
+  const holder = value as Record<string, unknown>;
+  for (const key of Object.keys(holder)) holder[key] = yield* cleanStrings(holder[key], scrubber, pace);
+  return value;
+}
+
+/** `scrubSummary` as work that pauses every few hundred list entries or strings. */
+export function* scrubSummarySteps<T extends object>(summary: T, scrubber: Scrubber): Steps<T> {
+  const members = yield* memberTexts(summary);
+  const pieces = yield* textPieces(members);
+  let found = false;
+  for (const piece of pieces) {
+    if (looksPersonal(piece)) {
+      found = true;
+      break;
+    }
+    yield;
+  }
+  if (!found) return summary;
+
+  // Read back member by member, and a list element by element: the same object as reading the
+  // whole text, with its keys in the same order.
+  const cleaned: Record<string, unknown> = {};
+  const pace = { done: 0 };
+  for (const { key, value, elements } of members) {
+    let read: unknown;
+    if (value !== undefined) read = JSON.parse(value);
+    else {
+      const list: unknown[] = [];
+      for (const element of elements!) {
+        list.push(JSON.parse(element));
+        if (list.length % ITEMS_PER_STEP === 0) yield;
+      }
+      read = list;
+    }
+    Object.defineProperty(cleaned, key, { value: read, enumerable: true, writable: true, configurable: true });
+  }
+  yield* cleanStrings(cleaned, scrubber, pace);
   cleaned.removed = scrubber.counts();
   return cleaned as T;
 }

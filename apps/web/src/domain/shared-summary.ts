@@ -1,13 +1,14 @@
 import { addMonths } from "./dates";
 import { nonSpendingCategories, UNCATEGORIZED } from "./default-categories";
-import { forecastSpending, type ScheduledCharge } from "./forecast";
+import { forecastSpendingSteps, type ScheduledCharge, type SpendingForecast } from "./forecast";
 import type { PrivacyKind } from "./privacy-patterns";
 import { createScrubber, type Scrubber } from "./privacy-scrubber";
 import type { Account, Category, Frequency, Subscription, Transaction } from "./records";
-import { detectRecurring, monthlyCostOf, type RecurringCharge } from "./recurring-charges";
+import { detectRecurringSteps, monthlyCostOf, type RecurringCharge } from "./recurring-charges";
 import { amountOf, roundCents, wholeDollars } from "./rounding";
-import { scrubSummary } from "./scrub-summary";
+import { scrubSummarySteps } from "./scrub-summary";
 import { defaultShareOptions, type ShareOptions } from "./share-options";
+import { ITEMS_PER_STEP, runToEnd, type Steps } from "./steps";
 
 /** The summary made for someone else to read: personal details removed, money in dollars. */
 export interface SharedSummary {
@@ -139,7 +140,33 @@ function trendOf(slots: readonly number[]): SummaryCategory["trend"] {
   return "steady";
 }
 
-const byDateNewestFirst = (a: { date: string }, b: { date: string }) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0);
+/**
+ * The transactions sorted by date, newest first, equal dates in list order: the order a stable
+ * sort by date gives, found by gathering each date's transactions and sorting only the dates.
+ */
+function* newestFirst(transactions: readonly Transaction[]): Steps<Transaction[]> {
+  const byDate = new Map<string, Transaction[]>();
+  let done = 0;
+  for (const transaction of transactions) {
+    if (++done % ITEMS_PER_STEP === 0) yield;
+    // What a comparison of two dates compares.
+    const date = String(transaction.date);
+    let same = byDate.get(date);
+    if (!same) {
+      same = [];
+      byDate.set(date, same);
+    }
+    same.push(transaction);
+  }
+  const sorted: Transaction[] = [];
+  for (const date of [...byDate.keys()].sort((a, b) => (a < b ? 1 : a > b ? -1 : 0))) {
+    for (const transaction of byDate.get(date)!) {
+      sorted.push(transaction);
+      if (sorted.length % ITEMS_PER_STEP === 0) yield;
+    }
+  }
+  return sorted;
+}
 
 /** What every section reads: the chosen options, the months covered and the usable transactions. */
 interface SummaryScope {
@@ -161,7 +188,7 @@ const isSpending = (t: Transaction) => amountOf(t.amount) < 0 && !nonSpendingCat
 const isIncome = (t: Transaction) => amountOf(t.amount) > 0 && t.category === "Income";
 const mean = (values: readonly number[]) => (values.length === 0 ? 0 : values.reduce((a, b) => a + b, 0) / values.length);
 
-function summaryScope(data: SummaryData, options: ShareOptions, today: string): SummaryScope {
+function* summaryScope(data: SummaryData, options: ShareOptions, today: string): Steps<SummaryScope> {
   const scrubber = createScrubber({ names: data.profileName ? [data.profileName] : [] });
   const chosen = { ...defaultShareOptions, ...options };
   const requested = Number.isFinite(chosen.months) ? Math.trunc(chosen.months) : defaultShareOptions.months;
@@ -169,9 +196,19 @@ function summaryScope(data: SummaryData, options: ShareOptions, today: string): 
   const currentMonth = today.slice(0, 7);
   const covered = Array.from({ length: n }, (_, index) => addMonths(currentMonth, index - n));
   const slotOf = new Map(covered.map((month, index) => [month, index]));
-  const usable = data.transactions.filter((transaction) => !transaction.excluded && !transaction.pending);
-  const period = usable.filter((transaction) => slotOf.has(String(transaction.date ?? "").slice(0, 7)));
-  return { data, options, chosen, today, covered, slotOf, usable, period, spending: period.filter(isSpending), scrubber };
+  const usable: Transaction[] = [];
+  const period: Transaction[] = [];
+  const spending: Transaction[] = [];
+  let done = 0;
+  for (const transaction of data.transactions) {
+    if (++done % ITEMS_PER_STEP === 0) yield;
+    if (transaction.excluded || transaction.pending) continue;
+    usable.push(transaction);
+    if (!slotOf.has(String(transaction.date ?? "").slice(0, 7))) continue;
+    period.push(transaction);
+    if (isSpending(transaction)) spending.push(transaction);
+  }
+  return { data, options, chosen, today, covered, slotOf, usable, period, spending, scrubber };
 }
 
 interface MonthFigures {
@@ -182,10 +219,12 @@ interface MonthFigures {
   meanIncome: number;
 }
 
-function monthFigures({ covered, period, slotOf }: SummaryScope): MonthFigures {
+function* monthFigures({ covered, period, slotOf }: SummaryScope): Steps<MonthFigures> {
   const monthSpending = covered.map(() => 0);
   const monthIncome = covered.map(() => 0);
+  let done = 0;
   for (const transaction of period) {
+    if (++done % ITEMS_PER_STEP === 0) yield;
     const slot = slotOf.get(transaction.date.slice(0, 7))!;
     if (isSpending(transaction)) monthSpending[slot]! -= transaction.amount;
     else if (isIncome(transaction)) monthIncome[slot]! += transaction.amount;
@@ -215,9 +254,11 @@ function overviewSection({ chosen }: SummaryScope, months: MonthFigures, forecas
   };
 }
 
-function categoriesSection({ data, covered, slotOf, spending }: SummaryScope, months: MonthFigures): SummaryCategory[] {
+function* categoriesSection({ data, covered, slotOf, spending }: SummaryScope, months: MonthFigures): Steps<SummaryCategory[]> {
   const slots = new Map<string, number[]>();
+  let done = 0;
   for (const transaction of spending) {
+    if (++done % ITEMS_PER_STEP === 0) yield;
     const category = String(transaction.category ?? "");
     let row = slots.get(category);
     if (!row) {
@@ -258,10 +299,10 @@ interface RecurringFigures {
 
 const isBill = (charge: RecurringCharge) => charge.kind === "bill" || summaryBillCategories.has(charge.category);
 
-function recurringFigures({ data, usable, today }: SummaryScope): RecurringFigures {
+function* recurringFigures({ data, usable, today }: SummaryScope): Steps<RecurringFigures> {
   // The account name reaches a detection only as its `account`, so blanking that field is the
   // same as detecting over transactions without account names.
-  const detections = detectRecurring(usable, { today }).map((charge) => ({ ...charge, account: "" }));
+  const detections = (yield* detectRecurringSteps(usable, { today })).map((charge) => ({ ...charge, account: "" }));
   const storedMerchants = new Set(data.subscriptions.map((subscription) => String(subscription.merchant ?? "").toLowerCase()));
   return {
     detections,
@@ -319,15 +360,13 @@ function billsSection({ scrubber }: SummaryScope, { detections }: RecurringFigur
   }));
 }
 
-type SpendingForecast = ReturnType<typeof forecastSpending>;
-
 /** The forecast over the tracked subscriptions and the charges nobody tracks. */
-function spendingForecast({ usable, options, today }: SummaryScope, { untracked, activeSubscriptions }: RecurringFigures): SpendingForecast {
+function spendingForecast({ usable, options, today }: SummaryScope, { untracked, activeSubscriptions }: RecurringFigures): Steps<SpendingForecast> {
   const scheduled: ScheduledCharge[] = [
     ...activeSubscriptions.map((subscription) => ({ ...subscription, nextCharge: subscription.nextCharge || today })),
     ...untracked,
   ];
-  return forecastSpending(usable, scheduled, { today, history: options.months, months: 3 });
+  return forecastSpendingSteps(usable, scheduled, { today, history: options.months, months: 3 });
 }
 
 function forecastSection({ chosen }: SummaryScope, forecast: SpendingForecast): SummaryForecastMonth[] {
@@ -369,9 +408,11 @@ function accountsSection({ data, chosen, scrubber }: SummaryScope): { accounts: 
 }
 
 /** The merchants spent at most. Cleaned for every detail, so what they would show counts as removed. */
-function merchantsSection({ spending, scrubber }: SummaryScope): SummaryMerchant[] {
+function* merchantsSection({ spending, scrubber }: SummaryScope): Steps<SummaryMerchant[]> {
   const merchantTotals = new Map<string, SummaryMerchant>();
+  let done = 0;
   for (const transaction of spending) {
+    if (++done % ITEMS_PER_STEP === 0) yield;
     const name = scrubber.merchant(transaction.merchant, transaction.category);
     let entry = merchantTotals.get(name);
     if (!entry) {
@@ -387,28 +428,33 @@ function merchantsSection({ spending, scrubber }: SummaryScope): SummaryMerchant
     .slice(0, MOST_MERCHANTS);
 }
 
-function transactionsSection({ period, chosen, scrubber }: SummaryScope, labels: ReadonlyMap<string, string>): SummaryTransaction[] {
-  return period
-    .filter((t) => amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0))
-    .sort(byDateNewestFirst)
-    .map((transaction) => {
-      const label = chosen.includeAccounts && transaction.accountId ? labels.get(transaction.accountId) : undefined;
-      return {
-        date: transaction.date,
-        merchant: isIncome(transaction) ? "Paycheck" : scrubber.merchant(transaction.merchant, transaction.category),
-        category: String(transaction.category ?? ""),
-        amount: roundCents(transaction.amount),
-        ...(label !== undefined ? { account: label } : {}),
-      };
+function* transactionsSection({ period, chosen, scrubber }: SummaryScope, labels: ReadonlyMap<string, string>): Steps<SummaryTransaction[]> {
+  const listed = period.filter((t) => amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0));
+  yield;
+  const entries: SummaryTransaction[] = [];
+  for (const transaction of yield* newestFirst(listed)) {
+    const label = chosen.includeAccounts && transaction.accountId ? labels.get(transaction.accountId) : undefined;
+    entries.push({
+      date: transaction.date,
+      merchant: isIncome(transaction) ? "Paycheck" : scrubber.merchant(transaction.merchant, transaction.category),
+      category: String(transaction.category ?? ""),
+      amount: roundCents(transaction.amount),
+      ...(label !== undefined ? { account: label } : {}),
     });
+    if (entries.length % ITEMS_PER_STEP === 0) yield;
+  }
+  return entries;
 }
 
 function uncategorizedSection({ spending }: SummaryScope): SharedSummary["uncategorized"] {
-  const uncategorized = spending.filter((transaction) => transaction.category === UNCATEGORIZED);
-  return {
-    count: uncategorized.length,
-    total: wholeDollars(uncategorized.reduce((sum, transaction) => sum - transaction.amount, 0)),
-  };
+  let count = 0;
+  let total = 0;
+  for (const transaction of spending) {
+    if (transaction.category !== UNCATEGORIZED) continue;
+    count += 1;
+    total -= transaction.amount;
+  }
+  return { count, total: wholeDollars(total) };
 }
 
 /**
@@ -421,18 +467,29 @@ export function buildSummary(
   today: string,
   generatedAt: string,
 ): SharedSummary {
-  const scope = summaryScope(data, options, today);
+  return runToEnd(buildSummarySteps(data, options, today, generatedAt));
+}
+
+/** `buildSummary` as work that pauses every few hundred transactions, for `runInSlices`. */
+export function* buildSummarySteps(
+  data: SummaryData,
+  options: ShareOptions = defaultShareOptions,
+  today: string,
+  generatedAt: string,
+): Steps<SharedSummary> {
+  const scope = yield* summaryScope(data, options, today);
   const { chosen, covered, scrubber } = scope;
-  const months = monthFigures(scope);
-  const recurring = recurringFigures(scope);
-  const forecast = spendingForecast(scope, recurring);
+  const months = yield* monthFigures(scope);
+  const recurring = yield* recurringFigures(scope);
+  const forecast = yield* spendingForecast(scope, recurring);
   // The removed counts list the kinds in the order the scrubber first finds them, so the
   // sections that clean texts are built in this order.
   const subscriptions = subscriptionsSection(scope, recurring);
   const bills = billsSection(scope, recurring);
   const { accounts, labels } = accountsSection(scope);
-  const merchants = merchantsSection(scope);
-  const transactions = chosen.detail === "transactions" ? transactionsSection(scope, labels) : undefined;
+  const merchants = yield* merchantsSection(scope);
+  const transactions = chosen.detail === "transactions" ? yield* transactionsSection(scope, labels) : undefined;
+  const categories = yield* categoriesSection(scope, months);
 
   const summary: SharedSummary = {
     kind: "tallybrook-summary",
@@ -441,7 +498,7 @@ export function buildSummary(
     period: { from: `${covered[0]}-01`, to: today, months: covered.length },
     options,
     overview: overviewSection(scope, months, forecast),
-    categories: categoriesSection(scope, months),
+    categories,
     subscriptions,
     bills,
     forecast: forecastSection(scope, forecast),
@@ -451,5 +508,5 @@ export function buildSummary(
     uncategorized: uncategorizedSection(scope),
     removed: scrubber.counts(),
   };
-  return scrubSummary(summary, scrubber);
+  return yield* scrubSummarySteps(summary, scrubber);
 }
