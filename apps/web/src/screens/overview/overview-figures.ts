@@ -1,8 +1,9 @@
 // The Overview's figures, worked out from the loaded records (dollar view) and the current time.
 import { formatMoney, lastMonths, monthLabel } from "../../kit/format";
 import { merchantKey } from "../../domain/merchant-key";
-import { detectRecurring, monthlyCostOf } from "../../domain/recurring-charges";
-import { forecastSpending, type ScheduledCharge, type SpendingForecast } from "../../domain/forecast";
+import { detectRecurringSteps, monthlyCostOf } from "../../domain/recurring-charges";
+import { forecastSpendingSteps, type ScheduledCharge, type SpendingForecast } from "../../domain/forecast";
+import { runToEnd, type Steps } from "../../domain/steps";
 import { roundCents } from "../../domain/rounding";
 import type { Account, Subscription, Transaction } from "../../domain/records";
 import { isIncome, isSpending, rankCategories, type CategorySpend } from "../../domain/spending";
@@ -76,11 +77,19 @@ export function scheduledCharges(
   subscriptions: readonly Subscription[],
   today: string,
 ): ScheduledCharge[] {
+  return runToEnd(scheduledChargesSteps(transactions, subscriptions, today));
+}
+
+function* scheduledChargesSteps(
+  transactions: readonly Transaction[],
+  subscriptions: readonly Subscription[],
+  today: string,
+): Steps<ScheduledCharge[]> {
   const tracked = new Set(
     subscriptions.filter((subscription) => subscription.status !== "ignored").map((subscription) => merchantKey(subscription.merchant)),
   );
   const active = subscriptions.filter((subscription) => subscription.status === "active");
-  const detected = detectRecurring(transactions, { today }).filter((charge) => !tracked.has(charge.key));
+  const detected = (yield* detectRecurringSteps(transactions, { today })).filter((charge) => !tracked.has(charge.key));
   return [...active, ...detected];
 }
 
@@ -90,7 +99,17 @@ export function overviewForecast(
   subscriptions: readonly Subscription[],
   today: string,
 ): SpendingForecast {
-  return forecastSpending(transactions, scheduledCharges(transactions, subscriptions, today), { today });
+  return runToEnd(overviewForecastSteps(transactions, subscriptions, today));
+}
+
+/** `overviewForecast` as work that pauses every few hundred transactions. */
+export function* overviewForecastSteps(
+  transactions: readonly Transaction[],
+  subscriptions: readonly Subscription[],
+  today: string,
+): Steps<SpendingForecast> {
+  const scheduled = yield* scheduledChargesSteps(transactions, subscriptions, today);
+  return yield* forecastSpendingSteps(transactions, scheduled, { today });
 }
 
 /** The greeting for the local hour and the display name's first word. */

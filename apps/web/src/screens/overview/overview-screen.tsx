@@ -1,7 +1,7 @@
 // The home route: the greeting with this month's spending, the key figures, six months of income
 // and spending, where this month's money went, the next three months, the latest transactions and
 // the top ways to save. It writes nothing itself.
-import { useDeferredValue, useMemo, useState } from "react";
+import { useDeferredValue, useEffect, useMemo, useState } from "react";
 import { Chart, ErrorState, Icon, Loading, formatMoney, lastMonths, monthLabel, useAsync, type ChartTheme } from "../../kit";
 import { centsOf, derivedOf, routeHref, useServices } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
@@ -12,15 +12,43 @@ import { buildReviewQueue } from "../../domain/review-queue";
 import { useDisplayName } from "../../data/display-name";
 import { forecastChart, historyChart, ringChart } from "./overview-charts";
 import {
-  activeSubscriptions, greeting, monthFigures, netWorth, overviewForecast, ringSlices, spendingLine,
+  activeSubscriptions, greeting, monthFigures, netWorth, overviewForecastSteps, ringSlices, spendingLine,
 } from "./overview-figures";
+import { runInSlices } from "../../domain/steps";
+import type { SpendingForecast } from "../../domain/forecast";
 import { FigureRow, FigureTile, Panel } from "../../components/panels";
 import { tipIcon } from "../../components/tip-icon";
 import "./overview.css";
 
 const none = <T,>(): Promise<T[]> => Promise.resolve([]);
 
-function ForecastCard({ figures, chartTheme }: { figures: ReturnType<typeof overviewForecast>; chartTheme: ChartTheme }) {
+/** Work in slices under way or done, with its result once it has one. */
+interface KeptWork<T> {
+  promise: Promise<T>;
+  value?: T;
+}
+
+function keptWork<T>(promise: Promise<T>): KeptWork<T> {
+  const work: KeptWork<T> = { promise };
+  promise.then((value) => (work.value = value), () => undefined);
+  return work;
+}
+
+/** The result of the work, drawn again once it has one; undefined until then or when it fails. */
+function useKeptWork<T>(work: KeptWork<T> | null): T | undefined {
+  const [, setDone] = useState(0);
+  useEffect(() => {
+    if (!work || work.value !== undefined) return;
+    let live = true;
+    work.promise.then(() => live && setDone((n) => n + 1), () => undefined);
+    return () => {
+      live = false;
+    };
+  }, [work]);
+  return work?.value;
+}
+
+function ForecastCard({ figures, chartTheme }: { figures: SpendingForecast; chartTheme: ChartTheme }) {
   const first = figures.months[0];
   const option = useMemo(() => forecastChart(figures.months, chartTheme.palette), [figures.months, chartTheme]);
   if (!first) return null;
@@ -71,8 +99,9 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
   const subscriptions = useAsync(() => (records.list("subscriptions") as Promise<Subscription[]>).catch(none<Subscription>), [records]);
   const categories = useAsync(() => (records.list("categories") as Promise<Category[]>).catch(none<Category>), [records]);
   // The review queue and the forecast take a while over a long history: the screen is drawn with
-  // the figures first and worked out again with these once it has been shown. Both are kept for
-  // the lists they came from, so the screen shown again has them at once.
+  // the figures first, the review queue once it has been shown and the forecast in slices that
+  // let the page go on meanwhile. Both are kept for the lists they came from, so the screen shown
+  // again has them at once.
   const settled = useDeferredValue(transactions.data);
   // The review queue from the transactions already loaded (in cents, as the queue counts), rather
   // than a second read of every transaction.
@@ -98,12 +127,16 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
     return derivedOf(list, "overview-month-figures", [lastMonths(1, now)[0]], () => monthFigures(list, now));
   }, [transactions.data]);
   // Worked out once both lists are in (the subscriptions' load never fails: a failure reads as none).
-  const forecast = useMemo(() => {
-    if (!settled || !subscriptions.data) return null;
+  const forecastWork = useMemo(() => {
+    const list = transactions.data;
+    const subscriptionList = subscriptions.data;
+    if (!list || !subscriptionList) return null;
     const today = new Date().toISOString().slice(0, 10);
-    const list = subscriptions.data;
-    return derivedOf(settled, "overview-forecast", [list, today], () => overviewForecast(settled, list, today));
-  }, [settled, subscriptions.data]);
+    return derivedOf(list, "overview-forecast", [subscriptionList, today], () =>
+      keptWork(runInSlices(overviewForecastSteps(list, subscriptionList, today))),
+    );
+  }, [transactions.data, subscriptions.data]);
+  const forecast = useKeptWork(forecastWork) ?? null;
   const historyOption = useMemo(() => historyChart(figures.history, chartTheme.palette), [figures.history, chartTheme]);
   const slices = useMemo(() => ringSlices(figures.categories), [figures.categories]);
   const ringOption = useMemo(() => ringChart(slices, chartTheme.palette), [slices, chartTheme]);
