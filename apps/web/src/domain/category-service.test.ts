@@ -274,3 +274,29 @@ describe("deleteCategory", () => {
     expect(store.records<Transaction>("transactions")[0]!.category).toBe("Shopping");
   });
 });
+
+describe("reviewQueue over a store that hands out one list until it changes", () => {
+  it("is worked out once per list and again for the list after a write", async () => {
+    const store = seeded({
+      transactions: [
+        { id: "t1", merchant: "Corner Shop", amount: -500, date: "2025-03-01", category: "Uncategorized" },
+        { id: "t2", merchant: "Corner Shop", amount: -700, date: "2025-03-02", category: "Uncategorized" },
+      ],
+    });
+    // As the page's record cache does: the same list until a write replaces it.
+    let handedOut: object[] | undefined;
+    const steady = Object.assign(Object.create(store) as MemoryStore, {
+      all: async (resource: Parameters<MemoryStore["all"]>[0]) =>
+        resource === "transactions" ? (handedOut ??= await store.all(resource)) : store.all(resource),
+    });
+    const service = serviceOver(steady);
+    const first = await service.reviewQueue();
+    const again = await service.reviewQueue();
+    expect(again[0]).toBe(first[0]);
+    expect(first.map((group) => group.count)).toEqual([2]);
+
+    await store.put("transactions", [{ id: "t2", merchant: "Corner Shop", amount: -700, date: "2025-03-02", category: "Groceries" }]);
+    handedOut = undefined;
+    expect((await service.reviewQueue()).map((group) => [group.count, group.suggestion])).toEqual([[1, "Groceries"]]);
+  });
+});

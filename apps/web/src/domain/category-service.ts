@@ -46,7 +46,8 @@ function orderOf(category: Category): number {
 /**
  * Categories, the automatic choice and merchant rules over the raw record store (amounts in
  * cents). Reads the store afresh on every call; its only state is the chain that keeps its
- * `ensureDefaultCategories` runs one at a time.
+ * `ensureDefaultCategories` runs one at a time, and the last review queue with the list it was
+ * worked out from.
  */
 export class CategoryService implements RuleHost {
   readonly store: RecordAccess;
@@ -54,6 +55,7 @@ export class CategoryService implements RuleHost {
   readonly newId: () => string;
   readonly events: EventTarget | undefined;
   private chain: Promise<unknown> = Promise.resolve();
+  private lastQueue?: { transactions: readonly Transaction[]; groups: ReviewGroup[] };
 
   constructor(store: RecordAccess, options: CategoryServiceOptions) {
     this.store = store;
@@ -235,9 +237,15 @@ export class CategoryService implements RuleHost {
     return learnFromEdit(this, transactionId);
   }
 
-  /** The uncategorised transactions grouped by merchant, largest total first. */
+  /**
+   * The uncategorised transactions grouped by merchant, largest total first. A store that hands
+   * out the same list until it changes (the page's record cache) has the groups worked out once
+   * per list.
+   */
   async reviewQueue(): Promise<ReviewGroup[]> {
-    return buildReviewQueue(await this.read<Transaction>("transactions"));
+    const transactions = (await this.store.all("transactions")) as readonly Transaction[];
+    if (this.lastQueue?.transactions !== transactions) this.lastQueue = { transactions, groups: buildReviewQueue(transactions) };
+    return [...this.lastQueue.groups];
   }
 
   /** Puts many transactions in one category, remembering it for their merchants when asked. */

@@ -412,7 +412,8 @@ class GtkShell final : public ShellApp {
     };
     if (fits) {
       std::string command = *name;
-      serve_bridge_call(dispatcher_, std::move(command), args ? std::string_view(*args) : std::string_view(),
+      // A large read is answered off the main loop here too; writes and the rest keep their order.
+      serve_bridge_call(dispatcher_, pool_, std::move(command), args ? std::move(*args) : std::string(),
                         std::move(deliver));
     } else {
       // Not the object form: the message text is read (and refused when it is not a call).

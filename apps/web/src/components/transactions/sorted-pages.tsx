@@ -2,6 +2,7 @@
 //   const { pageRows, header, pager, resetPage } = useSortedPages(rows, "date", true);
 //   header(key, label, align?) gives one sortable header cell for TransactionTable's `header` prop;
 //   pager is the "1–12 of 25" line with "Previous" and "Next"; resetPage goes back to the first page.
+//   A fourth argument sorts in place of `sortRows` (the same order, perhaps kept from earlier).
 import { useMemo, useState, type ReactNode } from "react";
 import { columnComparison } from "../../data/resource-service";
 import { Button, Icon } from "../../kit";
@@ -59,10 +60,13 @@ export interface SortedPages<T> {
   page: number;
 }
 
-export function useSortedPages<T>(rows: readonly T[], key = "date", descending = true): SortedPages<T> {
+/** How the rows are sorted: `sortRows`, or a caller's own that may keep what it sorted. */
+export type RowSorter<T> = (rows: readonly T[], key: string, descending: boolean) => T[];
+
+export function useSortedPages<T>(rows: readonly T[], key = "date", descending = true, sorter: RowSorter<T> = sortRows): SortedPages<T> {
   const [sort, setSort] = useState({ key, desc: descending });
   const [page, setPage] = useState(0);
-  const sorted = useMemo(() => sortRows(rows, sort.key, sort.desc), [rows, sort]);
+  const sorted = useMemo(() => sorter(rows, sort.key, sort.desc), [rows, sort, sorter]);
   const pages = pageCount(sorted.length);
   const shown = Math.min(page, pages - 1);
   const pageRows = useMemo(() => sorted.slice(shown * rowsPerPage, (shown + 1) * rowsPerPage), [sorted, shown]);

@@ -3,7 +3,7 @@
 // Each time its lists load it brings the tracked subscriptions up to date with the bank data.
 import { useEffect, useMemo, useState } from "react";
 import { ErrorState, Loading, errorText, toast, useAsync } from "../../kit";
-import { useServices } from "../../data";
+import { derivedOf, useServices } from "../../data";
 import type { Subscription, Transaction } from "../../data";
 import { detectRecurring, type RecurringCharge } from "../../domain/recurring-charges";
 import { priceIncreases, reconcileSubscriptions } from "../../domain/subscription-upkeep";
@@ -19,11 +19,14 @@ export function SubscriptionsScreen() {
   const transactions = useAsync(() => records.list("transactions") as Promise<Transaction[]>, [records]);
   const [busy, setBusy] = useState<string | null>(null);
 
-  // A failed transaction load means no detections: no found charges, no bills, no upkeep.
-  const detections = useMemo(
-    () => (transactions.data && !transactions.error ? detectRecurring(transactions.data, { today: todayUtc() }) : []),
-    [transactions.data, transactions.error],
-  );
+  // A failed transaction load means no detections: no found charges, no bills, no upkeep. They
+  // are kept for the list they came from, so the screen shown again has them at once.
+  const detections = useMemo(() => {
+    const list = transactions.data;
+    if (!list || transactions.error) return [];
+    const today = todayUtc();
+    return derivedOf(list, "recurring-charges", [today], () => detectRecurring(list, { today }));
+  }, [transactions.data, transactions.error]);
   const bothLoaded = subscriptions.data !== undefined && transactions.data !== undefined && !transactions.error;
 
   const setSubscriptions = subscriptions.setData;

@@ -1,15 +1,15 @@
 // The Transactions screen: every transaction with paging, sorting, a text filter and filters by
 // direction, category and account; one transaction in a side panel; adding by hand; and the
 // review of uncategorised transactions.
-import { useDeferredValue, useEffect, useMemo, useState } from "react";
+import { useCallback, useDeferredValue, useEffect, useMemo, useState } from "react";
 import { Button, ErrorState, formatSignedMoney, Loading, Select, TextField, useAsync } from "../../kit";
 import type { Account, Category, Transaction } from "../../data";
 import { accountLabel, AddTransactionDialog } from "./add-transaction-dialog";
 import { filterTransactions, netOf, searchText, type TypeFilter } from "./filters";
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
-import { useServices } from "../../data";
-import { useSortedPages } from "../../components/transactions/sorted-pages";
+import { derivedOf, useServices } from "../../data";
+import { sortRows, useSortedPages, type RowSorter } from "../../components/transactions/sorted-pages";
 import { TransactionDrawer } from "./transaction-drawer";
 import { TransactionTable } from "../../components/transactions/transaction-table";
 import { useReviewQueue } from "../../components/transactions/use-review-queue";
@@ -67,11 +67,23 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   }, [all]);
   // Typing stays responsive on long lists: the table follows the search text when it can.
   const query = useDeferredValue(search);
+  // With no filter the whole list is shown, and its order is kept for the list it came from: the
+  // screen shown again finds it sorted.
   const filtered = useMemo(
-    () => filterTransactions(all ?? [], { type, category, accountId, search: query }, textOf),
+    () =>
+      type === "all" && category === "" && accountId === "" && query === ""
+        ? (all ?? [])
+        : filterTransactions(all ?? [], { type, category, accountId, search: query }, textOf),
     [all, type, category, accountId, query],
   );
-  const { pageRows, header, pager, resetPage } = useSortedPages(filtered, "date", true);
+  const sorter = useCallback<RowSorter<Transaction>>(
+    (rows, key, descending) =>
+      all && rows === all
+        ? derivedOf(all, `sorted by ${key}${descending ? ", descending" : ""}`, [], () => sortRows(all, key, descending))
+        : sortRows(rows, key, descending),
+    [all],
+  );
+  const { pageRows, header, pager, resetPage } = useSortedPages(filtered, "date", true, sorter);
   useEffect(resetPage, [type, category, accountId, query]);
 
   const opened = openId !== undefined ? all?.find((t) => t.id === openId) : undefined;
