@@ -87,6 +87,8 @@ function treeMemory(root) {
   return out;
 }
 
+const show = (label, memory) =>
+  console.log(`${label} peak memory (VmHWM, MiB): ${memory.map((m) => `${m.name} ${m.peak.toFixed(0)}`).join(", ")}`);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const range = (values) => `median ${median(values).toFixed(0)}, ${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)}`;
 
@@ -194,10 +196,11 @@ async function main() {
   // With TB_BENCH_TIMELINE, one more start of each route lists the page's command calls.
   if (process.env.TB_BENCH_TIMELINE) {
     for (const route of Object.keys(firstScreen)) {
-      const { startedAt, findings } = await runWindow(route, [], true);
+      const { startedAt, findings, memory } = await runWindow(route, [], true);
       const first = findings.find((f) => f.kind === "first-screen");
       const at = (time) => (time - startedAt).toFixed(0).padStart(6);
       console.log(`timeline of a start on ${route} (ms after exec): page time origin ${at(first.origin)}, first screen ${at(first.at)}`);
+      show("  that start's", memory);
       for (const call of first.calls.sort((a, b) => a.start - b.start)) {
         console.log(`  ${at(call.start)} ${call.end === undefined ? "      " : at(call.end)}  ${call.name}`);
       }
@@ -236,8 +239,6 @@ async function main() {
     if (handlerTimes?.length) console.log(`records_all through the window's message handler: ${range(handlerTimes)} ms`);
   }
   console.log(`records_all through the bare window: ${range(bareTimes)} ms`);
-  const show = (label, memory) =>
-    console.log(`${label} peak memory (VmHWM, MiB): ${memory.map((m) => `${m.name} ${m.peak.toFixed(0)}`).join(", ")}`);
   show("app window after the screens and typing on Share", full.memory);
   show("bare window", bareMemory);
 }
