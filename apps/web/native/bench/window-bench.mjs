@@ -206,7 +206,13 @@ async function main() {
       }
     }
   }
-  const full = await runWindow("/", stepsText.split(",").filter(Boolean));
+  const full = await runWindow("/", stepsText.split(",").filter(Boolean), Boolean(process.env.TB_BENCH_TIMELINE));
+  if (process.env.TB_BENCH_TIMELINE) {
+    // Which commands the screens and the typing called, by name, with their count.
+    const counts = new Map();
+    for (const call of full.findings.find((f) => f.kind === "done").calls) if (call.end !== undefined) counts.set(call.name, (counts.get(call.name) ?? 0) + 1);
+    console.log(`commands of the longer run: ${[...counts].map(([name, n]) => `${name} ${n}`).join(", ")}`);
+  }
 
   const bare = start(join(build, "bench", "bare_window"), [replyFile, "5"]);
   const bareTimes = [];

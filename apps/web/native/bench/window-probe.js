@@ -14,6 +14,15 @@
   const calls = [];
   const timed = (name, started, promise) =>
     promise.finally(() => calls.push({ name, start: performance.timeOrigin + started, end: performance.timeOrigin + performance.now() }));
+  // A read is named with its resource.
+  const named = (name, args) => {
+    try {
+      const resource = JSON.parse(String(args ?? "{}")).resource;
+      return typeof resource === "string" ? `${name} ${resource}` : name;
+    } catch {
+      return name;
+    }
+  };
   const pageFetch = window.fetch.bind(window);
   if (config.timeline) window.fetch = (input, init) => {
     const path = typeof input === "string" ? input : String(input?.url ?? "");
@@ -21,11 +30,11 @@
     const answer = pageFetch(input, init);
     if (!match) return answer;
     const started = performance.now();
-    return timed(match[1], started, answer.then(async (response) => new Response(await response.arrayBuffer(), response)));
+    return timed(named(match[1], init?.body), started, answer.then(async (response) => new Response(await response.arrayBuffer(), response)));
   };
   const handler = window.webkit.messageHandlers.tallybrook;
   const postMessage = handler.postMessage.bind(handler);
-  if (config.timeline) handler.postMessage = (message) => timed(message.name, performance.now(), postMessage(message));
+  if (config.timeline) handler.postMessage = (message) => timed(named(message.name, message.args), performance.now(), postMessage(message));
   if (config.timeline) {
     const mark = (name) => calls.push({ name, start: performance.timeOrigin + performance.now() });
     addEventListener("DOMContentLoaded", () => mark("(DOMContentLoaded)"));
@@ -193,7 +202,7 @@
       }
       await steps[step]();
     }
-    post("done");
+    post("done", config.timeline ? { calls: calls.filter((call) => call.name !== "(busy)") } : {});
   };
   addEventListener("DOMContentLoaded", () => run().catch((error) => post("error", { message: String(error) })));
 })();

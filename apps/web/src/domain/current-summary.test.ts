@@ -69,4 +69,27 @@ describe("buildCurrentSummary", () => {
       previous = next;
     }
   });
+
+  it("lets a build asked for while the same one is under way wait for it, and builds afresh once the records change", async () => {
+    const state = { transactions: [{ id: "t1", date: "2025-06-03", merchant: "Bakery", amount: -12, category: "Dining & coffee" }] };
+    const counted: SummarySource = {
+      list: async (resource) => (resource === "transactions" ? state.transactions : []),
+      status: async () => ({ profile: null }),
+    };
+    const memo: SummaryMemo = {};
+    const [first, second] = await Promise.all([
+      buildCurrentSummary(counted, defaultShareOptions, NOW, memo),
+      buildCurrentSummary(counted, defaultShareOptions, "2025-07-10T08:00:01.000Z", memo),
+    ]);
+    expect(second.merchants).toBe(first.merchants);
+    expect(second.generatedAt).toBe("2025-07-10T08:00:01.000Z");
+
+    const under = buildCurrentSummary(counted, { ...defaultShareOptions, months: 3 }, NOW, memo);
+    await Promise.resolve();
+    state.transactions = [{ ...state.transactions[0]!, amount: -30 }];
+    const [before, after] = await Promise.all([under, buildCurrentSummary(counted, { ...defaultShareOptions, months: 3 }, NOW, memo)]);
+    expect(after.merchants).not.toBe(before.merchants);
+    expect(after.merchants?.[0]?.total).toBe(30);
+    expect(memo.building).toBeUndefined();
+  });
 });

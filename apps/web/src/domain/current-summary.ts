@@ -17,9 +17,13 @@ export interface SummarySource {
  */
 export interface SummaryMemo {
   last?: { lists: readonly (readonly object[])[]; key: string; summary: SharedSummary };
+  /** A build under way: one asked for meanwhile from the same records waits for it. */
+  building?: { lists: readonly (readonly object[])[]; key: string; summary: Promise<SharedSummary> };
 }
 
 const sameRecords = (a: readonly object[], b: readonly object[]) => a.length === b.length && a.every((record, i) => record === b[i]);
+const sameLists = (a: readonly (readonly object[])[], b: readonly (readonly object[])[]) =>
+  a.every((list, i) => sameRecords(list, b[i]!));
 
 /**
  * Loads everything at once and builds the summary; `now` is the ISO time of building. The
@@ -41,10 +45,14 @@ export async function buildCurrentSummary(
   const lists = [transactions, accounts, subscriptions, categories];
   const key = JSON.stringify([options, now.slice(0, 10), status.profile?.name ?? null]);
   const last = memo?.last;
-  if (last && last.key === key && last.lists.every((list, i) => sameRecords(list, lists[i]!))) {
+  if (last && last.key === key && sameLists(last.lists, lists)) {
     return { ...last.summary, generatedAt: now };
   }
-  const summary = await runInSlices(
+  const building = memo?.building;
+  if (building && building.key === key && sameLists(building.lists, lists)) {
+    return { ...(await building.summary), generatedAt: now };
+  }
+  const summary = runInSlices(
     buildSummarySteps(
       {
         transactions: transactions as Transaction[],
@@ -58,6 +66,13 @@ export async function buildCurrentSummary(
       now,
     ),
   );
-  if (memo) memo.last = { lists, key, summary };
-  return summary;
+  if (!memo) return summary;
+  memo.building = { lists, key, summary };
+  try {
+    const built = await summary;
+    memo.last = { lists, key, summary: built };
+    return built;
+  } finally {
+    if (memo.building?.summary === summary) memo.building = undefined;
+  }
 }
