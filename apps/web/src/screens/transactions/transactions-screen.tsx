@@ -9,6 +9,7 @@ import { filterTransactions, netOf, searchText, type TypeFilter } from "./filter
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
 import { derivedOf, useServices } from "../../data";
+import { runInSlices, type Steps } from "../../domain/steps";
 import { sortRows, useSortedPages, type RowSorter } from "../../components/transactions/sorted-pages";
 import { TransactionDrawer } from "./transaction-drawer";
 import { TransactionTable } from "../../components/transactions/transaction-table";
@@ -59,11 +60,22 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   const [reviewing, setReviewing] = useState(false);
 
   const all = transactions.data;
-  // Made after the first page has shown, before the first search needs them.
+  // Made after the first page has shown, before the first search needs them, in slices that let
+  // the page answer input meanwhile; leaving the screen stops it.
   useEffect(() => {
     if (!all) return;
-    const timer = setTimeout(() => all.forEach(textOf), 0);
-    return () => clearTimeout(timer);
+    let live = true;
+    function* makeTexts(list: readonly Transaction[]): Steps<void> {
+      for (const [index, transaction] of list.entries()) {
+        if (!live) return;
+        textOf(transaction);
+        if (index % 256 === 255) yield;
+      }
+    }
+    void runInSlices(makeTexts(all));
+    return () => {
+      live = false;
+    };
   }, [all]);
   // Typing stays responsive on long lists: the table follows the search text when it can.
   const query = useDeferredValue(search);
