@@ -54,11 +54,14 @@ TEST(Records, AreListedCompactWithSortedKeysAtEveryDepthInFirstStoredOrder) {
   EXPECT_EQ(app.ok("records_all", R"({"resource":"accounts"})"), "[]");
 }
 
-TEST(Records, ALargeResourceIsListedWholeInStoredOrderAcrossItsSlices) {
-  // More rows than one slice of the reader, other resources' rows between them, and an update
-  // and a delete in the middle: every row once, in first stored order.
+// More rows than one slice of the reader (a whole number of slices, and one row more than
+// two), other resources' rows between them, ids whose order is not the stored one, and an
+// update and a delete in the middle: every row once, in first stored order.
+class LargeResource : public ::testing::TestWithParam<int> {};
+
+TEST_P(LargeResource, IsListedWholeInStoredOrderAcrossItsSlices) {
   TestApp app;
-  const int count = 9001;
+  const int count = GetParam();
   for (int start = 0; start < count; start += 1000) {
     std::string records = "[";
     for (int i = start; i < std::min(count, start + 1000); ++i) {
@@ -81,6 +84,8 @@ TEST(Records, ALargeResourceIsListedWholeInStoredOrderAcrossItsSlices) {
   EXPECT_EQ(app.ok("records_all", R"({"resource":"transactions"})"), expected + "]");
   EXPECT_EQ(app.ok("records_all", R"({"resource":"accounts"})").substr(0, 23), R"([{"id":"a0"},{"id":"a10)");
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, LargeResource, ::testing::Values(8001, 9001));
 
 TEST(Records, StoringAnIdAgainKeepsItsPlaceAndCreationTimeAndMovesItsUpdateTime) {
   TestApp app;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace tb {
 
@@ -17,9 +19,12 @@ constexpr std::string_view kUpsertSql =
     "                 ON CONFLICT (resource, id) DO UPDATE SET data = excluded.data,\n"
     "                   updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now')";
 constexpr std::string_view kListSql = "SELECT data FROM records WHERE resource = ?1 ORDER BY rowid";
-// The same rows in two steps: their rowids in order (from the index alone), then the texts of
-// the rows from the rowid ?2 to the rowid ?3, read along the table.
-constexpr std::string_view kListRowidsSql = "SELECT rowid FROM records WHERE resource = ?1 ORDER BY rowid";
+// The same rows in two steps: their rowids (from the index alone, ?3 ids at a time: the first
+// ones, then those after the id ?2), then the texts of the rows from the rowid ?2 to the rowid
+// ?3, read along the table.
+constexpr std::string_view kFirstRowidsSql = "SELECT rowid, id FROM records WHERE resource = ?1 ORDER BY id LIMIT ?3";
+constexpr std::string_view kNextRowidsSql =
+    "SELECT rowid, id FROM records WHERE resource = ?1 AND id > ?2 ORDER BY id LIMIT ?3";
 constexpr std::string_view kListSliceSql =
     "SELECT data FROM records NOT INDEXED WHERE rowid BETWEEN ?2 AND ?3 AND resource = ?1 ORDER BY rowid";
 constexpr std::size_t kSliceRows = 4000;
@@ -207,33 +212,51 @@ Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, 
 
 Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource) {
   if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
-  // The rows' places first, then their texts a few thousand rows at a time, one turn with the
-  // connection each: callers take turns in the order they asked, so a large read answered off
+  // The rows' places first, then their texts, both a few thousand rows at a time, one turn with
+  // the connection each: callers take turns in the order they asked, so a large read answered off
   // the main loop holds up a small command or a write for one slice at most. The page keeps its
   // own copy current with its writes, so one that lands between two slices is not lost.
-  auto rowids = handle.with_connection([&](StoreHandle::Connection& c) -> Result<std::vector<sqlite3_int64>> {
-    auto stmt = c.prepare_cached(kListRowidsSql);
-    if (!stmt) return fail(std::move(stmt.error()));
-    if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
-    std::vector<sqlite3_int64> found;
-    for (;;) {
-      int rc = sqlite3_step(stmt->get());
-      if (rc == SQLITE_DONE) return found;
-      if (rc != SQLITE_ROW) return fail(database_error(c.db()));
-      found.push_back(sqlite3_column_int64(stmt->get(), 0));
-    }
-  });
-  if (!rowids) return fail(std::move(rowids.error()));
+  std::vector<sqlite3_int64> found;
+  std::optional<std::string> after;
+  for (bool more = true; more;) {
+    auto listed = handle.with_connection([&](StoreHandle::Connection& c) -> Result<bool> {
+      auto stmt = c.prepare_cached(after ? kNextRowidsSql : kFirstRowidsSql);
+      if (!stmt) return fail(std::move(stmt.error()));
+      if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
+      if (after) {
+        if (auto bound = bind_text(c.db(), stmt->get(), 2, *after); !bound) return fail(std::move(bound.error()));
+      }
+      if (sqlite3_bind_int64(stmt->get(), 3, static_cast<sqlite3_int64>(kSliceRows)) != SQLITE_OK) {
+        return fail(database_error(c.db()));
+      }
+      std::size_t rows = 0;
+      std::string last_id;
+      for (;;) {
+        int rc = sqlite3_step(stmt->get());
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) return fail(database_error(c.db()));
+        found.push_back(sqlite3_column_int64(stmt->get(), 0));
+        const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 1));
+        last_id.assign(id == nullptr ? "" : id, static_cast<std::size_t>(sqlite3_column_bytes(stmt->get(), 1)));
+        ++rows;
+      }
+      if (rows > 0) after = std::move(last_id);
+      return rows == kSliceRows;
+    });
+    if (!listed) return fail(std::move(listed.error()));
+    more = *listed;
+  }
+  std::sort(found.begin(), found.end());
 
   std::string out(1, '[');
-  for (std::size_t first = 0; first < rowids->size(); first += kSliceRows) {
-    std::size_t last = std::min(rowids->size(), first + kSliceRows) - 1;
+  for (std::size_t first = 0; first < found.size(); first += kSliceRows) {
+    std::size_t last = std::min(found.size(), first + kSliceRows) - 1;
     auto stored = handle.with_connection([&](StoreHandle::Connection& c) -> Result<bool> {
       auto stmt = c.prepare_cached(kListSliceSql);
       if (!stmt) return fail(std::move(stmt.error()));
       if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
-      if (sqlite3_bind_int64(stmt->get(), 2, (*rowids)[first]) != SQLITE_OK ||
-          sqlite3_bind_int64(stmt->get(), 3, (*rowids)[last]) != SQLITE_OK) {
+      if (sqlite3_bind_int64(stmt->get(), 2, found[first]) != SQLITE_OK ||
+          sqlite3_bind_int64(stmt->get(), 3, found[last]) != SQLITE_OK) {
         return fail(database_error(c.db()));
       }
       for (;;) {
