@@ -6,7 +6,7 @@ export { sessionEvents, recordEvents, categoryEvents } from "./events";
 export { createRecordStore, withChangeEvents, rawStore, recordCache, type RecordStore } from "./record-store";
 export { withRecordCache, storedForm, type RecordCacheControl } from "./record-cache";
 export { StoreError } from "./store-error";
-export { centsOf, derivedOf } from "./list-memo";
+export { derivedOf } from "./list-memo";
 export type { CategoryHooks } from "./category-hooks";
 export { createResourceService, applyListQuery, columnComparison, compareValues, type ResourceService, type ListQuery } from "./resource-service";
 export { SessionProvider, useSession, type SessionValue } from "./session";

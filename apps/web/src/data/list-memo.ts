@@ -1,6 +1,6 @@
 // Lists of the record service worked out once per stored list: the record cache hands out the
 // same list until the resource changes, so a screen change finds its sorted dollar view ready.
-import { toCents, toDollars, type StoredRecord } from "./schema";
+import { toDollars, type StoredRecord } from "./schema";
 
 const keptPerList = 4;
 
@@ -10,7 +10,6 @@ const lists = new WeakMap<readonly StoredRecord[], Map<string, StoredRecord[]>>(
 const origins = new WeakMap<readonly object[], readonly StoredRecord[]>();
 const derived = new WeakMap<readonly StoredRecord[], Map<string, { inputs: unknown[]; value: unknown }>>();
 const dollars = new WeakMap<StoredRecord, StoredRecord>();
-const storedBehind = new WeakMap<StoredRecord, StoredRecord>();
 
 /** A record in dollars; a stored record that did not change keeps its converted copy. */
 export function dollarsOf(resource: string, record: StoredRecord): StoredRecord {
@@ -18,14 +17,8 @@ export function dollarsOf(resource: string, record: StoredRecord): StoredRecord 
   if (!converted) {
     converted = toDollars(resource, record);
     dollars.set(record, converted);
-    storedBehind.set(converted, record);
   }
   return converted;
-}
-
-/** A record in cents: the stored record behind a converted one, else its conversion. */
-export function centsOf(resource: string, record: StoredRecord): StoredRecord {
-  return storedBehind.get(record) ?? toCents(resource, record);
 }
 
 function queryKey(query: unknown): string | undefined {

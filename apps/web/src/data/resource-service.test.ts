@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { CategoryHooks } from "./category-hooks";
-import { centsOf, derivedOf } from "./list-memo";
+import { derivedOf } from "./list-memo";
 import { withRecordCache } from "./record-cache";
 import { withChangeEvents, type RecordStore } from "./record-store";
 import { applyListQuery, compareValues, createResourceService } from "./resource-service";
@@ -201,15 +201,6 @@ describe("work kept for a listed list", () => {
     derivedOf([...after], "figures", ["2026-02"], compute);
     derivedOf(after, "figures", [[...first]], compute);
     expect(compute).toHaveBeenCalledTimes(5);
-  });
-
-  it("gives the cents of a listed record as the stored record itself, and converts any other", async () => {
-    const cached = withRecordCache(memoryStore({ transactions: [{ id: "a", amount: -1234 }] }).store);
-    const [listed] = await createResourceService(cached, hooks()).list("transactions");
-    const [stored] = await cached.all("transactions");
-    expect(listed!.amount).toBe(-12.34);
-    expect(centsOf("transactions", listed!)).toBe(stored);
-    expect(centsOf("transactions", { id: "b", amount: -0.5 })).toEqual({ id: "b", amount: -50 });
   });
 });
 

@@ -1,14 +1,14 @@
 // The home route: the greeting with this month's spending, the key figures, six months of income
 // and spending, where this month's money went, the next three months, the latest transactions and
 // the top ways to save. It writes nothing itself.
-import { useDeferredValue, useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { Chart, ErrorState, Icon, Loading, formatMoney, lastMonths, monthLabel, useAsync, type ChartTheme } from "../../kit";
-import { centsOf, derivedOf, routeHref, useServices } from "../../data";
+import { derivedOf, routeHref, useServices } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
 import { TransactionTable } from "../../components/transactions/transaction-table";
-import { buildReviewQueue } from "../../domain/review-queue";
+import { useReviewQueue } from "../../components/transactions/use-review-queue";
 import { useDisplayName } from "../../data/display-name";
 import { forecastChart, historyChart, ringChart } from "./overview-charts";
 import {
@@ -99,21 +99,11 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
   const subscriptions = useAsync(() => (records.list("subscriptions") as Promise<Subscription[]>).catch(none<Subscription>), [records]);
   const categories = useAsync(() => (records.list("categories") as Promise<Category[]>).catch(none<Category>), [records]);
   // The review queue and the forecast take a while over a long history: the screen is drawn with
-  // the figures first, the review queue once it has been shown and the forecast in slices that
-  // let the page go on meanwhile. Both are kept for the lists they came from, so the screen shown
-  // again has them at once.
-  const settled = useDeferredValue(transactions.data);
-  // The review queue from the transactions already loaded (in cents, as the queue counts), rather
-  // than a second read of every transaction.
-  const reviewGroups = useMemo(
-    () =>
-      settled
-        ? derivedOf(settled, "overview-review-queue", [], () =>
-            buildReviewQueue(settled.map((transaction) => centsOf("transactions", transaction) as Transaction)),
-          )
-        : [],
-    [settled],
-  );
+  // the figures first, the review queue (the one every screen shares, kept for the stored list)
+  // once the transactions are shown, and the forecast in slices that let the page go on
+  // meanwhile, kept for the lists it came from so the screen shown again has it at once.
+  const review = useReviewQueue(transactions.data === undefined);
+  const reviewGroups = review.data ?? [];
   const [reviewing, setReviewing] = useState(false);
   const tips = useAsync(
     () => records.list("insights", { status: "open", sort: "-savings", limit: 3 }) as Promise<Insight[]>,
@@ -164,10 +154,12 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
           onClose={() => {
             setReviewing(false);
             transactions.reload();
+            review.reload();
           }}
           onChanged={() => {
             transactions.reload();
             categories.reload();
+            review.reload();
           }}
         />
       ) : null}
