@@ -13,7 +13,9 @@ import type { ChartTheme } from "../../kit";
 
 vi.setConfig({ testTimeout: 20_000 });
 vi.mock("../../data/display-name", () => ({ useDisplayName: () => "Ada" }));
-vi.mock("echarts/core", () => ({ use: vi.fn(), init: vi.fn(() => ({ setOption: vi.fn(), resize: vi.fn(), dispose: vi.fn() })) }));
+// The chart library stands in whole: the real one touches `document` while it loads, and a load
+// still under way when the file's last test ends would outlive the page environment.
+vi.mock("../../kit/chart-library", () => ({ init: vi.fn(() => ({ setOption: vi.fn(), resize: vi.fn(), dispose: vi.fn() })) }));
 
 const { BudgetsScreen } = await import("../budgets/budgets-screen");
 const { OverviewScreen } = await import("./overview-screen");
