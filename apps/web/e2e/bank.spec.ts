@@ -204,7 +204,7 @@ describe("linking a bank in the browser", () => {
     expect(walk.pageErrors).toEqual([]);
   });
 
-  it("links a bank whose relay sends broken elements: the rest is stored, the count is told, the next sync is clean", async () => {
+  it("links a bank whose relay sends broken elements: the rest is stored and the count told; a page too large has its own message", async () => {
     await walk.relay!.control("item", { publicToken: "public-sandbox-odd", institution: { id: "ins_odd", name: "Odd Relay Bank" }, misbehaving: true });
     await banks().getByRole("button", { name: "Connect a bank" }).click();
     await finishLinkPage("Odd Relay Bank", 4);
@@ -224,6 +224,12 @@ describe("linking a bank in the browser", () => {
     // The page was committed: the next sync asks from its cursor and finds nothing new, but the
     // accounts come on every page, the broken one too.
     await syncNow("1 item from Odd Relay Bank couldn’t be read and was left out.");
+    expect(await stored<StoredTransaction>("transactions")).toHaveLength(35);
+
+    // The relay was reached: its answer was only too large to take.
+    await walk.relay!.control("fault", { path: "/transactions/sync", times: 1, status: 200, body: {}, padBytes: 64 * 2 ** 20, chunked: true });
+    await syncNow("Odd Relay Bank: The bank relay sent more than Tallybrook can read at once (over 64 MiB). Try again later.");
+    await banks().getByText("Connected", { exact: true }).waitFor();
     expect(await stored<StoredTransaction>("transactions")).toHaveLength(35);
     expect(walk.pageErrors).toEqual([]);
   });
