@@ -5,10 +5,10 @@ import { dollarsToCents } from "../domain/rounding";
 import type { BankAccount, BankTransaction, SyncPage } from "./bank-api";
 
 /** The longest record id the store takes, in UTF-8 bytes. */
-export const maxRecordIdBytes = 200;
+const maxRecordIdBytes = 200;
 
 /** The prefix of every record made from bank data. */
-export const bankIdPrefix = "plaid-";
+const bankIdPrefix = "plaid-";
 
 /** A page with only what can be stored, and how many of its elements were left out. */
 export interface CheckedPage {
