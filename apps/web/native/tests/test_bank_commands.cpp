@@ -577,7 +577,8 @@ TEST_F(BankCommands, APageTooLargeToReadFailsTheSyncWithItsOwnMessageAndKeepsThe
   auto before = connection("item-a");
   auto got = error("bank_sync", {{"connectionId", "item-a"}});
   EXPECT_EQ(got["code"], "relay_too_large");
-  EXPECT_EQ(got["message"], "The bank relay sent more than Tallybrook can read at once (over 64 MiB). Try again later.");
+  EXPECT_EQ(got["message"],
+            "The bank relay sent more than Tallybrook can read at once (over 64 MiB). Try again later.");
   EXPECT_EQ(sandbox_->requests_to("/transactions/sync").size(), 2u);
   EXPECT_EQ(connection("item-a"), before);
 }
