@@ -103,4 +103,40 @@ function demoHistory(prefix) {
   return { page1, page2Added, page2Modified, page2Removed };
 }
 
-module.exports = { account, transaction, demoAccounts, demoHistory, isoDay, DEMO_MERCHANTS };
+// A bank whose relay misbehaves: its one page holds, beside a good account and two good
+// transactions, every kind of element that cannot become a record: transactions without an id
+// (two), with a null id, a text and a null where transactions stand, an id of 250 characters,
+// an amount of 1e308, a removed entry that is not an object, and an account whose balance is
+// 1e308. So 8 transactions or removals and 1 account cannot be read.
+function misbehavingAccounts(prefix) {
+  return [
+    account(`${prefix}-chk`, { name: 'Everyday Checking', mask: '4821', current: 1520.0 }),
+    account(`${prefix}-huge`, { name: 'Overflowing Savings', subtype: 'savings', mask: '0001', current: 1e308 }),
+  ];
+}
+
+function misbehavingPage(prefix) {
+  const chk = `${prefix}-chk`;
+  const good = (id, merchant, amount, day) => transaction(`${prefix}-${id}`, {
+    account_id: chk, date: isoDay(day), merchant_name: merchant, name: merchant.toUpperCase(), amount,
+  });
+  const { transaction_id: _dropped, ...withoutId } = good('none', 'Nameless Shop', 9.99, 4);
+  return {
+    added: [
+      good('ok1', 'Corner Grocer', 23.4, 3),
+      withoutId,
+      { ...withoutId, amount: 4.5 },
+      { ...good('null', 'Null Cafe', 3.2, 3), transaction_id: null },
+      'not a transaction',
+      null,
+      good('x'.repeat(250 - prefix.length - 1), 'Long Id Store', 12, 2),
+      good('huge', 'Overflow Outlet', 1e308, 2),
+      good('ok2', 'Bean There Coffee', 5.75, 1),
+    ],
+    removed: [7],
+  };
+}
+
+module.exports = {
+  account, transaction, demoAccounts, demoHistory, misbehavingAccounts, misbehavingPage, isoDay, DEMO_MERCHANTS,
+};

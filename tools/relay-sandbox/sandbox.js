@@ -85,6 +85,7 @@ class Sandbox {
       pages: spec.pages || [],
       endless: Boolean(spec.endless),
       demo: Boolean(spec.demo),
+      misbehaving: Boolean(spec.misbehaving),
     };
     this.templates.push(template);
     // An item given with its token is linked already: its token serves at once.
@@ -102,6 +103,9 @@ class Sandbox {
         { added: history.page1 },
         { added: history.page2Added, modified: history.page2Modified, removed: history.page2Removed },
       ];
+    } else if (template.misbehaving) {
+      accounts = data.misbehavingAccounts(itemId);
+      pages = [data.misbehavingPage(itemId)];
     }
     const cursors = new Map();
     pages.forEach((page, index) => {
@@ -257,7 +261,9 @@ class Sandbox {
       hasMore: 'hasMore' in page ? page.hasMore : index + 1 < item.pages.length,
     };
     for (const key of page.omit || []) delete answer[key];
-    return ok(answer);
+    // A page larger than the app reads: the bank objects as given, with a filler key beside them.
+    if (Number.isInteger(page.padBytes) && page.padBytes > 0) answer.padding = 'x'.repeat(page.padBytes);
+    return { ...ok(answer), chunked: Boolean(page.chunked) };
   }
 
   deleteAccount(body) {

@@ -124,8 +124,14 @@ function parseJson(text) {
   }
 }
 
-function send(res, status, body, extraHeaders = {}) {
-  if (typeof body === 'string') {
+// A chunked answer announces no length: the client finds its size only by reading it.
+function send(res, status, body, extraHeaders = {}, chunked = false) {
+  if (chunked) {
+    const text = typeof body === 'string' ? body : JSON.stringify(body);
+    res.writeHead(status, { 'Content-Type': 'application/json', 'Transfer-Encoding': 'chunked', ...extraHeaders });
+    for (let at = 0; at < text.length; at += 1 << 20) res.write(text.slice(at, at + (1 << 20)));
+    res.end();
+  } else if (typeof body === 'string') {
     res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...extraHeaders });
     res.end(body);
   } else {
@@ -148,9 +154,9 @@ async function serveRelay(sandbox, req, res, text) {
     status: null,
   };
   sandbox.requests.push(entry);
-  const answer = (status, body) => {
+  const answer = (status, body, chunked = false) => {
     entry.status = status;
-    send(res, status, body);
+    send(res, status, body, {}, chunked);
   };
 
   if (req.method !== 'POST') return answer(405, { code: 'METHOD_NOT_ALLOWED', message: 'Relay requests are POST' });
@@ -166,11 +172,17 @@ async function serveRelay(sandbox, req, res, text) {
       req.socket.destroy();
       return undefined;
     }
-    if (fault.status !== undefined) return answer(fault.status, fault.body === undefined ? '' : fault.body);
+    if (fault.status !== undefined) {
+      let body = fault.body === undefined ? '' : fault.body;
+      if (Number.isInteger(fault.padBytes) && body !== null && typeof body === 'object' && !Array.isArray(body)) {
+        body = { ...body, padding: 'x'.repeat(fault.padBytes) };
+      }
+      return answer(fault.status, body, Boolean(fault.chunked));
+    }
   }
   if (!parsed.ok) return answer(400, { code: 'INVALID_REQUEST', message: 'The request body is not JSON' });
   const result = sandbox.handle(url.pathname, parsed.value);
-  return answer(result.status, result.body);
+  return answer(result.status, result.body, result.chunked);
 }
 
 async function serveControl(sandbox, req, res, text) {

@@ -203,4 +203,34 @@ describe("linking a bank in the browser", () => {
     expect(items).toHaveLength(0);
     expect(walk.pageErrors).toEqual([]);
   });
+
+  it("links a bank whose relay sends broken elements: the rest is stored and the count told; a page too large has its own message", async () => {
+    await walk.relay!.control("item", { publicToken: "public-sandbox-odd", institution: { id: "ins_odd", name: "Odd Relay Bank" }, misbehaving: true });
+    await banks().getByRole("button", { name: "Connect a bank" }).click();
+    await finishLinkPage("Odd Relay Bank", 4);
+    await dialog().getByText("Your bank is connected.").waitFor({ timeout: 15_000 });
+    await dialog().getByText("2 new transactions. 9 items from Odd Relay Bank couldn’t be read and were left out.", { exact: false }).waitFor();
+    await button("Done").click();
+
+    const transactions = await stored<StoredTransaction>("transactions");
+    const odd = transactions.filter((tx) => /^plaid-item-\d+-(ok1|ok2)$/.test(tx.id));
+    expect(odd.map((tx) => [tx.merchant, tx.amount])).toEqual([["Corner Grocer", -2340], ["Bean There Coffee", -575]]);
+    // Nothing broken was stored, and what was stored before stays.
+    expect(transactions).toHaveLength(35);
+    expect(transactions.every((tx) => /^plaid-[^-]/.test(tx.id) && !/plaid-(undefined|null)$/.test(tx.id) && Number.isSafeInteger(tx.amount))).toBe(true);
+    await card("Everyday Checking").getByText("Odd Relay Bank ··4821").waitFor();
+    expect(await card("Overflowing Savings").count()).toBe(0);
+
+    // The page was committed: the next sync asks from its cursor and finds nothing new, but the
+    // accounts come on every page, the broken one too.
+    await syncNow("1 item from Odd Relay Bank couldn’t be read and was left out.");
+    expect(await stored<StoredTransaction>("transactions")).toHaveLength(35);
+
+    // The relay was reached: its answer was only too large to take.
+    await walk.relay!.control("fault", { path: "/transactions/sync", times: 1, status: 200, body: {}, padBytes: 64 * 2 ** 20, chunked: true });
+    await syncNow("Odd Relay Bank: The bank relay sent more than Tallybrook can read at once (over 64 MiB). Try again later.");
+    await banks().getByText("Connected", { exact: true }).waitFor();
+    expect(await stored<StoredTransaction>("transactions")).toHaveLength(35);
+    expect(walk.pageErrors).toEqual([]);
+  });
 });

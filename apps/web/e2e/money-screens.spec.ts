@@ -328,6 +328,22 @@ describe("the money screens in the browser", () => {
     await loadBridgeClient(page);
   });
 
+  it("keeps the forecast card on the Overview after Subscriptions stored a new price", async () => {
+    // Tracked again at the old price, so that the Subscriptions screen's upkeep writes the new one.
+    await put("subscriptions", [{ ...subscriptions[1], amount: 1000, previousAmount: 1000, lastCharged: utcDay(-45), nextCharge: utcDay(-15) }]);
+    await open("/", "Overview");
+    await region("The next 3 months").getByText("Estimated from", { exact: false }).waitFor();
+    await open("/subscriptions", "Subscriptions");
+    await page.getByText("Tunes Plus went up").waitFor();
+    await expect
+      .poll(async () => (await command<Array<{ id: string; amount: number }>>("records_all", { resource: "subscriptions" })).find((s) => s.id === "sub-music")?.amount)
+      .toBe(1100);
+    await open("/", "Overview");
+    // Drawn without anything else redrawing the screen.
+    await region("The next 3 months").getByText("Estimated from", { exact: false }).waitFor({ timeout: 5_000 });
+    await page.getByRole("img", { name: "Expected spending and income for the next three months" }).waitFor({ timeout: 5_000 });
+  });
+
   it("marks a tip done and dismisses another, moving them to the other list", async () => {
     await open("/savings", "Ways to save");
     expect(await tile("You could save")).toEqual({ value: `${money(48, false)}/mo`, hint: `${money(576, false)} a year` });

@@ -13,6 +13,7 @@
 #include "core/dispatcher.h"
 #include "keys/memory_keychain.h"
 #include "platform/app_handle.h"
+#include "platform/http_client.h"
 #include "platform/url_opener.h"
 #include "support/cases.h"
 #include "support/relay_sandbox.h"
@@ -567,6 +568,19 @@ TEST_F(BankCommands, ItemErrorOnPageThreeMarksAttentionAndDiscardsThePages) {
   auto committed = ok("bank_commit", {{"connectionId", "item-a"}, {"cursor", nullptr}});
   EXPECT_EQ(committed["status"], "active");
   EXPECT_EQ(committed["error"], nullptr);
+}
+
+TEST_F(BankCommands, APageTooLargeToReadFailsTheSyncWithItsOwnMessageAndKeepsTheConnection) {
+  // The second answer is one byte over the limit and comes without a length.
+  link_one({{{"added", txs({"t1"})}, {"nextCursor", "c1"}},
+            {{"added", txs({"t2"})}, {"padBytes", kMaxHttpBodyBytes}, {"chunked", true}}});
+  auto before = connection("item-a");
+  auto got = error("bank_sync", {{"connectionId", "item-a"}});
+  EXPECT_EQ(got["code"], "relay_too_large");
+  EXPECT_EQ(got["message"],
+            "The bank relay sent more than Tallybrook can read at once (over 64 MiB). Try again later.");
+  EXPECT_EQ(sandbox_->requests_to("/transactions/sync").size(), 2u);
+  EXPECT_EQ(connection("item-a"), before);
 }
 
 struct SyncFailureCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bank/relay_client.h"
+#include "platform/http_client.h"
 #include "support/cases.h"
 #include "support/relay_sandbox.h"
 
@@ -116,6 +117,11 @@ struct AnswerCase {
   ErrorKind kind;
 };
 
+// One byte more than the client reads, with the 14 bytes of {"padding":""} around the filler.
+constexpr std::size_t kOverLimit = kMaxHttpBodyBytes - 13;
+const std::string kTooLarge =
+    "The bank relay sent more than Tallybrook can read at once (over 64 MiB). Try again later.";
+
 class RelayAnswers : public RelayPost, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(RelayAnswers, MapToTheirErrors) {
@@ -174,6 +180,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"dropConnection", true}},
                    "relay_unreachable",
                    "Couldn't reach the bank relay. Check your internet connection.",
+                   ErrorKind::Relay},
+        // The relay was reached: an answer too large to read is not a connection problem.
+        AnswerCase{"success_over_the_limit_with_its_length",
+                   {{"status", 200}, {"body", Json::object()}, {"padBytes", kOverLimit}},
+                   "relay_too_large",
+                   kTooLarge,
+                   ErrorKind::Relay},
+        AnswerCase{"success_over_the_limit_without_a_length",
+                   {{"status", 200}, {"body", Json::object()}, {"padBytes", kOverLimit}, {"chunked", true}},
+                   "relay_too_large",
+                   kTooLarge,
+                   ErrorKind::Relay},
+        AnswerCase{"refused_token_over_the_limit",
+                   {{"status", 401}, {"body", Json::object()}, {"padBytes", kOverLimit}},
+                   "signed_out",
+                   "Sign in to Tallybrook again to keep your banks syncing.",
+                   ErrorKind::Service},
+        AnswerCase{"failure_over_the_limit",
+                   {{"status", 500}, {"body", {{"code", "X"}}}, {"padBytes", kOverLimit}, {"chunked", true}},
+                   "relay_error",
+                   "The bank relay returned an error",
                    ErrorKind::Relay}),
     test::LabelOf());
 

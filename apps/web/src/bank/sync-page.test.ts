@@ -3,6 +3,7 @@ import { CategoryService } from "../domain/category-service";
 import { MemoryStore } from "../domain/fixtures/memory-store";
 import type { BankAccount, BankTransaction, SyncPage } from "./bank-api";
 import { accountFromBank, accountTypeFromBank, applySyncPage, bankCents } from "./sync-page";
+import { syncSummary } from "./sync-run";
 
 const NOW = "2026-03-02T10:00:00.000Z";
 
@@ -232,5 +233,58 @@ describe("applySyncPage with a pending charge and its posted one on one page", (
       ["plaid-t9", -1234, false],
       ["plaid-t1", -5230, false],
     ]);
+  });
+});
+
+describe("applySyncPage with elements that cannot become records", () => {
+  const good = bankTx("ok");
+  const { transaction_id: _id, ...noId } = bankTx("none");
+  const longId = "x".repeat(250);
+  // Each page carries the valid account and transaction beside what cannot be stored.
+  it.each<[string, Partial<SyncPage>, string[], string[], number, string]>([
+    ["two transactions without an id", { added: [noId as BankTransaction, good, { ...noId, amount: 3 } as BankTransaction] }, ["plaid-ok"], ["plaid-chk"], 2, "1 new transaction. 2 items from Maple Bank couldn’t be read and were left out."],
+    ["a transaction id that is null", { added: [bankTx(null as unknown as string), good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
+    ["a transaction id that is a number or empty", { added: [bankTx(7 as unknown as string), bankTx(""), good] }, ["plaid-ok"], ["plaid-chk"], 2, "1 new transaction. 2 items from Maple Bank couldn’t be read and were left out."],
+    ["a text and a null where transactions stand", { added: ["junk", null, good] as unknown as BankTransaction[] }, ["plaid-ok"], ["plaid-chk"], 2, "1 new transaction. 2 items from Maple Bank couldn’t be read and were left out."],
+    ["an array where a transaction stands", { modified: [[good] as unknown as BankTransaction], added: [good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
+    ["a transaction id of 250 characters", { added: [bankTx(longId), good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
+    ["an id of exactly 200 bytes with the prefix is kept", { added: [bankTx("x".repeat(194))] }, [`plaid-${"x".repeat(194)}`], ["plaid-chk"], 0, "1 new transaction."],
+    ["an id one byte over, in two-byte letters", { added: [bankTx("é".repeat(97)), bankTx(`${"é".repeat(97)}x`)] }, [`plaid-${"é".repeat(97)}`], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
+    ["an amount of 1e308", { added: [bankTx("huge", { amount: 1e308 }), good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
+    ["an amount given as text", { added: [bankTx("text", { amount: "12.34" as unknown as number }), good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
+    ["an amount whose cents are not exact", { modified: [bankTx("big", { amount: 2 ** 53 })], added: [good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
+    [
+      "an account balance of 1e308",
+      { accounts: [{ account_id: "chk", balances: { current: 1e308 } }, { account_id: "sav", type: "depository", balances: { current: 5 } }], added: [good] },
+      ["plaid-ok"], ["plaid-sav"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out.",
+    ],
+    [
+      "a missing current balance with an available one of -1e308",
+      { accounts: [{ account_id: "chk", balances: { current: null, available: -1e308 } }], added: [good] },
+      ["plaid-ok"], [], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out.",
+    ],
+    ["a credit limit of 1e308", { accounts: [{ account_id: "chk", type: "credit", balances: { current: 1, limit: 1e308 } }], added: [good] }, ["plaid-ok"], [], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
+    ["a card whose unused available balance is 1e308 is kept", { accounts: [{ account_id: "chk", type: "credit", balances: { current: 1, available: 1e308 } }] }, [], ["plaid-chk"], 0, "Everything is up to date."],
+    ["accounts without an id or not objects", { accounts: [{ name: "No id" }, "chk", null] as unknown as BankAccount[], added: [good] }, ["plaid-ok"], [], 3, "1 new transaction. 3 items from Maple Bank couldn’t be read and were left out."],
+    ["removed entries without a usable id", { removed: [null, { transaction_id: null }, "ok", { transaction_id: longId }] as SyncPage["removed"], added: [good] }, ["plaid-ok"], ["plaid-chk"], 4, "1 new transaction. 4 items from Maple Bank couldn’t be read and were left out."],
+  ])("%s", async (_name, fields, transactions, accounts, unreadable, shown) => {
+    const store = new MemoryStore({}, { native: true });
+    const result = await applySyncPage(store, categoriesOver(store), page(fields));
+    expect(store.records("transactions").map((record) => record.id)).toEqual(transactions);
+    expect(store.records("accounts").map((record) => record.id)).toEqual(accounts);
+    expect(result).toMatchObject({ added: transactions.length, accounts: accounts.length });
+    expect("unreadable" in result ? result.unreadable : 0).toBe(unreadable);
+    expect(syncSummary([result]).text).toBe(shown);
+    // Nothing junk reaches the store: every amount and balance is a whole number of cents.
+    for (const record of [...store.records("transactions"), ...store.records("accounts")]) {
+      for (const key of ["amount", "balance", "creditLimit"]) if (key in record) expect(Number.isSafeInteger(record[key])).toBe(true);
+    }
+  });
+
+  it("leaves a stored transaction alone when the bank's change of it cannot be read", async () => {
+    const store = new MemoryStore({ transactions: [{ id: "plaid-t1", date: "2026-03-01", merchant: "Corner Grocer", amount: -1234, category: "Groceries" }] }, { native: true });
+    const result = await applySyncPage(store, categoriesOver(store), page({ modified: [bankTx("t1", { amount: 1e308 })] }));
+    expect(result).toMatchObject({ added: 0, updated: 0, unreadable: 1 });
+    expect(store.records("transactions")).toEqual([expect.objectContaining({ id: "plaid-t1", amount: -1234 })]);
   });
 });

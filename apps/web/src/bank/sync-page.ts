@@ -6,6 +6,7 @@ import type { RecordAccess } from "../domain/record-access";
 import type { Account, ResourceName, Transaction } from "../domain/records";
 import { dollarsToCents } from "../domain/rounding";
 import type { BankAccount, BankTransaction, SyncPage } from "./bank-api";
+import { checkSyncPage } from "./page-check";
 
 /** The part of the raw record store (cents) a sync page is written through. */
 export type SyncStore = RecordAccess;
@@ -19,9 +20,12 @@ export async function readAll(store: SyncStore, resource: ResourceName): Promise
 
 export type Categorizer = Pick<CategoryService, "prepareTransaction" | "merchantRules">;
 
-/** What one connection's sync came to. */
+/**
+ * What one connection's sync came to. `unreadable` is there when elements of the page could not
+ * become records and were left out.
+ */
 export type SyncResult =
-  | { institution: string; added: number; updated: number; removed: number; accounts: number; uncategorized: number }
+  | { institution: string; added: number; updated: number; removed: number; accounts: number; uncategorized: number; unreadable?: number }
   | { institution: string; error: string; code: string };
 
 export function isSyncFailure(result: SyncResult): result is Extract<SyncResult, { error: string }> {
@@ -101,10 +105,12 @@ export function transactionFromBank(bank: BankTransaction, account: string): Tra
 type StoredTransaction = Transaction & Stored;
 
 /**
- * Writes one page: its accounts, then its new and changed transactions, then the deletions.
- * A failure stops where it is; the same page written again gives the same records.
+ * Writes one page: its accounts, then its new and changed transactions, then the deletions; what
+ * cannot become a record is left out first and counted. A failure stops where it is; the same
+ * page written again gives the same records.
  */
-export async function applySyncPage(store: SyncStore, categories: Categorizer, page: SyncPage): Promise<SyncResult> {
+export async function applySyncPage(store: SyncStore, categories: Categorizer, given: SyncPage): Promise<SyncResult> {
+  const { page, unreadable } = checkSyncPage(given);
   const now = new Date().toISOString();
   const accounts = (page.accounts ?? []).map((bank) => accountFromBank(bank, page, now));
   const storedAccounts = new Map((await readAll(store, "accounts")).map((record) => [String(record.id), record]));
@@ -175,5 +181,6 @@ export async function applySyncPage(store: SyncStore, categories: Categorizer, p
 
   let uncategorized = 0;
   for (const record of writes.values()) if (record.category === UNCATEGORIZED) uncategorized += 1;
-  return { institution: page.institution, added, updated, removed, accounts: accounts.length, uncategorized };
+  const result = { institution: page.institution, added, updated, removed, accounts: accounts.length, uncategorized };
+  return unreadable > 0 ? { ...result, unreadable } : result;
 }

@@ -89,6 +89,18 @@ describe("syncAllConnections", () => {
     expect(store.records("accounts").map((account) => account.status)).toEqual([status, "connected", "connected"]);
   });
 
+  it("stores what can be stored of a page with broken elements, then commits, and says what was left out", async () => {
+    const store = new MemoryStore({}, { native: true });
+    const broken = pageOf("a", "Maple", ["a1"]);
+    broken.added.push(null as never, { ...broken.added[0]!, transaction_id: "x".repeat(250) }, { ...broken.added[0]!, transaction_id: "a2", amount: 1e308 });
+    const { api, calls } = fakeApi([connection("a", "Maple"), connection("c", "Cedar")], { a: broken, c: pageOf("c", "Cedar", ["c1"]) });
+    const results = await syncAllConnections(depsOver(store, api));
+    expect(calls).toEqual(["connections", "sync a", "commit a a:2", "sync c", "commit c c:2"]);
+    expect(store.records("transactions").map((record) => record.id)).toEqual(["plaid-a1", "plaid-c1"]);
+    expect(store.records("accounts").map((record) => record.id)).toEqual(["plaid-a-chk", "plaid-c-chk"]);
+    expect(syncSummary(results)).toEqual({ text: "2 new transactions. 3 items from Maple couldn’t be read and were left out.", tone: "warning" });
+  });
+
   it("fails the run when the connections cannot be read", async () => {
     const { api } = fakeApi(new CommandError("Tallybrook is locked", "locked"), {});
     await expect(syncAllConnections(depsOver(new MemoryStore(), api))).rejects.toThrow("Tallybrook is locked");
@@ -106,6 +118,18 @@ describe("syncSummary", () => {
     ["nothing", [], "Everything is up to date.", "neutral"],
     ["one failure hides the news", [ok("Maple", 5), failed("Harbor", "Sign in again.")], "Harbor: Sign in again.", "danger"],
     ["two failures, the first message", [failed("Harbor", "Sign in again."), failed("Cedar", "Other.")], "Harbor, Cedar: Sign in again.", "danger"],
+    ["news and one item left out", [{ ...ok("Maple", 2, 1), unreadable: 1 }], "2 new transactions, 1 to categorize. 1 item from Maple couldn’t be read and was left out.", "warning"],
+    ["only items left out", [{ ...ok("Maple", 0), unreadable: 2 }, ok("Cedar", 0)], "2 items from Maple couldn’t be read and were left out.", "warning"],
+    [
+      "three banks with items left out",
+      [{ ...ok("Maple", 0), unreadable: 1 }, { ...ok("Cedar", 1), unreadable: 4 }, { ...ok("Harbor", 0), unreadable: 2 }],
+      "1 new transaction. 1 item from Maple, 4 items from Cedar and 2 items from Harbor couldn’t be read and were left out.", "warning",
+    ],
+    [
+      "a failure and items left out at another bank",
+      [failed("Harbor", "Sign in again."), { ...ok("Maple", 3), unreadable: 1 }],
+      "Harbor: Sign in again. 1 item from Maple couldn’t be read and was left out.", "danger",
+    ],
   ])("%s", (_name, results, text, tone) => {
     expect(syncSummary(results)).toEqual({ text, tone });
   });

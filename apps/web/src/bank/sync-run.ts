@@ -61,15 +61,38 @@ export async function syncAllConnections({ api, store, categories }: SyncDeps): 
 
 export interface SyncSummary {
   text: string;
-  tone: Extract<ToastTone, "danger" | "success" | "neutral">;
+  tone: Extract<ToastTone, "danger" | "success" | "warning" | "neutral">;
 }
 
-/** The toast of a run: its failures, else the news, else that nothing changed. */
+function joinedNames(parts: readonly string[]): string {
+  return parts.length <= 1 ? parts.join("") : `${parts.slice(0, -1).join(", ")} and ${parts[parts.length - 1]}`;
+}
+
+/**
+ * The sentence on the elements of each bank's page that could not be read and were left out,
+ * such as "2 items from Maple Bank couldn’t be read and were left out."; "" when there were none.
+ */
+export function unreadableNote(results: readonly SyncResult[]): string {
+  const parts: string[] = [];
+  let total = 0;
+  for (const result of results) {
+    const count = isSyncFailure(result) ? 0 : (result.unreadable ?? 0);
+    if (count <= 0) continue;
+    total += count;
+    parts.push(`${count} ${count === 1 ? "item" : "items"} from ${result.institution}`);
+  }
+  if (total === 0) return "";
+  return `${joinedNames(parts)} couldn’t be read and ${total === 1 ? "was" : "were"} left out.`;
+}
+
+/** The toast of a run: its failures, else the news, else that nothing changed; then what was left out. */
 export function syncSummary(results: readonly SyncResult[]): SyncSummary {
+  const note = unreadableNote(results);
+  const withNote = (text: string) => (note === "" ? text : `${text} ${note}`);
   const failures = results.filter(isSyncFailure);
   const first = failures[0];
   if (first) {
-    return { text: `${failures.map((failure) => failure.institution).join(", ")}: ${first.error}`, tone: "danger" };
+    return { text: withNote(`${failures.map((failure) => failure.institution).join(", ")}: ${first.error}`), tone: "danger" };
   }
   let added = 0;
   let uncategorized = 0;
@@ -80,7 +103,10 @@ export function syncSummary(results: readonly SyncResult[]): SyncSummary {
   }
   if (added > 0) {
     const toCategorize = uncategorized > 0 ? `, ${uncategorized} to categorize` : "";
-    return { text: `${added} new ${added === 1 ? "transaction" : "transactions"}${toCategorize}.`, tone: "success" };
+    const news = `${added} new ${added === 1 ? "transaction" : "transactions"}${toCategorize}.`;
+    return { text: withNote(news), tone: note === "" ? "success" : "warning" };
   }
+  // Nothing new, but something was left out: that is news the user is told.
+  if (note !== "") return { text: note, tone: "warning" };
   return { text: "Everything is up to date.", tone: "neutral" };
 }

@@ -10,6 +10,21 @@ AppError unreachable() {
   return AppError::relay("relay_unreachable", "Couldn't reach the bank relay. Check your internet connection.");
 }
 
+AppError signed_out() {
+  return AppError::service("signed_out", "Sign in to Tallybrook again to keep your banks syncing.");
+}
+
+// The relay answered, but with more than the client reads: not a connection problem, and not an
+// answer to read as empty either (an empty sync page would pass for "nothing new").
+AppError answer_too_large(long status) {
+  if (status == 401) return signed_out();
+  if (status >= 200 && status <= 299) {
+    return AppError::relay("relay_too_large", "The bank relay sent more than Tallybrook can read at once (over " +
+                                                  std::to_string(kMaxHttpBodyBytes >> 20) + " MiB). Try again later.");
+  }
+  return AppError::relay("relay_error", "The bank relay returned an error");
+}
+
 // A token that could not travel as a header value never leaves this machine.
 bool is_header_value(std::string_view value) {
   for (char ch : value) {
@@ -42,16 +57,14 @@ Result<Json> relay_post(HttpClient& http, const std::optional<std::string>& addr
   url.append(path);
   HttpHeaders headers{{"Authorization", "Bearer " + *access}, {"Content-Type", "application/json"}};
   auto answer = http.post(url, headers, to_json_text(body));
-  if (!answer) return fail(unreachable());
+  if (!answer) return fail(answer.error().too_large ? answer_too_large(answer.error().status) : unreachable());
 
   // An answer body that is empty or not JSON counts as null; repeated keys keep the last value.
   Json value = nullptr;
   if (auto parsed = read_json(answer->body, JsonReadOptions{.reject_duplicate_keys = false}); parsed) {
     value = std::move(*parsed);
   }
-  if (answer->status == 401) {
-    return fail(AppError::service("signed_out", "Sign in to Tallybrook again to keep your banks syncing."));
-  }
+  if (answer->status == 401) return fail(signed_out());
   if (answer->status >= 200 && answer->status <= 299) return value;
   return fail(failure_from(value));
 }

@@ -9,9 +9,6 @@ namespace tb {
 
 namespace {
 
-// An answer larger than this is not something either service sends; stop reading it.
-constexpr std::size_t kMaxBody = 64u << 20;
-
 struct Sink {
   std::string body;
   bool too_large = false;
@@ -20,7 +17,8 @@ struct Sink {
 std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   std::size_t n = size * count;
-  if (sink->body.size() + n > kMaxBody) {
+  // An answer larger than this is not something either service sends; stop reading it.
+  if (sink->body.size() + n > kMaxHttpBodyBytes) {
     sink->too_large = true;
     return 0;
   }
@@ -82,14 +80,17 @@ class CurlClient final : public HttpClient {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // An announced length over the limit stops the transfer before any of the body is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxHttpBodyBytes));
 
     CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
 
     if (rc != CURLE_OK) {
-      std::string text = sink.too_large ? "the answer was too large" : (*error ? error : curl_easy_strerror(rc));
-      return std::unexpected(HttpFailure{std::move(text), rc == CURLE_OPERATION_TIMEDOUT});
+      bool too_large = sink.too_large || rc == CURLE_FILESIZE_EXCEEDED;
+      std::string text = too_large ? "the answer was too large" : (*error ? error : curl_easy_strerror(rc));
+      return std::unexpected(HttpFailure{std::move(text), rc == CURLE_OPERATION_TIMEDOUT, too_large, status});
     }
     return HttpResponse{status, std::move(sink.body)};
   }

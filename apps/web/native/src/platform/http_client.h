@@ -2,6 +2,7 @@
 // The HTTP client of the account service client and the bank relay client.
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <string>
@@ -19,11 +20,18 @@ struct HttpResponse {
   std::string body;
 };
 
-// The request never got an answer: no connection, TLS failure, time-out, ... `text` says which.
+// The request never got a whole answer: no connection, TLS failure, time-out, an answer too large
+// to take, ... `text` says which.
 struct HttpFailure {
   std::string text;
   bool timed_out = false;
+  // The server answered, with `status`, but its body is larger than the client takes.
+  bool too_large = false;
+  long status = 0;
 };
+
+// The largest answer body the client reads; a larger one fails with `too_large`.
+inline constexpr std::size_t kMaxHttpBodyBytes = std::size_t{64} << 20;
 
 // A client with its own user agent and total time-out; safe for concurrent use.
 class HttpClient {

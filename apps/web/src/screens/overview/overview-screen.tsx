@@ -1,8 +1,10 @@
 // The home route: the greeting with this month's spending, the key figures, six months of income
 // and spending, where this month's money went, the next three months, the latest transactions and
 // the top ways to save. It writes nothing itself.
-import { useEffect, useMemo, useState } from "react";
-import { Chart, ErrorState, Icon, Loading, formatMoney, lastMonths, monthLabel, useAsync, type ChartTheme } from "../../kit";
+import { useMemo, useState } from "react";
+import {
+  Chart, ErrorState, Icon, Loading, formatMoney, keptWork, lastMonths, monthLabel, useAsync, useKeptWork, type ChartTheme,
+} from "../../kit";
 import { derivedOf, routeHref, useServices } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
 import { ReviewBanner } from "../../components/transactions/review-banner";
@@ -21,32 +23,6 @@ import { tipIcon } from "../../components/tip-icon";
 import "./overview.css";
 
 const none = <T,>(): Promise<T[]> => Promise.resolve([]);
-
-/** Work in slices under way or done, with its result once it has one. */
-interface KeptWork<T> {
-  promise: Promise<T>;
-  value?: T;
-}
-
-function keptWork<T>(promise: Promise<T>): KeptWork<T> {
-  const work: KeptWork<T> = { promise };
-  promise.then((value) => (work.value = value), () => undefined);
-  return work;
-}
-
-/** The result of the work, drawn again once it has one; undefined until then or when it fails. */
-function useKeptWork<T>(work: KeptWork<T> | null): T | undefined {
-  const [, setDone] = useState(0);
-  useEffect(() => {
-    if (!work || work.value !== undefined) return;
-    let live = true;
-    work.promise.then(() => live && setDone((n) => n + 1), () => undefined);
-    return () => {
-      live = false;
-    };
-  }, [work]);
-  return work?.value;
-}
 
 function ForecastCard({ figures, chartTheme }: { figures: SpendingForecast; chartTheme: ChartTheme }) {
   const first = figures.months[0];
