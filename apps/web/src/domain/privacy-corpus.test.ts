@@ -6,6 +6,7 @@
 import { describe, expect, it } from "vitest";
 import type { PrivacyKind } from "./privacy-kinds";
 import { measureCorpus, measureReport, type Measure } from "./fixtures/privacy-measure";
+import { peopleCorpus } from "./fixtures/people-corpus";
 import { statementCorpus, type CorpusPart } from "./fixtures/statement-corpus";
 
 // Both parts are held to the same bounds: the promise is the same for texts the rules were not
@@ -44,5 +45,41 @@ describe.each(["tuned", "held-out"] as const)("the %s statement corpus", (part) 
     console.log(measureReport(part, measured()));
     expect(share(leaked, planted), misses().join("\n")).toBeLessThanOrEqual(bounds[part].leak);
     expect(share(lost, clean), misses().join("\n")).toBeLessThanOrEqual(bounds[part].damage);
+  });
+});
+
+// People of many origins in every place a name stands, numbers and addresses in their rarer
+// forms, and real merchants that read like people, places or addresses: once with the names of
+// real people (tables the scrubber never reads) and once with invented ones, which only a rule
+// that looks at where a name stands can find.
+describe.each([
+  ["tuned", "real"],
+  ["held-out", "real"],
+  ["tuned", "invented"],
+  ["held-out", "invented"],
+] as const)("the %s people corpus with %s names", (part, names) => {
+  const { profile, texts } = peopleCorpus(part, names);
+  let measure: Measure | undefined;
+  const measured = () => (measure ??= measureCorpus(texts, profile));
+  const share = (part: number, whole: number) => (whole === 0 ? 0 : part / whole);
+  const misses = (kind?: PrivacyKind) =>
+    measured()
+      .misses.filter((miss) => (kind ? miss.leaked.some((planted) => planted.kind === kind) : miss.lost))
+      .slice(0, 8)
+      .map((miss) => `${miss.text} -> ${miss.kept.join(" | ")}`);
+
+  it("has people, numbers and addresses, and clean merchants", () => {
+    for (const kind of ["person", "account", "phone", "address"] as const) expect(measured().byKind[kind]?.planted ?? 0, kind).toBeGreaterThanOrEqual(25);
+    expect(measured().clean).toBeGreaterThanOrEqual(part === "tuned" ? 500 : 300);
+  }, 60_000);
+
+  it("leaks no more of any kind, nor overall, and loses no more merchants, than the bounds", () => {
+    const figures = measured();
+    console.log(measureReport(`${part} people, ${names} names`, figures));
+    for (const [kind, figure] of Object.entries(figures.byKind)) {
+      expect(share(figure.leaked, figure.planted), misses(kind as PrivacyKind).join("\n")).toBeLessThanOrEqual(bounds[part].kind);
+    }
+    expect(share(figures.leaked, figures.planted), misses().join("\n")).toBeLessThanOrEqual(bounds[part].leak);
+    expect(share(figures.lost, figures.clean), misses().join("\n")).toBeLessThanOrEqual(bounds[part].damage);
   });
 });
