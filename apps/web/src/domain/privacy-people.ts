@@ -66,8 +66,11 @@ export function removePeople(source: string, category: string, record: (phrase: 
           if (found[0] === "") cue.lastIndex += 1;
           continue;
         }
-        const begin = from(found, run);
-        cut(begin, run.end, text.slice(withLead ? begin : run.start, run.end));
+        let begin = from(found, run);
+        let end = run.end;
+        // A field between slashes goes with its slashes: "/BNF/JOHN SMITH/".
+        if (text[begin - 1] === "/" && text[end] === "/") [begin, end] = [begin - 1, end + 1];
+        cut(begin, end, text.slice(withLead ? begin : run.start, run.end));
         again = true;
         break;
       }
