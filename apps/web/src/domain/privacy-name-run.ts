@@ -60,7 +60,8 @@ export function nameRun(text: string, from: number): Run {
     words.push(word);
     end = TOKEN.lastIndex;
   };
-  for (let found = TOKEN.exec(text); found && plainWords(words).length < 4; found = TOKEN.exec(text)) {
+  // Four words of a name at most, with its particles and initials eight words in all.
+  for (let found = TOKEN.exec(text); found && words.length < 8 && plainWords(words).length < 4; found = TOKEN.exec(text)) {
     const word = found[1]!;
     const plain = bare(word);
     if (word === OWN_NAME) {
@@ -69,7 +70,7 @@ export function nameRun(text: string, from: number): Run {
     }
     // "DE LA CRUZ", "VAN DER BERG": particles of a surname, even where they spell a state.
     // A particle stands before the rest of a name; one that ends the name is a state ("... LA").
-    const next = /^\s*([^\s*/()[\]|]+)/u.exec(text.slice(TOKEN.lastIndex))?.[1];
+    const next = /^\s*([^\s*/()[\]|]+)/u.exec(text.slice(TOKEN.lastIndex, TOKEN.lastIndex + 80))?.[1];
     if (isParticle(word) && words.length < 5 && !(words.length === 0 && isStateCode(word)) && next !== undefined && NAME_WORD.test(next)) {
       take(found, word);
       continue;
@@ -81,7 +82,7 @@ export function nameRun(text: string, from: number): Run {
       break;
     }
     if (isBusinessWord(word)) {
-      const after = /^\s*(\S+)/.exec(text.slice(TOKEN.lastIndex));
+      const after = /^\s*(\S+)/.exec(text.slice(TOKEN.lastIndex, TOKEN.lastIndex + 80));
       run.business = word;
       // A field's label ("CO ID:"), a state ("DENVER CO") or a city before its state ("MOBILE AL").
       run.fieldOrState = isStateCode(word) || (after !== null && (/[:=]/.test(after[1]!) || isStateCode(after[1]!)));

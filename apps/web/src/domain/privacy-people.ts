@@ -57,23 +57,20 @@ export function removePeople(source: string, category: string, record: (phrase: 
     withLead = false,
     shape = (run: Run) => run,
   ) => {
-    for (let again = true; again; ) {
-      again = false;
-      cue.lastIndex = 0;
-      for (let found = cue.exec(text); found; found = cue.exec(text)) {
-        const run = shape(nameRun(text, found.index + found[0].length));
-        if (run.words.length === 0 || !accept(run, found)) {
-          if (found[0] === "") cue.lastIndex += 1;
-          continue;
-        }
-        let begin = from(found, run);
-        let end = run.end;
-        // A field between slashes goes with its slashes: "/BNF/JOHN SMITH/".
-        if (text[begin - 1] === "/" && text[end] === "/") [begin, end] = [begin - 1, end + 1];
-        cut(begin, end, text.slice(withLead ? begin : run.start, run.end));
-        again = true;
-        break;
+    cue.lastIndex = 0;
+    for (let found = cue.exec(text); found; found = cue.exec(text)) {
+      const run = shape(nameRun(text, found.index + found[0].length));
+      if (run.words.length === 0 || !accept(run, found)) {
+        if (found[0] === "") cue.lastIndex += 1;
+        continue;
       }
+      let begin = from(found, run);
+      let end = run.end;
+      // A field between slashes goes with its slashes: "/BNF/JOHN SMITH/".
+      if (text[begin - 1] === "/" && text[end] === "/") [begin, end] = [begin - 1, end + 1];
+      cut(begin, end, text.slice(withLead ? begin : run.start, run.end));
+      // The text before the cut is as it was: look on from there.
+      cue.lastIndex = Math.max(0, begin - 1);
     }
   };
   const personal = category === "Transfers" || category === "Gifts & donations";
@@ -128,17 +125,19 @@ export function removePeople(source: string, category: string, record: (phrase: 
   // A first name and a surname at the end that are not the merchant's own name: something
   // stands before them that is not a card or payment lead, nor the start of a place's name.
   const tokens = [...text.matchAll(/[^\s*/]+/g)];
+  const words = tokens.map((t) => t[0]);
+  // Whether only card or payment leads and numbers stand before each token.
+  let onlyLeads = true;
   for (let i = 1; i < tokens.length - 1; i++) {
-    const word = tokens[i]![0];
-    if (!isFirstName(word) || PLACE_LEAD.test(tokens[i - 1]![0])) continue;
+    const lead = words[i - 1]!.toLowerCase().replace(/[^a-z]/g, "");
+    onlyLeads &&= lead === "" || MERCHANT_LEAD.has(lead) || /^\d/.test(lead);
+    // Only the last four words can be the name at the end.
+    if (onlyLeads || i < tokens.length - 4 || !isFirstName(words[i]!) || PLACE_LEAD.test(words[i - 1]!)) continue;
     // "LONG JOHN SILVERS", "T ROWE PRICE": a brand that has the name in it.
-    const rest = tokens.map((t) => t[0]);
-    if (rest.slice(0, i + 1).some((_t, j) => isBrandRun(rest.slice(j)))) continue;
-    const before = tokens.slice(0, i).map((t) => t[0].toLowerCase().replace(/[^a-z]/g, ""));
-    if (before.every((lead) => lead === "" || MERCHANT_LEAD.has(lead) || /^\d/.test(lead))) continue;
+    if (words.slice(Math.max(0, i - 3), i + 1).some((_t, k) => isBrandRun(words.slice(Math.max(0, i - 3) + k)))) continue;
     for (const length of [4, 3, 2]) {
-      const words = tokens.slice(i, i + length).map((t) => t[0]);
-      if (words.length === length && i + length === tokens.length && looksLikePerson(words)) {
+      const name = words.slice(i, i + length);
+      if (name.length === length && i + length === tokens.length && looksLikePerson(name)) {
         const begin = tokens[i]!.index!;
         const last = tokens[i + length - 1]!;
         cut(begin, last.index! + last[0].length, text.slice(begin, last.index! + last[0].length));
