@@ -159,7 +159,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: /(?<![\w+])\+(?:[2-9]\d{0,2})[ .-]?\(?\d{1,5}\)?(?:[ .-]?\d{2,5}){1,4}(?![\w-])/g,
     accept: (found) => found.replace(/\D/g, "").length >= 8,
   },
-  { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B)\s*#?\s*\d+\b/gi },
+  { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
   {
     // Rural routes, highway contracts and military post: "RR 2 BOX 45", "PSC 1234 BOX 5678 APO AE 09012".
     kind: "address",
@@ -170,7 +170,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // Puerto Rico: "CALLE LUNA 123", "AVENIDA PONCE DE LEON 1500", "URB LAS GLADIOLAS".
     kind: "address",
     replacement: "[address]",
-    pattern: /\b(?:\d{1,5}\s+)?(?:CALLE|AVENIDA|AVE\.? DE|CARR(?:ETERA)?|PASEO|CAMINO)\s+(?:[a-z\u00c0-\u024f]+\.?\s+){1,4}\d{1,5}\b|\b(?:URB|URBANIZACION|URBANIZACI\u00d3N|BO|BARRIO|RES|RESIDENCIAL|COND|CONDOMINIO)\.?\s+(?:[a-z\u00c0-\u024f]+(?:\s+|$)){1,3}/gi,
+    pattern: /\b(?:\d{1,5}\s+)?(?:CALLE|AVENIDA|AVE\.? DE|CARR(?:ETERA)?|PASEO|CAMINO)\s+(?:[a-z\u00c0-\u024f]+\.?\s+){1,4}\d{1,5}\b|\b(?:URB|URBANIZACION|URBANIZACI\u00d3N|BARRIO|RESIDENCIAL|CONDOMINIO)\.?\s+(?:[a-z\u00c0-\u024f]+(?:\s+|$)){1,3}/gi,
   },
   {
     kind: "address",

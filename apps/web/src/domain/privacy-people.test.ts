@@ -32,6 +32,11 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["WIRE FOR FURTHER CREDIT SRINIVAS IYER ACCT 12345678", "Uncategorized", "WIRE [account]", { account: 1, person: 1 }],
   ["INCOMING WIRE ORIGINATOR: YOUSSEF BENALI", "Uncategorized", "INCOMING WIRE", { person: 1 }],
   ["WIRE REMITTER: ADEBAYO OKAFOR", "Uncategorized", "WIRE", { person: 1 }],
+  ["REAL TIME TRANSFER RECD FROM: OLUWASEUN ADEYEMI", "Transfers", "REAL TIME TRANSFER RECD", { person: 1 }],
+  // After a payment's "TO" or "FROM", a name of two words that reads as no shop's; a biller stays.
+  ["ACH CREDIT FROM OLUWASEUN ADEYEMI", "Income", "ACH CREDIT", { person: 1 }],
+  ["ONLINE PAYMENT TO GREENSKY", "Loan payments", "ONLINE PAYMENT TO GREENSKY", {}],
+  ["ACH DEBIT TO GREEN MOUNTAIN POWER", "Utilities", "ACH DEBIT TO GREEN MOUNTAIN POWER", {}],
   // Texts a user typed, particles, and letters beyond ASCII.
   ["OLUWASEUN ADEYEMI RENT NOV", "Housing", "RENT NOV", { person: 1 }],
   ["Rent - Mary Johnson (landlord)", "Housing", "Rent - (landlord)", { person: 1 }],

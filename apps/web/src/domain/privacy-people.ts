@@ -10,14 +10,16 @@ import { isBusinessWord, isFirstName, isStateCode, looksLikePerson } from "./pri
 
 // Field labels that name a person; "ORIG CO NAME:" names a company and is not among them. A
 // label ends with ":" or "=", stands between slashes ("/BNF/"), or, but for "NAME", is followed
-// by the name itself.
+// by the name itself. "FROM:" and "TO:" are labels too, as instant payments print them.
 const LABELS =
   "bnf(?: name| cust(?:omer)?)?|bene(?:ficiary)?(?: name| cust(?:omer)?)?|benef|b\\/o|by order of|orig(?:inator)?(?: name)?|indn|ind(?:ividual)? name|sender(?: name)?|recipient(?: name)?|receiver(?: name)?|rcvr|paid to|payable to|payee(?: name)?|payer(?: name)?|payor|remitter(?: name)?|remitted by|for further credit(?: to)?|ffc(?: to)?|ordering customer|ult(?:imate)? (?:bnf|beneficiary)|attn";
-const PERSON_LABEL = new RegExp(`(?<![\\p{L}\\p{N}])(?:(?:${LABELS})(?:\\s*[:=]\\s*|\\s*\\/|\\s+)|(?<!co )name\\s*[:=]\\s*|pay to\\s*[:=]\\s*)`, "giu");
+const PERSON_LABEL = new RegExp(`(?<![\\p{L}\\p{N}])(?:(?:${LABELS})(?:\\s*[:=]\\s*|\\s*\\/|\\s+)|(?<!co )name\\s*[:=]\\s*|(?:pay to|from|to)\\s*:\\s*)`, "giu");
 // "PAY TO" with no colon is how bill pay prints a biller: only a person's name of two words goes.
 const WEAK_LABEL = /(?<![\p{L}\p{N}])pay to\s+/giu;
 const TRANSFER_CONTEXT =
-  /\b(?:wire|wt|fedwire|transfer|xfer|trnsfr|deposit|edeposit|dep|sent|send|received|gift|remittance|remit|p2p|support|alimony|rent|sublet|chk|check)\b/i;
+  /\b(?:wire|wt|fedwire|transfer|xfer|xfr|tfr|trf|trsf|trnsfr|deposit|edeposit|dep|sent|send|received|recd|gift|remittance|remit|p2p|rtp|support|alimony|rent|sublet|chk|check)\b/i;
+// A payment's words: after them "TO" names a biller far more often than a person.
+const PAYMENT_CONTEXT = /\b(?:payment|pmt|paid|pay|ach|credit|debit|bill)\b/i;
 const LEAD_WORD = /\b(?:to|from|wire out|wire in|wire)\s+/gi;
 // After a deposit's own words, a name is the payer's: "REMOTE DEPOSIT JOHN SMITH".
 const DEPOSIT_WORD = /\b(?:deposit|edeposit|dep)\s+/gi;
@@ -89,11 +91,13 @@ export function removePeople(source: string, category: string, record: (phrase: 
     (run) => withoutCity(text, run),
   );
 
-  // "TO" or "FROM" in a transfer: a person unless it reads as one's own account or a business.
-  if (personal || TRANSFER_CONTEXT.test(text)) {
+  // "TO" or "FROM" in a transfer: a person unless it reads as one's own account or a business;
+  // in a payment, only a name that reads as no shop's, place's or street's.
+  const transfer = personal || TRANSFER_CONTEXT.test(text);
+  if (transfer || PAYMENT_CONTEXT.test(text)) {
     cutAfter(
       LEAD_WORD,
-      (run) => cuedPerson(run) && !run.words.some((word) => OWN_ACCOUNT.test(word.replace(/,$/, ""))),
+      (run) => (transfer ? cuedPerson(run) : weakPerson(run)) && !run.words.some((word) => OWN_ACCOUNT.test(word.replace(/,$/, ""))),
       // "TO JOHN SMITH" goes whole; "WIRE OUT JOHN SMITH" keeps its "WIRE OUT".
       (found, run) => (/^wire/i.test(found[0]) ? run.start : found.index),
       true,
