@@ -18,16 +18,22 @@ const bounds: Record<CorpusPart, { leak: number; kind: number; damage: number }>
 
 const kinds: PrivacyKind[] = ["ssn", "card", "account", "routing", "email", "phone", "address", "name", "person"];
 
+const share = (part: number, whole: number) => (whole === 0 ? 0 : part / whole);
+
+/** The first few texts that leaked a kind (or, without one, lost their merchant), for a failure's message. */
+function missesOf(measure: Measure, kind?: PrivacyKind, count = 5): string {
+  return measure.misses
+    .filter((miss) => (kind ? miss.leaked.some((planted) => planted.kind === kind) : miss.lost))
+    .slice(0, count)
+    .map((miss) => `${miss.text} -> ${miss.kept.join(" | ")}`)
+    .join("\n");
+}
+
 describe.each(["tuned", "held-out"] as const)("the %s statement corpus", (part) => {
   const { profile, texts } = statementCorpus(part);
   let measure: Measure | undefined;
   const measured = () => (measure ??= measureCorpus(texts, profile));
-  const share = (part: number, whole: number) => (whole === 0 ? 0 : part / whole);
-  const misses = (kind?: PrivacyKind) =>
-    measured()
-      .misses.filter((miss) => (kind ? miss.leaked.some((planted) => planted.kind === kind) : miss.lost))
-      .slice(0, 5)
-      .map((miss) => `${miss.text} -> ${miss.kept.join(" | ")}`);
+  const misses = (kind?: PrivacyKind) => missesOf(measured(), kind);
 
   it("has enough texts of every kind, and clean ones", () => {
     expect(texts.length).toBeGreaterThanOrEqual(part === "tuned" ? 2000 : 1000);
@@ -37,14 +43,14 @@ describe.each(["tuned", "held-out"] as const)("the %s statement corpus", (part) 
 
   it.each(kinds)(`leaks no more of kind %s than the bound`, (kind) => {
     const figure = measured().byKind[kind]!;
-    expect(share(figure.leaked, figure.planted), misses(kind).join("\n")).toBeLessThanOrEqual(bounds[part].kind);
+    expect(share(figure.leaked, figure.planted), misses(kind)).toBeLessThanOrEqual(bounds[part].kind);
   });
 
   it("leaks no more overall, and loses no more merchants, than the bounds", () => {
     const { leaked, planted, lost, clean } = measured();
     console.log(measureReport(part, measured()));
-    expect(share(leaked, planted), misses().join("\n")).toBeLessThanOrEqual(bounds[part].leak);
-    expect(share(lost, clean), misses().join("\n")).toBeLessThanOrEqual(bounds[part].damage);
+    expect(share(leaked, planted), misses()).toBeLessThanOrEqual(bounds[part].leak);
+    expect(share(lost, clean), misses()).toBeLessThanOrEqual(bounds[part].damage);
   });
 });
 
@@ -61,12 +67,7 @@ describe.each([
   const { profile, texts } = peopleCorpus(part, names);
   let measure: Measure | undefined;
   const measured = () => (measure ??= measureCorpus(texts, profile));
-  const share = (part: number, whole: number) => (whole === 0 ? 0 : part / whole);
-  const misses = (kind?: PrivacyKind) =>
-    measured()
-      .misses.filter((miss) => (kind ? miss.leaked.some((planted) => planted.kind === kind) : miss.lost))
-      .slice(0, 8)
-      .map((miss) => `${miss.text} -> ${miss.kept.join(" | ")}`);
+  const misses = (kind?: PrivacyKind) => missesOf(measured(), kind, 8);
 
   it("has people, numbers and addresses, and clean merchants", () => {
     for (const kind of ["person", "account", "phone", "address"] as const) expect(measured().byKind[kind]?.planted ?? 0, kind).toBeGreaterThanOrEqual(25);
@@ -77,9 +78,9 @@ describe.each([
     const figures = measured();
     console.log(measureReport(`${part} people, ${names} names`, figures));
     for (const [kind, figure] of Object.entries(figures.byKind)) {
-      expect(share(figure.leaked, figure.planted), misses(kind as PrivacyKind).join("\n")).toBeLessThanOrEqual(bounds[part].kind);
+      expect(share(figure.leaked, figure.planted), misses(kind as PrivacyKind)).toBeLessThanOrEqual(bounds[part].kind);
     }
-    expect(share(figures.leaked, figures.planted), misses().join("\n")).toBeLessThanOrEqual(bounds[part].leak);
-    expect(share(figures.lost, figures.clean), misses().join("\n")).toBeLessThanOrEqual(bounds[part].damage);
+    expect(share(figures.leaked, figures.planted), misses()).toBeLessThanOrEqual(bounds[part].leak);
+    expect(share(figures.lost, figures.clean), misses()).toBeLessThanOrEqual(bounds[part].damage);
   });
 });
