@@ -192,9 +192,12 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
 /** A payment app in a merchant text; the first match names the service. */
 export const paymentAppPattern = /\b(zelle|venmo|cash ?app|square cash|paypal|apple cash|google pay|popmoney)\b/i;
 
-/** A lead word and one to three words at the very end of the text: a person paid or paying. */
+/**
+ * A lead word and one to three words at the very end of the text: a person paid or paying. The
+ * words are letters of any script ("to José Núñez").
+ */
 export const trailingPayeePattern =
-  /\b(?:to|from|for|payment to|transfer to|sent to|received from)\s+[a-z][a-z'.-]+(?:\s+[a-z][a-z'.-]+){0,2}\s*$/i;
+  /\b(?:to|from|for|payment to|transfer to|sent to|received from)\s+\p{L}[\p{L}\p{M}'.-]+(?:\s+\p{L}[\p{L}\p{M}'.-]+){0,2}\s*$/iu;
 
 /** Words that show a payee phrase names one of the user's own accounts. */
 export const ownAccountWords = /\b(savings|checking|account|card|brokerage|ira|401k|loan|mortgage|investment|wallet)\b/i;

@@ -43,8 +43,8 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["Beneficiary: Zofia Kowalczyk, IBAN DE89 3704 0044 0532 0130 00", "Transfers", "IBAN [account]", { account: 1, person: 1 }],
   ["WIRE TO MARIE ST. JEAN REF 123456", "Uncategorized", "WIRE REF", { person: 1 }],
   ["TRANSFER TO JUAN DE LA CRUZ", "Transfers", "TRANSFER", { person: 1 }],
-  ["TRANSFER TO ŁUKASZ WÓJCIK", "Transfers", "TRANSFER", { person: 1 }],
-  ["TRANSFER TO NGUYỄN THỊ ƯỚC", "Transfers", "TRANSFER", { person: 1 }],
+  ["TRANSFER TO ŁUKASZ WÓJCIK", "Transfers", "Transfer", { person: 1 }],
+  ["TRANSFER TO NGUYỄN THỊ ƯỚC", "Transfers", "Transfer", { person: 1 }],
   ["ZAHLUNG AN JOSÉ NÚÑEZ GROß", "Uncategorized", "ZAHLUNG AN", { person: 1 }],
   // The user's own name before a transfer to self.
   ["MEGAN WALSH TRANSFER TO SELF", "Transfers", "[name] TRANSFER TO SELF", { name: 1 }],
@@ -89,6 +89,7 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["1 HOTEL SOUTH BEACH", "Travel", "1 HOTEL SOUTH BEACH", {}],
   // What the payment-app and transfer steps make of a text stays as they make it.
   ["Transfer to John Smith", "Uncategorized", "Transfer", { person: 1 }],
+  ["Transfer to José Núñez", "Uncategorized", "Transfer", { person: 1 }],
   ["PayPal *Spotify", "Streaming & media", "PayPal payment", { person: 1 }],
 ];
 
