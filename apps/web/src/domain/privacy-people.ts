@@ -51,7 +51,7 @@ export function removePeople(source: string, category: string, record: (phrase: 
     if (/\p{L}/u.test(phrase.replaceAll(OWN_NAME, ""))) record(phrase.trim());
     text = `${text.slice(0, start).trimEnd()} ${text.slice(end).trimStart()}`.trim();
   };
-  /** Cuts the first run after a match of `cue` that `accept` takes, again until none is left. */
+  /** Cuts every run after a match of `cue` that `accept` takes, from `from` on. */
   const cutAfter = (
     cue: RegExp,
     accept: (run: Run, found: RegExpExecArray) => boolean,
