@@ -1,6 +1,6 @@
 // Checksums and number plans that tell a personal number from a store, terminal or reference
 // number of the same shape.
-import { isValidIBAN } from "ibantools";
+import { getCountrySpecifications, isValidIBAN } from "ibantools";
 import { parsePhoneNumberFromString } from "libphonenumber-js/min";
 
 const digitsOf = (text: string) => text.replace(/\D/g, "");
@@ -49,4 +49,12 @@ export function isIban(text: string): boolean {
 /** A number that the North American numbering plan assigns (area code and exchange). */
 export function isUsPhoneNumber(text: string): boolean {
   return parsePhoneNumberFromString(text, "US")?.isValid() === true;
+}
+
+const ibanSpecs = getCountrySpecifications();
+
+/** The number of characters of an IBAN of the country (two letters, any case), if it has IBANs. */
+export function ibanLength(country: string): number | undefined {
+  const chars = ibanSpecs[country.toUpperCase()]?.chars;
+  return chars ? chars : undefined;
 }

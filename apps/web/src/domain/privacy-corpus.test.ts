@@ -6,6 +6,7 @@
 import { describe, expect, it } from "vitest";
 import type { PrivacyKind } from "./privacy-kinds";
 import { measureCorpus, measureReport, type Measure } from "./fixtures/privacy-measure";
+import { peopleCorpus } from "./fixtures/people-corpus";
 import { statementCorpus, type CorpusPart } from "./fixtures/statement-corpus";
 
 // Both parts are held to the same bounds: the promise is the same for texts the rules were not
@@ -17,16 +18,22 @@ const bounds: Record<CorpusPart, { leak: number; kind: number; damage: number }>
 
 const kinds: PrivacyKind[] = ["ssn", "card", "account", "routing", "email", "phone", "address", "name", "person"];
 
+const share = (part: number, whole: number) => (whole === 0 ? 0 : part / whole);
+
+/** The first few texts that leaked a kind (or, without one, lost their merchant), for a failure's message. */
+function missesOf(measure: Measure, kind?: PrivacyKind, count = 5): string {
+  return measure.misses
+    .filter((miss) => (kind ? miss.leaked.some((planted) => planted.kind === kind) : miss.lost))
+    .slice(0, count)
+    .map((miss) => `${miss.text} -> ${miss.kept.join(" | ")}`)
+    .join("\n");
+}
+
 describe.each(["tuned", "held-out"] as const)("the %s statement corpus", (part) => {
   const { profile, texts } = statementCorpus(part);
   let measure: Measure | undefined;
   const measured = () => (measure ??= measureCorpus(texts, profile));
-  const share = (part: number, whole: number) => (whole === 0 ? 0 : part / whole);
-  const misses = (kind?: PrivacyKind) =>
-    measured()
-      .misses.filter((miss) => (kind ? miss.leaked.some((planted) => planted.kind === kind) : miss.lost))
-      .slice(0, 5)
-      .map((miss) => `${miss.text} -> ${miss.kept.join(" | ")}`);
+  const misses = (kind?: PrivacyKind) => missesOf(measured(), kind);
 
   it("has enough texts of every kind, and clean ones", () => {
     expect(texts.length).toBeGreaterThanOrEqual(part === "tuned" ? 2000 : 1000);
@@ -36,13 +43,44 @@ describe.each(["tuned", "held-out"] as const)("the %s statement corpus", (part) 
 
   it.each(kinds)(`leaks no more of kind %s than the bound`, (kind) => {
     const figure = measured().byKind[kind]!;
-    expect(share(figure.leaked, figure.planted), misses(kind).join("\n")).toBeLessThanOrEqual(bounds[part].kind);
+    expect(share(figure.leaked, figure.planted), misses(kind)).toBeLessThanOrEqual(bounds[part].kind);
   });
 
   it("leaks no more overall, and loses no more merchants, than the bounds", () => {
     const { leaked, planted, lost, clean } = measured();
     console.log(measureReport(part, measured()));
-    expect(share(leaked, planted), misses().join("\n")).toBeLessThanOrEqual(bounds[part].leak);
-    expect(share(lost, clean), misses().join("\n")).toBeLessThanOrEqual(bounds[part].damage);
+    expect(share(leaked, planted), misses()).toBeLessThanOrEqual(bounds[part].leak);
+    expect(share(lost, clean), misses()).toBeLessThanOrEqual(bounds[part].damage);
+  });
+});
+
+// People of many origins in every place a name stands, numbers and addresses in their rarer
+// forms, and real merchants that read like people, places or addresses: once with the names of
+// real people (tables the scrubber never reads) and once with invented ones, which only a rule
+// that looks at where a name stands can find.
+describe.each([
+  ["tuned", "real"],
+  ["held-out", "real"],
+  ["tuned", "invented"],
+  ["held-out", "invented"],
+] as const)("the %s people corpus with %s names", (part, names) => {
+  const { profile, texts } = peopleCorpus(part, names);
+  let measure: Measure | undefined;
+  const measured = () => (measure ??= measureCorpus(texts, profile));
+  const misses = (kind?: PrivacyKind) => missesOf(measured(), kind, 8);
+
+  it("has people, numbers and addresses, and clean merchants", () => {
+    for (const kind of ["person", "account", "phone", "address"] as const) expect(measured().byKind[kind]?.planted ?? 0, kind).toBeGreaterThanOrEqual(25);
+    expect(measured().clean).toBeGreaterThanOrEqual(part === "tuned" ? 500 : 300);
+  }, 60_000);
+
+  it("leaks no more of any kind, nor overall, and loses no more merchants, than the bounds", () => {
+    const figures = measured();
+    console.log(measureReport(`${part} people, ${names} names`, figures));
+    for (const [kind, figure] of Object.entries(figures.byKind)) {
+      expect(share(figure.leaked, figure.planted), misses(kind as PrivacyKind)).toBeLessThanOrEqual(bounds[part].kind);
+    }
+    expect(share(figures.leaked, figures.planted), misses()).toBeLessThanOrEqual(bounds[part].leak);
+    expect(share(figures.lost, figures.clean), misses()).toBeLessThanOrEqual(bounds[part].damage);
   });
 });

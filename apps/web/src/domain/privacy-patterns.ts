@@ -1,6 +1,8 @@
 // What counts as personal in a text, and the patterns the merchant cleaning uses. `\w`, `\d`
 // and `\b` are ASCII-only here (no "u" flag); `\s` takes in the Unicode spaces.
-import { isIban, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
+import { isKnownBrand } from "./privacy-brands";
+import { isBusinessWord } from "./privacy-names";
+import { ibanLength, isIban, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
 import { streetSuffixes } from "./street-suffixes";
 
@@ -9,12 +11,14 @@ export { removedLabels, type PrivacyKind } from "./privacy-kinds";
 /**
  * One pattern: every match is replaced by `replacement` and counted under `kind`. With
  * `accept`, only the matches it accepts (a checksum, a number plan) count; the others stay.
+ * With `take`, only the first that many characters of a match are personal (0: none).
  */
 export interface PrivacyPattern {
   kind: PrivacyKind;
   replacement: string;
   pattern: RegExp;
   accept?: (found: string, offset: number, whole: string) => boolean;
+  take?: (found: string, offset: number, whole: string) => number;
 }
 
 const STATES =
@@ -22,10 +26,45 @@ const STATES =
 
 // A number right after a store or terminal marker is that number, not a house number, and one
 // after a slash is part of a date ("07/22") or a code.
-const NOT_A_STORE_NUMBER = "(?<!(?:[#/]|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
+const NOT_A_STORE_NUMBER = "(?<!(?:[#/:]|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
-const IBAN_KEYWORD = /\biban\b[\s:#.]*$/i;
+const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
+// Characters that print a masked number's hidden digits: stars, bullets, dots of every kind.
+const MASK = "x*#\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027";
+
+/**
+ * How much of an IBAN-shaped match is the IBAN: as many characters as its country's IBAN has,
+ * when their check holds or an IBAN label stands before them (a mistyped IBAN is still one).
+ */
+function ibanPart(found: string, offset: number, whole: string): number {
+  const length = ibanLength(found.slice(0, 2));
+  const labelled = IBAN_KEYWORD.test(whole.slice(Math.max(0, offset - 14), offset));
+  let characters = 0;
+  for (let i = 0; i < found.length; i++) {
+    if (found[i] === " ") continue;
+    characters += 1;
+    if (characters === length) return isIban(found.slice(0, i + 1)) || labelled ? i + 1 : 0;
+  }
+  // An unknown country, or fewer characters than its IBAN has: only the label says so.
+  return labelled && length === undefined && characters >= 15 ? found.length : 0;
+}
+
+const LICENCE = "(?:dl|d\\/l|lic(?:en[sc]e)?|driver'?s? ?lic(?:en[sc]e)?|drivers? licen[sc]e)";
+const IDENTITY = "(?:id|passport|ppt)";
+const NUMBER_WORD = "(?:#|no\\.?|num(?:ber)?|nbr)";
+
+/** A street address with a lodging's word in it is the lodging's name: "1 HOTEL SOUTH BEACH". */
+const LODGING = /^(?:hotel|hotels|motel|inn|resort|suites|casino|lodge)$/i;
+// A number that is part of a brand's name: "FOREVER 21 HARTFORD CT", "PIER 1 IMPORTS".
+const brandNumber = (found: string, offset: number, whole: string) => isKnownBrand([/(\S+)\s*$/.exec(whole.slice(0, offset))?.[1] ?? "", found.split(/\s+/)[0]!]);
+// "CT" ends both a court and a Connecticut town: after a shop's words ("76 GAS HARTFORD CT") it is the state.
+const STREET_NAMES = /^(?:church|market|garden|gardens|park|mill|water|college|university|school|state|union|bank|center|first|national)$/i;
+const stateAfterShop = (words: readonly string[]) => /^ct\.?$/i.test(words[words.length - 1]!) && words.slice(1, -1).some((word) => isBusinessWord(word) && !STREET_NAMES.test(word));
+const noLodgingWord = (found: string, offset: number, whole: string) => {
+  const words = found.split(/\s+/);
+  return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words);
+};
 
 /** The patterns, applied in this order. */
 export const privacyPatterns: readonly PrivacyPattern[] = [
@@ -40,12 +79,12 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // Spaced or dotted, only when the Social Security Administration could have issued it.
   { kind: "ssn", replacement: "[SSN]", pattern: /\b\d{3}([ .])\d{2}\1\d{4}\b/g, accept: isPossibleSsn },
   {
-    // An IBAN: country, check digits and up to seven groups (past the bank code each holds a
-    // digit, so a following word is never taken in); the mod-97 check decides, or the word IBAN.
+    // An IBAN: country, check digits and groups of letters and digits, in any case; how much of
+    // the match it is, its country's length and check decide.
     kind: "account",
     replacement: "[account]",
-    pattern: /\b[A-Z]{2}\d{2} ?[A-Z0-9]{4}(?: ?(?=[A-Z0-9]{0,3}\d)[A-Z0-9]{4}){1,7}(?: ?\d{1,3})?(?![A-Z0-9])/g,
-    accept: (found, offset, whole) => isIban(found) || IBAN_KEYWORD.test(whole.slice(Math.max(0, offset - 8), offset)),
+    pattern: /\b[a-z]{2}\d{2} ?[a-z0-9]{4}(?: ?[a-z0-9]{1,4}){1,8}/gi,
+    take: ibanPart,
   },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
   {
@@ -67,7 +106,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern:
-      /\b(?:acct|account|acc|a\/c|card|ending(?: in)?|last (?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
+      /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|ending(?: in)?|last (?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
   },
   {
     // A masked number: mask characters before the last digits ("XXXX-4432", "\u2022\u2022 4432"),
@@ -75,20 +114,36 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // into a decimal, a date or another group ("...12.50", "...2025-03").
     kind: "account",
     replacement: "[account]",
-    pattern: /(?<![a-z])[x*\u2022#]{2,}[ -]?\d{2,6}\b|(?:\.{2,}|\u2026) ?\d{3,17}\b(?![.,/-]\d)|\bx\d{4,17}\b(?![.,/-]\d)/gi,
+    pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ -]?\\d{2,6}\\b|(?:\\.{2,}|\u2026) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
+  },
+  {
+    // A card's last four in brackets after its network ("VISA (4785)"), or after one star alone ("*8085").
+    kind: "account",
+    replacement: "[account]",
+    pattern: /(?<=\b(?:visa|mc|mastercard|amex|discover|debit|credit|card|acct|chk|sav)\s*)\(\d{4}\)|(?<![\w*])\*\d{4}\b(?![.,/-]?\d)/gi,
+  },
+  {
+    // A date of birth, a driver's licence or an identity number after its label.
+    kind: "account",
+    replacement: "[number]",
+    pattern: new RegExp(
+      `(?<=\\b(?:dob|d\\.o\\.b\\.?|date of birth|birth ?date|born)\\b[\\s#:.]*)(?:\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2,4}|\\d{4}-\\d{2}-\\d{2}|\\d{6,8})\\b` +
+        `|(?<=\\b(?:${LICENCE}(?:\\s*${NUMBER_WORD})?|${IDENTITY}\\s*(?:${NUMBER_WORD}|:))[\\s#:.]*)[a-z]{0,2}\\d(?:-?\\d){4,14}\\b`,
+      "gi",
+    ),
   },
   {
     // The area code may stand in brackets with nothing after them: "(415)555-0134".
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w-])(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ .-]|\(\d{3}\))\d{3}[ .-]\d{4}(?![\w-])/g,
+    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ .-]|\(\d{3}\))\d{3}[ .-]\d{4}(?![\w-])/g,
   },
   {
     // No separator before the last four ("415-5550134", "(415) 5550134"): a phone number only
     // when the numbering plan has it.
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w-])(?:\+?1[ .-]?)?(?:\(\d{3}\) ?|\d{3}[ .-])\d{7}(?![\w-])/g,
+    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(\d{3}\) ?|\d{3}[ .-])\d{7}(?![\w-])/g,
     accept: isUsPhoneNumber,
   },
   {
@@ -97,15 +152,37 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[phone]",
     pattern: /(?<=\b(?:ph|phone|tel|mobile|cell|text|sms)\b[\s#:.]*)(?:\+?1)?\d{10}\b/gi,
   },
-  { kind: "address", replacement: "[address]", pattern: /\bP\.? ?O\.? ?BOX\s*#?\s*\d+\b/gi },
+  {
+    // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
+    kind: "phone",
+    replacement: "[phone]",
+    pattern: /(?<![\w+])\+(?:[2-9]\d{0,2})[ .-]?\(?\d{1,5}\)?(?:[ .-]?\d{2,5}){1,4}(?![\w-])/g,
+    accept: (found) => found.replace(/\D/g, "").length >= 8,
+  },
+  { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
+  {
+    // Rural routes, highway contracts and military post: "RR 2 BOX 45", "PSC 1234 BOX 5678 APO AE 09012".
+    kind: "address",
+    replacement: "[address]",
+    pattern: /\b(?:RR|R\.R\.|RURAL ROUTE|HC|HCR|STAR ROUTE|PSC|CMR|UNIT)\s*#?\d{1,5},?\s+BOX\s*#?\d{1,5}\b(?:\s+(?:APO|FPO|DPO)\s+(?:AE|AP|AA)(?:\s+\d{5})?)?|\b(?:APO|FPO|DPO)\s+(?:AE|AP|AA)\s+\d{5}\b/gi,
+  },
+  {
+    // Puerto Rico: "CALLE LUNA 123", "AVENIDA PONCE DE LEON 1500", "URB LAS GLADIOLAS".
+    kind: "address",
+    replacement: "[address]",
+    pattern: /\b(?:\d{1,5}\s+)?(?:CALLE|AVENIDA|AVE\.? DE|CARR(?:ETERA)?|PASEO|CAMINO)\s+(?:[a-z\u00c0-\u024f]+\.?\s+){1,4}\d{1,5}\b|\b(?:URB|URBANIZACION|URBANIZACI\u00d3N|BARRIO|RESIDENCIAL|CONDOMINIO)\.?\s+(?:[a-z\u00c0-\u024f]+(?:\s+|$)){1,3}/gi,
+  },
   {
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b\\d{1,6}\\s+(?:[a-z0-9]+\\.?\\s+){1,3}${STREET_TYPES}\\b\\.?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|#)\\.?\\s*[\\w-]+)?`,
+      `${NOT_A_STORE_NUMBER}\\b\\d{1,6}(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,3}${STREET_TYPES}\\b\\.?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|#)\\.?\\s*[\\w-]+)?`,
       "gi",
     ),
+    accept: noLodgingWord,
   },
+  // A ZIP code right after a street address, with no state between.
+  { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
   // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
   { kind: "address", replacement: "[address]", pattern: /\b\d{5}-\d{4}\b/g },
@@ -115,18 +192,21 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
 /** A payment app in a merchant text; the first match names the service. */
 export const paymentAppPattern = /\b(zelle|venmo|cash ?app|square cash|paypal|apple cash|google pay|popmoney)\b/i;
 
-/** A lead word and one to three words at the very end of the text: a person paid or paying. */
+/**
+ * A lead word and one to three words at the very end of the text: a person paid or paying. The
+ * words are letters of any script ("to José Núñez").
+ */
 export const trailingPayeePattern =
-  /\b(?:to|from|for|payment to|transfer to|sent to|received from)\s+[a-z][a-z'.-]+(?:\s+[a-z][a-z'.-]+){0,2}\s*$/i;
+  /\b(?:to|from|for|payment to|transfer to|sent to|received from)\s+\p{L}[\p{L}\p{M}'.-]+(?:\s+\p{L}[\p{L}\p{M}'.-]+){0,2}\s*$/iu;
 
 /** Words that show a payee phrase names one of the user's own accounts. */
 export const ownAccountWords = /\b(savings|checking|account|card|brokerage|ira|401k|loan|mortgage|investment|wallet)\b/i;
 
 /** Whether the pattern occurs in the text (a match its check accepts). */
-export function occursIn({ pattern, accept }: PrivacyPattern, text: string): boolean {
+export function occursIn({ pattern, accept, take }: PrivacyPattern, text: string): boolean {
   pattern.lastIndex = 0;
   for (let found = pattern.exec(text); found; found = pattern.exec(text)) {
-    if (!accept || accept(found[0], found.index, text)) {
+    if ((!accept || accept(found[0], found.index, text)) && (!take || take(found[0], found.index, text) > 0)) {
       pattern.lastIndex = 0;
       return true;
     }

@@ -1,182 +1,150 @@
-// Finding the names of people in a merchant text: where a bank prints a person's name (after
-// "BNF:", "B/O:", "INDN:" and the like), after "TO" or "FROM" in a transfer, after a cheque's
-// number, as "SURNAME, FIRST", and as a first name and surname behind the service paid for
-// ("Babysitting Rahul Castillo"). When a text says a person stands there, whatever stands there
-// goes unless it reads as a business; elsewhere only what reads as a person's name goes.
-import { isBusinessWord, isFirstName, isStateCode, isSurnameLike, looksLikePerson, NAME_WORD } from "./privacy-names";
+// Finding the names of people in a merchant text by where they stand: after a field label
+// ("BNF:", "/BNF/", "PAYER", "FOR FURTHER CREDIT"), after a money-transfer service or a card
+// reader that names its seller, after "TO" or "FROM" in a transfer, after a cheque's number,
+// around a personal service ("CHILD SUPPORT TO ...", "... RENT NOV"), as "SURNAME, GIVEN", and
+// at the very start of a text that then reads as a payment. Where such a cue stands, any words
+// of a name go unless they read as a business or a known brand; the first-name lists only add
+// the names that stand with no cue at all.
+import { cuedPerson, isBrandRun, nameRun, OWN_ACCOUNT, OWN_NAME, plainWords, weakPerson, withoutCity, type Run } from "./privacy-name-run";
+import { isBusinessWord, isFirstName, isStateCode, looksLikePerson } from "./privacy-names";
 
-// Field labels that name a person; "ORIG CO NAME:" names a company and is not among them.
-const PERSON_LABEL =
-  /(?<![a-z/])(?:bnf(?: name)?|bene(?:ficiary)?(?: name)?|b\/o|by order of|orig(?:inator)?(?: name)?|indn|ind(?:ividual)? name|sender(?: name)?|recipient(?: name)?|pay to|payee(?: name)?|(?<!co )name)\s*[:=]\s*/gi;
-const TRANSFER_CONTEXT = /\b(?:wire|wt|fedwire|transfer|xfer|trnsfr|deposit|edeposit|sent|received|gift|remittance|p2p)\b/i;
+// Field labels that name a person; "ORIG CO NAME:" names a company and is not among them. A
+// label ends with ":" or "=", stands between slashes ("/BNF/"), or, but for "NAME", is followed
+// by the name itself. "FROM:" and "TO:" are labels too, as instant payments print them.
+const LABELS =
+  "bnf(?: name| cust(?:omer)?)?|bene(?:ficiary)?(?: name| cust(?:omer)?)?|benef|b\\/o|by order of|orig(?:inator)?(?: name)?|indn|ind(?:ividual)? name|sender(?: name)?|recipient(?: name)?|receiver(?: name)?|rcvr|paid to|payable to|payee(?: name)?|payer(?: name)?|payor|remitter(?: name)?|remitted by|for further credit(?: to)?|ffc(?: to)?|ordering customer|ult(?:imate)? (?:bnf|beneficiary)|attn";
+const PERSON_LABEL = new RegExp(`(?<![\\p{L}\\p{N}])(?:(?:${LABELS})(?:\\s*[:=]\\s*|\\s*\\/|\\s+)|(?<!co )name\\s*[:=]\\s*|(?:pay to|from|to)\\s*:\\s*)`, "giu");
+// "PAY TO" with no colon is how bill pay prints a biller: only a person's name of two words goes.
+const WEAK_LABEL = /(?<![\p{L}\p{N}])pay to\s+/giu;
+const TRANSFER_CONTEXT =
+  /\b(?:wire|wt|fedwire|transfer|xfer|xfr|tfr|trf|trsf|trnsfr|deposit|edeposit|dep|sent|send|received|recd|gift|remittance|remit|p2p|rtp|support|alimony|rent|sublet|chk|check)\b/i;
+// A payment's words: after them "TO" names a biller far more often than a person.
+const PAYMENT_CONTEXT = /\b(?:payment|pmt|paid|pay|ach|credit|debit|bill)\b/i;
 const LEAD_WORD = /\b(?:to|from|wire out|wire in|wire)\s+/gi;
 // After a deposit's own words, a name is the payer's: "REMOTE DEPOSIT JOHN SMITH".
 const DEPOSIT_WORD = /\b(?:deposit|edeposit|dep)\s+/gi;
-// Personal services paid to a person, who is named after them ("Babysitting Rahul Castillo").
-const SERVICE_WORDS = new Set(
-  `babysitting babysitter nanny tutoring tutor lessons lesson cleaning cleaner housekeeping housekeeper lawn mowing
-  landscaping gardening gardener handyman plumber electrician painting painter walking walker sitting sitter grooming
-  haircut hair barber massage therapy therapist coaching coach training trainer moving movers help repair repairs care
-  caregiver sublet photography photographer catering dj guitar piano violin yoga dog cat pet house carpool daycare
-  childcare snow removal delivery errands chores cooking chef odd jobs lessons music art swim tennis golf dance`.split(/\s+/),
-);
-const CHECK_NUMBER = /\bcheck\s*#?\s*\d+\s+/gi;
-const COMMA_NAME = /(?<![a-z'-])([a-z][a-z'-]+),\s*([a-z][a-z'-]+)((?:\s+[a-z]\.?)?)(?![a-z'-])/gi;
-// Words that end a name: the next field, a reference, a bank's routing details.
-const STOP_WORDS = new Set(
-  "ref id conf confirmation trn iban swift bic acct account via on us usa addr address bk bnf org memo ppd ccd web tel ph sec desc date trace eed inf obi rfb ssn for by at and the in of".split(" "),
-);
-const OWN_ACCOUNT = /^(?:savings|checking|sav|chk|dda|share|account|acct|card|brokerage|ira|401k|loan|mortgage|investment|wallet|self|myself)$/i;
+const CHECK_NUMBER = /\b(?:check|chk|ck|cheque|chq|draft)\s*(?:#|no\.?|nbr)?\s*\d+\s+/gi;
+// Money-transfer services: what follows their own words is the person sent to or paid by.
+const SEND_SERVICE =
+  /\b(?:remitly|wise|transferwise|western union|moneygram|xoom|worldremit|world remit|ria|sendwave|taptap send|remitbee|intermex|pangea|boss revolution|viamericas|paysend|instarem)\b(?:\s+(?:send|sent|transfer|money|payment|pmt|to|from|inc|ref|recipient|mtcn|#|no|\d+|:))*\s+/gi;
+// A card reader that prints its seller: "SQ *", "SQU*", "PP*", "SP *".
+const CARD_READER = /(?:^|\s)(?:sq|squ|sqr|pp|sp|sumup|zettle|izettle)\s?\*\s*/gi;
+// Personal services, and what precedes or follows them.
+const SERVICE =
+  "rent|sublet|landlord|child support|alimony|tutoring|tutor|babysitting|babysitter|nanny|daycare|childcare|lessons|lesson|lawn mowing|mowing|lawn care|house cleaning|cleaning|housekeeping|dog walking|pet sitting|handyman|haircut|moving help|caregiver|allowance";
+const SERVICE_AFTER = new RegExp(`(?<![\\p{L}])(?:${SERVICE})(?:\\s+(?:${SERVICE}))*\\s*(?:-|:|\\bto\\b|\\bfor\\b|\\bby\\b)?\\s*`, "giu");
+const SERVICE_START = new RegExp(`^(?:(?:pos|purchase|debit|recurring|online)\\s+)*(?:${SERVICE})\\s+`, "iu");
+const ENDS_AS_PAYMENT = new RegExp(`^\\s*(?:${SERVICE}|payment|pmt|transfer|xfer|gift|reimbursement|reimb|loan|repayment|support)\\b`, "iu");
+const COMMA_NAME = /(?<![\p{L}\p{M}'-])(\p{L}[\p{L}\p{M}'-]*\p{L}),\s*(\p{L}[\p{L}\p{M}'-]*)((?:\s+\p{L}[\p{L}\p{M}'-]*)?)((?:\s+\p{L}\.?)?)(?![\p{L}\p{M}'-])/gu;
+// Leads of a place name: "SAN JOSE", "ST LOUIS", "FORT WORTH".
+const PLACE_LEAD = /^(?:san|santa|santo|st|saint|los|las|el|la|fort|ft|port|mount|mt|lake|new|north|south|east|west|city|of)$/i;
 // What a bank prints before a merchant's name: a name right after it is the merchant's.
 const MERCHANT_LEAD = new Set(
-  "pos purchase pur debit dbt card crd checkcard check visa dda mc recurring refund return credit autopay payment pmt online bill pay epay sq tst doordash uber eats grubhub instacart".split(" "),
+  "pos pin purchase pur debit dbt card crd checkcard check visa dda mc recurring refund return credit autopay payment pmt online bill pay epay sq tst doordash uber eats grubhub instacart".split(" "),
 );
-
-// What the user's own name has become by the time people are looked for.
-const OWN_NAME = "[name]";
-
-const PARTICLES = new Set(["de", "la", "del", "della", "van", "von", "der", "den", "da", "di", "du", "dos", "das", "le", "st"]);
-const plainCount = (words: readonly string[]) => words.filter((word) => !PARTICLES.has(word.toLowerCase())).length;
-
-interface Run {
-  start: number;
-  end: number;
-  words: string[];
-  /** The word the run stopped at, when it stopped at a business word. */
-  business?: string;
-  /** Whether that word begins the next field ("CO ID:") or is a state ("DENVER CO"). */
-  fieldOrState?: boolean;
-}
-
-/** The words of a name from `from` on: up to four, stopping at anything that is not one. */
-function nameRun(text: string, from: number): Run {
-  const words: string[] = [];
-  const token = /\s*([^\s*/]+)/y;
-  token.lastIndex = from;
-  let end = from;
-  let start = -1;
-  const run: Run = { start: from, end, words };
-  for (let found = token.exec(text); found && plainCount(words) < 4; found = token.exec(text)) {
-    const word = found[1]!;
-    // "DE LA CRUZ", "VAN DER BERG": particles of a surname, even where they spell a state.
-    if (words.length >= 1 && words.length < 5 && PARTICLES.has(word.toLowerCase())) {
-      words.push(word);
-      end = token.lastIndex;
-      continue;
-    }
-    // "DENVER CO", "NEW YORK NY": the place after a name is no part of it.
-    if (STOP_WORDS.has(word.toLowerCase()) || (words.length >= 2 && isStateCode(word))) break;
-    if (word === OWN_NAME) {
-      if (start < 0) start = found.index + found[0].length - word.length;
-      words.push(word);
-      end = token.lastIndex;
-      continue;
-    }
-    if (isBusinessWord(word)) {
-      const next = /^\s*(\S+)/.exec(text.slice(token.lastIndex));
-      run.business = word;
-      // A field's label ("CO ID:"), a state ("DENVER CO") or a city before its state ("MOBILE AL").
-      run.fieldOrState = isStateCode(word) || (next !== null && (/[:=]/.test(next[1]!) || isStateCode(next[1]!)));
-      break;
-    }
-    if (!NAME_WORD.test(word) || STOP_WORDS.has(word.toLowerCase()) || (word.endsWith(",") && words.length > 0)) break;
-    if (start < 0) start = found.index + found[0].length - word.length;
-    words.push(word);
-    end = token.lastIndex;
-  }
-  run.start = start < 0 ? from : start;
-  run.end = end;
-  return run;
-}
-
-const isInitial = (word: string) => /^[a-z]\.?$/i.test(word);
-const plainWords = (words: readonly string[]) => words.filter((word) => !isInitial(word));
 
 /** Takes out the names of people; `record` hears each removed phrase. */
 export function removePeople(source: string, category: string, record: (phrase: string) => void): string {
   let text = source;
   const cut = (start: number, end: number, phrase: string) => {
     // The user's own name is already out and counted.
-    if (/[a-z]/i.test(phrase.replaceAll(OWN_NAME, ""))) record(phrase.trim());
+    if (/\p{L}/u.test(phrase.replaceAll(OWN_NAME, ""))) record(phrase.trim());
     text = `${text.slice(0, start).trimEnd()} ${text.slice(end).trimStart()}`.trim();
+  };
+  /** Cuts every run after a match of `cue` that `accept` takes, from `from` on. */
+  const cutAfter = (
+    cue: RegExp,
+    accept: (run: Run, found: RegExpExecArray) => boolean,
+    from = (_found: RegExpExecArray, run: Run) => run.start,
+    withLead = false,
+    shape = (run: Run) => run,
+  ) => {
+    cue.lastIndex = 0;
+    for (let found = cue.exec(text); found; found = cue.exec(text)) {
+      const run = shape(nameRun(text, found.index + found[0].length));
+      if (run.words.length === 0 || !accept(run, found)) {
+        if (found[0] === "") cue.lastIndex += 1;
+        continue;
+      }
+      let begin = from(found, run);
+      let end = run.end;
+      // A field between slashes goes with its slashes: "/BNF/JOHN SMITH/".
+      if (text[begin - 1] === "/" && text[end] === "/") [begin, end] = [begin - 1, end + 1];
+      cut(begin, end, text.slice(withLead ? begin : run.start, run.end));
+      // The text before the cut is as it was: look on from there.
+      cue.lastIndex = Math.max(0, begin - 1);
+    }
   };
   const personal = category === "Transfers" || category === "Gifts & donations";
 
-  // Labelled fields: whatever name stands there, unless it is a company's.
-  for (let again = true; again; ) {
-    again = false;
-    PERSON_LABEL.lastIndex = 0;
-    for (let label = PERSON_LABEL.exec(text); label; label = PERSON_LABEL.exec(text)) {
-      const run = nameRun(text, label.index + label[0].length);
-      if (run.words.length === 0 || (run.business && !run.fieldOrState)) continue;
-      cut(label.index, run.end, text.slice(run.start, run.end));
-      again = true;
-      break;
-    }
-  }
+  // Labelled fields and the seller or recipient of a money service: whatever name stands there.
+  cutAfter(PERSON_LABEL, (run) => cuedPerson(run), (found) => found.index);
+  cutAfter(WEAK_LABEL, weakPerson, (_found, run) => run.start);
+  cutAfter(SEND_SERVICE, (run) => cuedPerson(run));
+  // A seller of two words or more that read as no business; a seller of one word is kept as
+  // the merchant, as most are trading names.
+  cutAfter(
+    CARD_READER,
+    (run) => weakPerson(run) || (plainWords(run.words).length >= 2 && isFirstName(plainWords(run.words)[0]!) && cuedPerson(run)),
+    undefined,
+    false,
+    (run) => withoutCity(text, run),
+  );
 
-  // "TO" or "FROM" in a transfer: a person unless it reads as one's own account or a business.
-  if (personal || TRANSFER_CONTEXT.test(text)) {
-    for (let again = true; again; ) {
-      again = false;
-      LEAD_WORD.lastIndex = 0;
-      for (let lead = LEAD_WORD.exec(text); lead; lead = LEAD_WORD.exec(text)) {
-        const run = nameRun(text, lead.index + lead[0].length);
-        const words = plainWords(run.words);
-        if (words.length === 0 || (run.business && !run.fieldOrState) || words.some((word) => OWN_ACCOUNT.test(word.replace(/,$/, "")))) continue;
-        // "TO JOHN SMITH" goes whole; "WIRE OUT JOHN SMITH" keeps its "WIRE OUT".
-        const from = /^wire/i.test(lead[0]) ? run.start : lead.index;
-        cut(from, run.end, text.slice(from, run.end));
-        again = true;
-        break;
-      }
-    }
+  // "TO" or "FROM" in a transfer: a person unless it reads as one's own account or a business;
+  // in a payment, only a name that reads as no shop's, place's or street's.
+  const transfer = personal || TRANSFER_CONTEXT.test(text);
+  if (transfer || PAYMENT_CONTEXT.test(text)) {
+    cutAfter(
+      LEAD_WORD,
+      (run) => (transfer ? cuedPerson(run) : weakPerson(run)) && !run.words.some((word) => OWN_ACCOUNT.test(word.replace(/,$/, ""))),
+      // "TO JOHN SMITH" goes whole; "WIRE OUT JOHN SMITH" keeps its "WIRE OUT".
+      (found, run) => (/^wire/i.test(found[0]) ? run.start : found.index),
+      true,
+    );
   }
 
   // A name after a cheque's number, or two words or more after a deposit's.
-  for (const [lead, least] of [[CHECK_NUMBER, 1], [DEPOSIT_WORD, 2]] as const) {
-    lead.lastIndex = 0;
-    for (let found = lead.exec(text); found; found = lead.exec(text)) {
-      const run = nameRun(text, found.index + found[0].length);
-      if (plainWords(run.words).length >= least && (!run.business || run.fieldOrState)) {
-        cut(run.start, run.end, text.slice(run.start, run.end));
-        break;
-      }
-    }
-  }
+  cutAfter(CHECK_NUMBER, (run) => cuedPerson(run));
+  cutAfter(DEPOSIT_WORD, (run) => cuedPerson(run, 2));
 
-  // A person paid for a service: the service's words, then two or three words of a name at the end.
-  const service = /^((?:[a-z]+\s+){1,3}?)([a-z][a-z'-]*(?:\s+[a-z]\.?)?(?:\s+[a-z][a-z'-]+){1,2})$/i.exec(text);
-  if (service && service[1]!.trim().split(/\s+/).every((word) => SERVICE_WORDS.has(word.toLowerCase()))) {
-    const words = service[2]!.split(/\s+/);
-    const last = words[words.length - 1]!;
-    if (!words.some(isBusinessWord) && isSurnameLike(last)) {
-      cut(service[1]!.length, text.length, service[2]!);
-      return text;
-    }
-  }
+  // A person paid for a service: after the service ("TUTORING ...", "Rent - ..."), or before it
+  // at the start of the text ("... RENT NOV").
+  cutAfter(SERVICE_AFTER, (run, found) => (/(?:-|:|to|for|by)\s*$/i.test(found[0]) || SERVICE_START.test(text)) && cuedPerson(run, found[0].trim().split(/\s+/).length > 1 || /[-:]/.test(found[0]) ? 1 : 2));
 
-  // "SURNAME, FIRST".
-  text = text.replace(COMMA_NAME, (found: string, last: string, first: string) => {
-    if (!isFirstName(first) || !isSurnameLike(last)) return found;
-    record(found);
-    return "";
+  // "SURNAME, GIVEN [GIVEN] [I]".
+  text = text.replace(COMMA_NAME, (found: string, last: string, first: string, more: string, initial: string) => {
+    const words = [last, first, ...(more.trim() ? [more.trim()] : [])];
+    if (isStateCode(first) || isBusinessWord(first) || isBusinessWord(last) || isBrandRun(words)) return found;
+    const keepMore = more.trim() !== "" && (isBusinessWord(more.trim()) || ENDS_AS_PAYMENT.test(more) || isStateCode(more.trim()));
+    record(keepMore ? `${last}, ${first}${initial}` : found);
+    return keepMore ? ` ${more.trim()}` : "";
   });
+  text = text.replace(/\s{2,}/g, " ").trim();
+
+  // A name at the very start of a text that then reads as a payment: "ADEBAYO OKAFOR TRANSFER".
+  const start = nameRun(text, 0);
+  if (start.start === 0 && ENDS_AS_PAYMENT.test(text.slice(start.end)) && weakPerson(start)) cut(0, start.end, text.slice(0, start.end));
 
   // A first name and a surname at the end that are not the merchant's own name: something
-  // stands before them that is not a card or payment lead.
+  // stands before them that is not a card or payment lead, nor the start of a place's name.
   const tokens = [...text.matchAll(/[^\s*/]+/g)];
+  const words = tokens.map((t) => t[0]);
+  // Whether only card or payment leads and numbers stand before each token.
+  let onlyLeads = true;
   for (let i = 1; i < tokens.length - 1; i++) {
-    const word = tokens[i]![0];
-    if (!isFirstName(word)) continue;
-    const before = tokens.slice(0, i).map((t) => t[0].toLowerCase().replace(/[^a-z]/g, ""));
-    if (before.every((lead) => lead === "" || MERCHANT_LEAD.has(lead) || /^\d/.test(lead))) continue;
+    const lead = words[i - 1]!.toLowerCase().replace(/[^a-z]/g, "");
+    onlyLeads &&= lead === "" || MERCHANT_LEAD.has(lead) || /^\d/.test(lead);
+    // Only the last four words can be the name at the end.
+    if (onlyLeads || i < tokens.length - 4 || !isFirstName(words[i]!) || PLACE_LEAD.test(words[i - 1]!)) continue;
+    // "LONG JOHN SILVERS", "T ROWE PRICE": a brand that has the name in it.
+    if (words.slice(Math.max(0, i - 3), i + 1).some((_t, k) => isBrandRun(words.slice(Math.max(0, i - 3) + k)))) continue;
     for (const length of [4, 3, 2]) {
-      const words = tokens.slice(i, i + length).map((t) => t[0]);
-      if (words.length === length && i + length === tokens.length && looksLikePerson(words)) {
-        const start = tokens[i]!.index!;
+      const name = words.slice(i, i + length);
+      if (name.length === length && i + length === tokens.length && looksLikePerson(name)) {
+        const begin = tokens[i]!.index!;
         const last = tokens[i + length - 1]!;
-        cut(start, last.index! + last[0].length, text.slice(start, last.index! + last[0].length));
+        cut(begin, last.index! + last[0].length, text.slice(begin, last.index! + last[0].length));
         return text;
       }
     }
@@ -186,6 +154,13 @@ export function removePeople(source: string, category: string, record: (phrase: 
 
 /** Whether a trailing payee phrase ("to john smith") names a person rather than a business. */
 export function payeeIsPerson(phrase: string): boolean {
-  const words = phrase.trim().split(/\s+/).slice(1).filter((word) => !/^(?:to|from)$/i.test(word));
-  return looksLikePerson(words);
+  const lead = /^\s*(payment to|transfer to|sent to|received from|to|from|for)\s+/i.exec(phrase);
+  const rest = phrase.slice(lead?.[0].length ?? 0);
+  const run = nameRun(rest, 0);
+  if (run.end < rest.trimEnd().length || run.words.some((word) => OWN_ACCOUNT.test(word))) return false;
+  const words = plainWords(run.words);
+  // After a payment word the payee is most often a biller: only a name of two words or more that
+  // reads as no business, or one the first-name lists know, is a person.
+  if (/^(?:payment to|for)$/i.test(lead?.[1] ?? "")) return weakPerson(run) || looksLikePerson(run.words);
+  return cuedPerson(run) && (words.length >= 2 || !isBusinessWord(words[0] ?? ""));
 }

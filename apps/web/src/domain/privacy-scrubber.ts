@@ -1,4 +1,5 @@
 import { ownAccountWords, paymentAppPattern, privacyPatterns, trailingPayeePattern, type PrivacyKind } from "./privacy-patterns";
+import { isBrandRun } from "./privacy-name-run";
 import { payeeIsPerson, removePeople } from "./privacy-people";
 
 /** Cleans texts of personal details and counts the distinct details it removed. */
@@ -37,6 +38,8 @@ const PAYEE_WORDS = /\btransfer|payment|sent|received\b/i;
 const PERSONAL_CATEGORIES = new Set(["Transfers", "Gifts & donations"]);
 // A payee that is a business: a web address or a company word.
 const BUSINESS_PAYEE = /\.(?:com|net|org|io|co|us|tv)\b|\b(?:inc|llc|ltd|corp|co|company|bank|services|insurance|energy|wireless|utilities|util)\b/i;
+// A transfer between the user's own accounts.
+const OWN_SELF = /\b(?:self|myself)\s*$/i;
 // A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
 const CHECK_CARD = /^check\s*(?:crd|card)\b/i;
 
@@ -78,13 +81,17 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
     const known = cleanedTexts.get(source);
     if (known !== undefined) return known;
     let result = source;
-    for (const { kind, replacement, pattern, accept } of privacyPatterns) {
+    for (const { kind, replacement, pattern, accept, take } of privacyPatterns) {
       pattern.lastIndex = 0;
       if (!pattern.test(result)) continue;
       result = result.replace(pattern, (found: string, ...rest: unknown[]) => {
-        if (accept && !accept(found, rest[rest.length - 2] as number, rest[rest.length - 1] as string)) return found;
-        record(kind, found);
-        return replacement;
+        const offset = rest[rest.length - 2] as number;
+        const whole = rest[rest.length - 1] as string;
+        if (accept && !accept(found, offset, whole)) return found;
+        const length = take ? take(found, offset, whole) : found.length;
+        if (length === 0) return found;
+        record(kind, found.slice(0, length));
+        return replacement + found.slice(length);
       });
     }
     if (ownNames) {
@@ -109,14 +116,21 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
     if (
       payee &&
       !ownAccountWords.test(payee[0]) &&
+      !OWN_SELF.test(payee[0]) &&
       !BUSINESS_PAYEE.test(payee[0]) &&
+      !isBrandRun(payee[0].trim().split(/\s+/).slice(/^(?:payment|transfer|sent|received)\s/i.test(payee[0]) ? 2 : 1)) &&
       (PERSONAL_CATEGORIES.has(category) || (PAYEE_WORDS.test(source) && payeeIsPerson(payee[0])))
     ) {
       recordPerson(payee[0]);
       const rest = (source.slice(0, payee.index) + source.slice(payee.index + payee[0].length)).trim();
-      return rest === "" ? "Transfer" : rest;
+      // What is left before the payee may still hold the user's name or a number.
+      return rest === "" ? "Transfer" : cleanRest(rest, category);
     }
     if (/^check\b/i.test(source) && !CHECK_CARD.test(source)) return "Check";
+    return cleanRest(source, category);
+  };
+
+  const cleanRest = (source: string, category: string): string => {
     // Personal details first, on the whole text: cutting store and terminal numbers before
     // would cut a card, SSN or phone number in two and leave the rest unrecognised.
     const stripped = removePeople(text(source), category, recordPerson)
