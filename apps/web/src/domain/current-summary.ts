@@ -12,18 +12,10 @@ export interface SummarySource {
 }
 
 /**
- * The last summary built, with what it was built from: a build from the very same records (each
- * one the same object), options and day gives the same summary, so it is not worked out again.
+ * Gives a summary built before from the very same lists and `key` (options, day and name), or
+ * builds it with `build`; a build asked for while the same one is under way waits for that one.
  */
-export interface SummaryMemo {
-  last?: { lists: readonly (readonly object[])[]; key: string; summary: SharedSummary };
-  /** A build under way: one asked for meanwhile from the same records waits for it. */
-  building?: { lists: readonly (readonly object[])[]; key: string; summary: Promise<SharedSummary> };
-}
-
-const sameRecords = (a: readonly object[], b: readonly object[]) => a.length === b.length && a.every((record, i) => record === b[i]);
-const sameLists = (a: readonly (readonly object[])[], b: readonly (readonly object[])[]) =>
-  a.every((list, i) => sameRecords(list, b[i]!));
+export type SummaryReuse = (lists: readonly (readonly object[])[], key: string, build: () => Promise<SharedSummary>) => Promise<SharedSummary>;
 
 /**
  * Loads everything at once and builds the summary; `now` is the ISO time of building. The
@@ -33,7 +25,7 @@ export async function buildCurrentSummary(
   source: SummarySource,
   options: ShareOptions = defaultShareOptions,
   now: string,
-  memo?: SummaryMemo,
+  reuse?: SummaryReuse,
 ): Promise<SharedSummary> {
   const [transactions, accounts, subscriptions, categories, status] = await Promise.all([
     source.list("transactions"),
@@ -44,35 +36,22 @@ export async function buildCurrentSummary(
   ]);
   const lists = [transactions, accounts, subscriptions, categories];
   const key = JSON.stringify([options, now.slice(0, 10), status.profile?.name ?? null]);
-  const last = memo?.last;
-  if (last && last.key === key && sameLists(last.lists, lists)) {
-    return { ...last.summary, generatedAt: now };
-  }
-  const building = memo?.building;
-  if (building && building.key === key && sameLists(building.lists, lists)) {
-    return { ...(await building.summary), generatedAt: now };
-  }
-  const summary = runInSlices(
-    buildSummarySteps(
-      {
-        transactions: transactions as Transaction[],
-        accounts: accounts as Account[],
-        subscriptions: subscriptions as Subscription[],
-        categories: categories as Category[],
-        profileName: status.profile?.name,
-      },
-      options,
-      now.slice(0, 10),
-      now,
-    ),
-  );
-  if (!memo) return summary;
-  memo.building = { lists, key, summary };
-  try {
-    const built = await summary;
-    memo.last = { lists, key, summary: built };
-    return built;
-  } finally {
-    if (memo.building?.summary === summary) memo.building = undefined;
-  }
+  const build = () =>
+    runInSlices(
+      buildSummarySteps(
+        {
+          transactions: transactions as Transaction[],
+          accounts: accounts as Account[],
+          subscriptions: subscriptions as Subscription[],
+          categories: categories as Category[],
+          profileName: status.profile?.name,
+        },
+        options,
+        now.slice(0, 10),
+        now,
+      ),
+    );
+  if (!reuse) return build();
+  const summary = await reuse(lists, key, build);
+  return summary.generatedAt === now ? summary : { ...summary, generatedAt: now };
 }

@@ -1,7 +1,8 @@
 // The records and the status the summary is built from.
 import { useMemo } from "react";
 import { useServices, type Services } from "../../data/services";
-import type { SummaryMemo, SummarySource } from "../../domain/current-summary";
+import { derivedOf } from "../../data/list-memo";
+import type { SummaryReuse, SummarySource } from "../../domain/current-summary";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
 
@@ -53,11 +54,13 @@ const loadBuilder = () =>
     throw error;
   }));
 
-// The Share page's preview and the automatic re-share after it build from the same records.
-const lastSummary: SummaryMemo = {};
+// The Share page's preview and the automatic re-share after it build from the same records: a
+// summary is kept for the versions of the lists it came from, as the screens keep their figures.
+export const reuseSummary: SummaryReuse = ([transactions, ...others], key, build) =>
+  derivedOf(transactions!, "shared summary", [...others, key], build);
 
 /** The summary of the records as they are now. */
 export async function buildSummaryNow(source: SummarySource, options: ShareOptions): Promise<SharedSummary> {
   const { buildCurrentSummary } = await loadBuilder();
-  return buildCurrentSummary(source, options, new Date().toISOString(), lastSummary);
+  return buildCurrentSummary(source, options, new Date().toISOString(), reuseSummary);
 }
