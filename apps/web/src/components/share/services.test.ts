@@ -3,7 +3,7 @@ import { withRecordCache } from "../../data/record-cache";
 import { createRecordStore } from "../../data/record-store";
 import type { StoredRecord } from "../../data/schema";
 import { createServices } from "../../data/services";
-import { buildCurrentSummary, type SummaryReuse, type SummarySource } from "../../domain/current-summary";
+import { buildCurrentSummary, type SummaryReuse, type SummarySource } from "./current-summary";
 import { defaultShareOptions } from "../../domain/share-options";
 import { reuseSummary } from "./services";
 

@@ -2,7 +2,7 @@
 import { useMemo } from "react";
 import { useServices, type Services } from "../../data/services";
 import { derivedOf } from "../../data/list-memo";
-import type { SummaryReuse, SummarySource } from "../../domain/current-summary";
+import type { SummaryReuse, SummarySource } from "./current-summary";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
 
@@ -46,10 +46,10 @@ export function useSummarySource(): SummarySource {
 
 // The summary builder with its privacy rules (name lists, phone numbering plans) loads on first
 // use, as a chunk of its own, so the first screen's script does not carry it.
-let builder: Promise<typeof import("../../domain/current-summary")> | undefined;
+let builder: Promise<typeof import("./current-summary")> | undefined;
 // A failed load is not kept: the next build tries again.
 const loadBuilder = () =>
-  (builder ??= import("../../domain/current-summary").catch((error: unknown) => {
+  (builder ??= import("./current-summary").catch((error: unknown) => {
     builder = undefined;
     throw error;
   }));

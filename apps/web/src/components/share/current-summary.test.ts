@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { buildCurrentSummary, type SummarySource } from "./current-summary";
-import { defaultShareOptions } from "./share-options";
+import { defaultShareOptions } from "../../domain/share-options";
 
 const NOW = "2025-07-10T08:00:00.000Z";
 

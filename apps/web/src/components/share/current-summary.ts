@@ -1,7 +1,9 @@
-import type { Account, Category, Subscription, Transaction } from "./records";
-import { buildSummarySteps, type SharedSummary } from "./shared-summary";
-import { defaultShareOptions, type ShareOptions } from "./share-options";
-import { runInSlices } from "./steps";
+// The summary as it is now: the records loaded through the record service and the status, built
+// in slices that give the page's thread back, and kept for the records it came from when asked.
+import type { Account, Category, Subscription, Transaction } from "../../domain/records";
+import { buildSummarySteps, type SharedSummary } from "../../domain/shared-summary";
+import { defaultShareOptions, type ShareOptions } from "../../domain/share-options";
+import { runInSlices } from "../../data/slices";
 
 /** Where the current summary's records come from: the record service (dollars) and the status. */
 export interface SummarySource {
