@@ -420,8 +420,10 @@ function* merchantsSection({ spending, scrubber }: SummaryScope): Steps<SummaryM
 }
 
 function* transactionsSection({ period, chosen, scrubber }: SummaryScope, labels: ReadonlyMap<string, string>): Steps<SummaryTransaction[]> {
-  const listed = period.filter((t) => amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0));
-  yield;
+  const listed: Transaction[] = [];
+  yield* eachPaced(period, (t) => {
+    if (amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0)) listed.push(t);
+  });
   const entries: SummaryTransaction[] = [];
   yield* eachPaced(yield* newestFirst(listed), (transaction) => {
     const label = chosen.includeAccounts && transaction.accountId ? labels.get(transaction.accountId) : undefined;
