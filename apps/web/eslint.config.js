@@ -1,7 +1,7 @@
 // Lint for the front end: no import cycle between modules, and the layers kept apart (the
-// domain logic imports no React, no bridge and no screen; screens reach the store through the
-// data layer's context, not its module-level store; a screen folder imports no other screen
-// folder, and the shared components import no screen).
+// domain logic imports no React, no bridge, no screen and nothing of the data layer above it;
+// screens reach the store through the data layer's context, not its module-level store; a screen
+// folder imports no other screen folder, and the shared components import no screen).
 import { createTypeScriptImportResolver } from "eslint-import-resolver-typescript";
 import importX from "eslint-plugin-import-x";
 import tseslint from "typescript-eslint";
@@ -35,7 +35,12 @@ export default tseslint.config(
     rules: {
       "no-restricted-imports": [
         "error",
-        { patterns: [{ group: ["react", "react-*", "../data/*", "!../data/schema", "../kit/*", "../screens/*"], message: "The domain logic takes data as arguments; it imports no React, bridge or screen." }] },
+        {
+          patterns: [
+            { group: ["react", "react-*", "../kit", "../kit/*", "../screens", "../screens/*"], message: "The domain logic takes data as arguments; it imports no React, bridge or screen." },
+            { group: ["../data", "../data/*", "../../data", "../../data/*"], message: "The domain lies below the data layer: it imports nothing from data/." },
+          ],
+        },
       ],
     },
   },

@@ -17,6 +17,8 @@ src/screens/budgets/planted.ts|import { x } from "../overview/overview-figures";
 src/screens/settings/planted.ts|import { x } from "../../screens/share/share-page";|imports no other screen folder
 src/components/planted.ts|import { x } from "../screens/overview/overview-figures";|import none
 src/domain/planted.ts|import { x } from "react";|imports no React
+src/domain/planted.ts|import type { x } from "../data/schema";|imports nothing from data/
+src/domain/planted.ts|import { x } from "../data";|imports nothing from data/
 src/screens/budgets/planted.ts|import { rawStore as x } from "../../data";|Reach the store through useServices()
 PLANTED
   return "$failed"

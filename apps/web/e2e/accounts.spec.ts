@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 
 import { expectAccessible } from "./accessibility";
-import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
+import { bridgeCall, keepScreenshot, loadBridgeClient, reloadAfterWrites, signUpNewcomer, startWalk, type Walk } from "./harness";
 
 let walk: Walk;
 let page: Page;
@@ -61,6 +61,7 @@ describe("the Accounts screen in the browser", () => {
         creditLimit: 300000, currency: "USD", status: "connected", syncedAt: new Date().toISOString(), connectionId: "item-9",
       }],
     });
+    await reloadAfterWrites(page);
     await page.goto(`${walk.host.url}#/accounts`);
     await card("Travel Card").getByText("50% of $3,000 limit used").waitFor();
     expect(await card("Travel Card").getByRole("meter").getAttribute("data-tone")).toBe("warning");

@@ -348,6 +348,16 @@ export async function callFromPage<T = unknown>(
   ) as Promise<Outcome<T>>;
 }
 
+/**
+ * Reloads the page after a walk stored records past it, through the bridge client: the page
+ * follows only its own writes, and reads the store afresh at its start. Loads the bridge client again.
+ */
+export async function reloadAfterWrites(page: Page): Promise<void> {
+  await page.reload();
+  await page.getByRole("navigation", { name: "Main" }).waitFor({ timeout: 120_000 });
+  await loadBridgeClient(page);
+}
+
 /** Calls a native command through the page's bridge client; resolves with its result and throws on a rejection. */
 export async function bridgeCall<T = unknown>(page: Page, name: string, args: Record<string, unknown> = {}, options: CallOptions = {}): Promise<T> {
   const outcome = await callFromPage<T>(page, name, args, options);

@@ -2,7 +2,7 @@
 // bridge as the page's store stores it, and the page shown in a stored theme.
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
-import { bridgeCall } from "./harness";
+import { bridgeCall, reloadAfterWrites } from "./harness";
 
 /** The `YYYY-MM` month `offset` months from the current UTC month. */
 export function monthFrom(offset: number, now = new Date()): string {
@@ -35,11 +35,12 @@ export function householdRecords(now = new Date()) {
   return { accounts, transactions };
 }
 
-/** Stores the household's records. */
+/** Stores the household's records and reloads the page, which then reads them. */
 export async function seedHousehold(page: Page, now = new Date()) {
   const { accounts, transactions } = householdRecords(now);
   await bridgeCall(page, "records_put", { resource: "accounts", records: accounts }, { load: true });
   await bridgeCall(page, "records_put", { resource: "transactions", records: transactions }, { load: true });
+  await reloadAfterWrites(page);
 }
 
 /** Sets the stored theme and mode and reloads, so the page starts in them. */

@@ -11,7 +11,7 @@ import type { Page } from "playwright-core";
 
 import { expectAccessible } from "./accessibility";
 import {
-  bridgeCall, keepScreenshot, loadBridgeClient, screenshotFolder, signUpNewcomer, startWalk,
+  bridgeCall, keepScreenshot, loadBridgeClient, reloadAfterWrites, screenshotFolder, signUpNewcomer, startWalk,
   type AccountEmulator, type Host, type RelaySandbox, type Walk,
 } from "./harness";
 
@@ -280,6 +280,7 @@ describe("the money screens in the browser", () => {
       items: [{ ...linked, accounts: bankAccounts, pages: [{ added: bankFixture, hasMore: false }, { added: charges, hasMore: false }] }],
     });
     await put("subscriptions", [{ ...subscriptions[1], lastCharged: utcDay(-45), nextCharge: utcDay(-15) }]);
+    await reloadAfterWrites(page);
     await open("/accounts", "Accounts");
     await page.getByRole("region", { name: "Linked banks" }).getByRole("button", { name: "Sync now" }).click();
     await page.locator(".vrn-toast", { hasText: `${charges.length} new transactions.` }).waitFor();

@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 
 import { expectAccessible } from "./accessibility";
-import { bridgeCall, callFromPage, keepScreenshot, signUpNewcomer, startWalk, type Host, type Walk } from "./harness";
+import { bridgeCall, callFromPage, keepScreenshot, reloadAfterWrites, signUpNewcomer, startWalk, type Host, type Walk } from "./harness";
 import { seedHousehold, showIn } from "./main-screen";
 
 const who = { name: "Robin", email: "robin.settings@example.com", password: "Tallybrook2026" };
@@ -24,6 +24,7 @@ beforeAll(async () => {
     resource: "merchant_rules",
     records: [{ id: "rule-cafe", merchant: "Corner Cafe", key: "corner cafe", category: "Dining & coffee", createdAt: "2026-01-05T10:00:00.000Z" }],
   }, { load: true });
+  await reloadAfterWrites(page);
   await page.goto(`${host.url}#/settings`);
 });
 

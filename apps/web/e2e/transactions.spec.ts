@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
 
 import { expectAccessible } from "./accessibility";
-import { bridgeCall, keepScreenshot, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "./harness";
+import { bridgeCall, keepScreenshot, loadBridgeClient, reloadAfterWrites, signUpNewcomer, startWalk, type Walk } from "./harness";
 
 let walk: Walk | undefined;
 let page: Page;
@@ -111,6 +111,7 @@ beforeAll(async () => {
   await loadBridgeClient(page);
   await call("records_put", { resource: "accounts", records: accounts });
   await call("records_put", { resource: "transactions", records: seeds.map(storedTransaction) });
+  await reloadAfterWrites(page);
   await page.evaluate(() => (window.location.hash = "/transactions"));
   await page.getByRole("heading", { name: "Transactions", exact: true }).waitFor();
   await rows().first().waitFor();

@@ -10,7 +10,7 @@ import type { Page } from "playwright-core";
 import { generateData, inCents } from "../../src/domain/fixtures/generated-data";
 import { filterTransactions, noFilters } from "../../src/screens/transactions/filters";
 import { pagerText } from "../../src/components/transactions/sorted-pages";
-import { bridgeCall, loadBridgeClient, signUpNewcomer, startWalk, type Walk } from "../harness";
+import { bridgeCall, loadBridgeClient, reloadAfterWrites, signUpNewcomer, startWalk, type Walk } from "../harness";
 
 const count = Number(process.env.TB_BENCH_TRANSACTIONS ?? 100_000);
 const rounds = 5;
@@ -42,6 +42,7 @@ beforeAll(async () => {
   for (let at = 0; at < transactions.length; at += 10_000) {
     await bridgeCall(page, "records_put", { resource: "transactions", records: transactions.slice(at, at + 10_000) });
   }
+  await reloadAfterWrites(page);
 });
 
 afterAll(() => walk?.stop());

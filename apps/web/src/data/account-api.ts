@@ -11,7 +11,8 @@ export const accountApi = {
   signUp: (name: string, email: string, password: string) => run("account_sign_up", { name, email, password }),
   confirm: (email: string, code: string) => run("account_confirm", { email, code }),
   resendCode: (email: string) => run("account_resend_code", { email }),
-  signIn: (email: string, password: string) => run("account_sign_in", { email, password }),
+  // Signed in, the data may be another's than the page last read.
+  signIn: (email: string, password: string) => run("account_sign_in", { email, password }).finally(() => recordCache.forgetAll()),
   forgotPassword: (email: string) => run("account_forgot_password", { email }),
   resetPassword: (email: string, code: string, password: string) => run("account_reset_password", { email, code, password }),
   // Signed out or deleted, the records kept in the page go too.

@@ -77,16 +77,6 @@ async function send(name: string, argsText: string): Promise<string> {
   return String(reply);
 }
 
-/**
- * The window event fired after a call that changed stored records succeeded, with the detail
- * `{ resource }` (null when everything went), so that the copy of the records kept in the page
- * hears of writes made past it. This file stands alone (the browser tests load it into pages as
- * it is), so the record store names the event again.
- */
-export const recordsWrittenEvent = "tallybrook-records-written";
-
-const recordWrites: ReadonlySet<string> = new Set(["records_put", "records_delete", "erase_all_data", "account_delete"]);
-
 /** Calls a native command; resolves with its result or rejects with a `BridgeRejection`. */
 export async function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
   if (unloading) return new Promise<T>(() => {});
@@ -97,10 +87,5 @@ export async function invoke<T = unknown>(name: string, args: Record<string, unk
     const rejection: BridgeRejection = { kind: "refused", text: error instanceof Error ? error.message : String(error) };
     throw rejection;
   }
-  const result = settle(reply) as T;
-  if (recordWrites.has(name) && typeof window !== "undefined") {
-    const resource = typeof args.resource === "string" ? args.resource : null;
-    window.dispatchEvent(new CustomEvent(recordsWrittenEvent, { detail: { resource } }));
-  }
-  return result;
+  return settle(reply) as T;
 }

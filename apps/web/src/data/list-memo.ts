@@ -1,14 +1,27 @@
-// Lists of the record service worked out once per stored list: the record cache hands out the
-// same list until the resource changes, so a screen change finds its sorted dollar view ready.
+// Lists of the record service, and what the screens work out from them, kept for the version of
+// the resource they came from: the record cache raises a resource's version with every change, so
+// a screen shown again finds its sorted dollar view and its figures ready, and a change makes
+// them afresh. A list the service hands out is tagged with its resource, its query and that version.
 import { toDollars, type StoredRecord } from "./schema";
 
-const keptPerList = 4;
+const keptPerResource = 4;
 
-const lists = new WeakMap<readonly StoredRecord[], Map<string, StoredRecord[]>>();
-// The kept list behind each copy handed out, so that what is worked out from a copy can be kept
-// for as long as that list is the current one.
-const origins = new WeakMap<readonly object[], readonly StoredRecord[]>();
-const derived = new WeakMap<readonly StoredRecord[], Map<string, { inputs: unknown[]; value: unknown }>>();
+interface Tag {
+  /** The resource and the query of the list: one view of the resource. */
+  view: string;
+  version: number;
+}
+
+interface Kept {
+  version: number;
+  values: Map<string, { inputs: unknown[]; value: unknown }>;
+}
+
+// The lists of each resource's current version, by query.
+const lists = new Map<string, { version: number; byQuery: Map<string, StoredRecord[]> }>();
+// The work kept for each view of a resource, by name.
+const derived = new Map<string, Kept>();
+const tags = new WeakMap<readonly object[], Tag>();
 const dollars = new WeakMap<StoredRecord, StoredRecord>();
 
 /** A record in dollars; a stored record that did not change keeps its converted copy. */
@@ -30,46 +43,60 @@ function queryKey(query: unknown): string | undefined {
 }
 
 /**
- * The list `compute` makes from `records` for `query`, remembered for that very list (a new
- * list from the store starts afresh). Each caller gets its own array of the shared records.
+ * The list `compute` makes for `query` from the records of `resource` at `version` (none: a
+ * store without versions, worked out every time), kept until the version changes. Each caller
+ * gets its own array of the shared records.
  */
-export function memoList(records: readonly StoredRecord[], query: unknown, compute: () => StoredRecord[]): StoredRecord[] {
+export function memoList(resource: string, version: number | undefined, query: unknown, compute: () => StoredRecord[]): StoredRecord[] {
   const key = queryKey(query);
-  if (key === undefined) return compute();
-  let kept = lists.get(records);
-  if (!kept) {
-    kept = new Map();
-    lists.set(records, kept);
+  if (key === undefined || version === undefined) return compute();
+  let kept = lists.get(resource);
+  if (!kept || kept.version !== version) {
+    kept = { version, byQuery: new Map() };
+    lists.set(resource, kept);
   }
-  let list = kept.get(key);
+  let list = kept.byQuery.get(key);
   if (!list) {
     list = compute();
-    kept.set(key, list);
-    if (kept.size > keptPerList) kept.delete(kept.keys().next().value!);
+    kept.byQuery.set(key, list);
+    if (kept.byQuery.size > keptPerResource) kept.byQuery.delete(kept.byQuery.keys().next().value!);
   }
   const copy = [...list];
-  origins.set(copy, list);
+  tags.set(copy, { view: `${resource} ${key}`, version });
   return copy;
 }
 
+const inputKey = (input: unknown): unknown => {
+  if (!Array.isArray(input)) return input;
+  const tag = tags.get(input);
+  return tag && `${tag.view} @${tag.version}`;
+};
+
 /**
  * `compute()` of a list that `memoList` handed out and of further inputs (lists handed out, or
- * plain values compared with ===), worked out once for as long as the same stored lists stand
- * behind them: a screen shown again finds its figures ready. A list from anywhere else is worked
- * out afresh every time.
+ * plain values compared with ===), worked out once for as long as the resources behind those
+ * lists stay at their versions: a screen shown again finds its figures ready. A list from
+ * anywhere else is worked out afresh every time. Work that is a promise is dropped when it fails,
+ * so the next caller tries again.
  */
 export function derivedOf<T>(list: readonly object[], name: string, inputs: readonly unknown[], compute: () => T): T {
-  const origin = origins.get(list);
-  const keys = inputs.map((input) => (Array.isArray(input) ? origins.get(input) : input));
-  if (!origin || keys.some((key, i) => key === undefined && Array.isArray(inputs[i]))) return compute();
-  let kept = derived.get(origin);
-  if (!kept) {
-    kept = new Map();
-    derived.set(origin, kept);
+  const tag = tags.get(list);
+  const keys = inputs.map(inputKey);
+  if (!tag || keys.some((key, i) => key === undefined && Array.isArray(inputs[i]))) return compute();
+  let kept = derived.get(tag.view);
+  if (!kept || kept.version !== tag.version) {
+    kept = { version: tag.version, values: new Map() };
+    derived.set(tag.view, kept);
   }
-  const last = kept.get(name);
+  const last = kept.values.get(name);
   if (last && last.inputs.length === keys.length && last.inputs.every((key, i) => key === keys[i])) return last.value as T;
   const value = compute();
-  kept.set(name, { inputs: keys, value });
+  const values = kept.values;
+  values.set(name, { inputs: keys, value });
+  if (value instanceof Promise) {
+    value.catch(() => {
+      if (values.get(name)?.value === value) values.delete(name);
+    });
+  }
   return value;
 }

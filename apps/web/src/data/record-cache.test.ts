@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { applySyncPage } from "../bank/sync-page";
 import { withRecordCache } from "./record-cache";
-import { createRecordStore, withChangeEvents } from "./record-store";
+import { createRecordStore } from "./record-store";
 import type { StoredRecord } from "./schema";
 import { createServices } from "./services";
 
@@ -86,15 +86,14 @@ const seed = () => ({
 });
 
 function page(native = nativeRecords(seed())) {
-  const cached = withRecordCache(createRecordStore(native.call));
-  const store = withChangeEvents(cached, new EventTarget());
+  const events = new EventTarget();
+  const changed: string[] = [];
+  events.addEventListener("changed", (event) => changed.push((event as CustomEvent<string>).detail));
+  const store = withRecordCache(createRecordStore(native.call), events);
   const services = createServices(store);
-  // What a screen change does in the page: the cache hears of it, then the screen lists its records.
-  const showScreen = async () => {
-    cached.screenChanged();
-    return services.records.list("transactions");
-  };
-  return { native, cached, store, services, showScreen };
+  // A screen shown afresh lists its records again.
+  const showScreen = () => services.records.list("transactions");
+  return { native, store, services, showScreen, changed };
 }
 
 describe("the record cache", () => {
@@ -143,19 +142,19 @@ describe("the record cache", () => {
       },
       (list: StoredRecord[]) => expect(list.map((t) => t.id)).toContain("plaid-p1"),
     ],
-  ])("shows %s at once and reads the store's copy again at the next screen change", async (_name, change, shows) => {
+  ])("shows %s at once, with a new version, and never reads the resource again", async (_name, change, shows) => {
     const view = page();
     await view.showScreen();
+    const before = (await view.store.read("transactions")).version;
     const reads = () => view.native.reads("transactions").length;
     await change(view);
-    // The same screen, or one that mounts again without a route change, sees the change from memory.
-    shows(await view.services.records.list("transactions"));
+    expect((await view.store.read("transactions")).version).toBeGreaterThan(before);
+    expect(view.changed).toContain("transactions");
+    for (let i = 0; i < 2; i += 1) shows(await view.showScreen());
     expect(reads()).toBe(1);
-
-    shows(await view.showScreen());
-    expect(reads()).toBe(2);
-    await view.showScreen();
-    expect(reads()).toBe(2);
+    // What the cache holds is what the store holds.
+    const fresh = page(view.native);
+    expect(await fresh.store.all("transactions")).toEqual(await view.store.all("transactions"));
   });
 
   it("keeps a written record in the store's form, at its first place, with new ids at the end", async () => {
@@ -193,6 +192,7 @@ describe("the record cache", () => {
     await expect(store.put("transactions", [transaction("t3", "2025-03-05", "Deli", -700)])).rejects.toThrow();
     await expect(store.remove("transactions", "t1")).rejects.toThrow();
     expect(await store.all("transactions")).toBe(before);
+    expect(native.reads()).toEqual(["records_all transactions"]);
 
     let failing = true;
     const flaky = withRecordCache(
@@ -217,5 +217,28 @@ describe("the record cache", () => {
     await store.all("transactions");
     await store.all("accounts");
     expect(native.reads()).toEqual(["records_all transactions", "records_all accounts", "records_all transactions", "records_all accounts"]);
+  });
+
+  it("fires changed with the resource after a successful write and nothing after a failed one", async () => {
+    const native = nativeRecords(seed());
+    const { store, changed } = page(native);
+    await store.put("accounts", [{ id: "a" }]);
+    await store.remove("accounts", "a");
+    native.failWrites(true);
+    await expect(store.put("transactions", [{ id: "t" }])).rejects.toThrow("The store failed");
+    await store.all("accounts");
+    expect(changed).toEqual(["accounts", "accounts"]);
+  });
+
+  it("keeps the version of unchanged records, and gives a read after forgetting a version never seen", async () => {
+    const { store } = page();
+    const first = await store.read("accounts");
+    expect(await store.read("accounts")).toBe(first);
+    await store.put("transactions", [transaction("t3", "2025-03-05", "Deli", -700)]);
+    expect((await store.read("accounts")).version).toBe(first.version);
+    store.forgetAll();
+    const again = await store.read("accounts");
+    expect(again.records).toEqual(first.records);
+    expect(again.version).toBeGreaterThan(first.version);
   });
 });

@@ -1,9 +1,18 @@
-// One copy of each resource's records for the whole page: read from the store once, kept
-// current by the page's own writes, and read again only after its data changed.
+// The page's one copy of each resource's records, and the one source of what changed in them.
 //
-// A resource that the page wrote is served from memory with the write applied until the next
-// screen change, which reads the store's own copy again; erasing, locking and signing out drop
-// everything. Records handed out are shared: callers copy before they change anything.
+// The window shows one page per store, and the native side pushes nothing to the page: every
+// change to the stored records is a write of this page, made through this cache. So each resource
+// is read from the store once and then kept current by applying every write that succeeded, in
+// the store's own form (keys in its order, JSON values only); it is read again only where the page
+// cannot know its content: the first read after the start, and after an unlock, a sign-in, a
+// sign-out or an erase. Writes of other clients of the store (another process, a test talking to
+// the bridge directly) are not followed: they reload the page to show what they wrote.
+//
+// Each resource has a version, raised by every write the cache applies and by every read from
+// the store; work derived from a resource's records is kept for that version (`list-memo`). Each
+// write that succeeded fires `changed` with the resource's name. Records handed out are shared:
+// callers copy before they change anything. A failed write changes nothing here: the store keeps
+// all of a write or none of it.
 import type { StoredRecord } from "./schema";
 
 /** The operations of a record store that the cache stands in front of. */
@@ -12,35 +21,35 @@ export interface CacheableStore {
   put(resource: string, records: StoredRecord[]): Promise<void>;
   remove(resource: string, id: string): Promise<void>;
   lock(): Promise<void>;
+  unlock(passcode: string): Promise<void>;
   eraseAllData(): Promise<void>;
+}
+
+/** A resource's records with the version they are at. */
+export interface RecordsAt {
+  records: StoredRecord[];
+  version: number;
 }
 
 /** What the page does with the cache beyond the store's operations. */
 export interface RecordCacheControl {
-  /** A new screen is shown: resources written since the last one are read again when asked for. */
-  screenChanged(): void;
-  /** Drops every resource (erase, lock, sign-out); the next read of each goes to the store. */
+  /** The records of a resource with their version; the same version always means the same records. */
+  read(resource: string): Promise<RecordsAt>;
+  /** Drops every resource (erase, lock, sign-in, sign-out); the next read of each goes to the store. */
   forgetAll(): void;
-  /**
-   * Something wrote `resource` (null: every resource) through the bridge: unless it is one of
-   * the cache's own writes under way, the resource is dropped and read again when asked for.
-   */
-  writtenElsewhere(resource: string | null): void;
 }
 
 type Write = { kind: "put"; records: StoredRecord[] } | { kind: "remove"; id: string };
 
 interface Load {
-  promise: Promise<StoredRecord[]>;
+  promise: Promise<RecordsAt>;
   /** Writes that succeeded while the read was under way, applied to what it brings. */
   writes: Write[];
 }
 
 interface Entry {
-  records?: StoredRecord[];
+  current?: RecordsAt;
   loading?: Load;
-  /** Written by the page since the last screen change. */
-  written: boolean;
 }
 
 // Object keys in the store's order: ascending by their UTF-8 bytes, which is code point order.
@@ -92,27 +101,34 @@ function applied(records: readonly StoredRecord[], write: Write): StoredRecord[]
   return out;
 }
 
-/** Wraps a store so that each resource is read once and then served from memory. */
-export function withRecordCache<S extends CacheableStore>(store: S): S & RecordCacheControl {
+// Versions are unique across resources and across forgetting: one never comes back with other records.
+let lastVersion = 0;
+const nextVersion = () => (lastVersion += 1);
+
+/**
+ * Wraps a store so that each resource is read once and then served from memory, with every
+ * successful write applied and announced as `changed` on `events`.
+ */
+export function withRecordCache<S extends CacheableStore>(store: S, events: EventTarget = new EventTarget()): S & RecordCacheControl {
   const entries = new Map<string, Entry>();
   const entryOf = (resource: string): Entry => {
     let entry = entries.get(resource);
     if (!entry) {
-      entry = { written: false };
+      entry = {};
       entries.set(resource, entry);
     }
     return entry;
   };
 
-  const load = (resource: string, entry: Entry): Promise<StoredRecord[]> => {
+  const load = (resource: string, entry: Entry): Promise<RecordsAt> => {
     const writes: Write[] = [];
     const promise = store.all(resource).then(
-      (records) => {
-        // Forgotten meanwhile (an erase, a lock): the caller gets its answer, the cache keeps nothing.
-        if (entries.get(resource) !== entry || entry.loading?.promise !== promise) return records;
+      (records): RecordsAt => {
         // A write may or may not be in what the store answered; applying it again changes nothing.
-        const current = writes.reduce(applied, records);
-        entry.records = current;
+        const current = { records: writes.reduce(applied, records), version: nextVersion() };
+        // Forgotten meanwhile (an erase, a lock): the caller gets its answer, the cache keeps nothing.
+        if (entries.get(resource) !== entry || entry.loading?.promise !== promise) return current;
+        entry.current = current;
         entry.loading = undefined;
         return current;
       },
@@ -125,47 +141,41 @@ export function withRecordCache<S extends CacheableStore>(store: S): S & RecordC
     return promise;
   };
 
+  const read = (resource: string): Promise<RecordsAt> => {
+    const entry = entryOf(resource);
+    if (entry.loading) return entry.loading.promise;
+    if (entry.current) return Promise.resolve(entry.current);
+    return load(resource, entry);
+  };
+
   const wrote = (resource: string, write: Write) => {
     const entry = entries.get(resource);
-    if (!entry) return;
-    entry.written = true;
-    if (entry.records) entry.records = applied(entry.records, write);
-    entry.loading?.writes.push(write);
+    if (entry?.current) entry.current = { records: applied(entry.current.records, write), version: nextVersion() };
+    entry?.loading?.writes.push(write);
+    events.dispatchEvent(new CustomEvent("changed", { detail: resource }));
   };
 
   const forgetAll = () => entries.clear();
-  // The cache's own writes under way, by resource: the bridge announces them too.
-  const ownWrites = new Map<string, number>();
-  const writing = async (resource: string, write: () => Promise<void>) => {
-    ownWrites.set(resource, (ownWrites.get(resource) ?? 0) + 1);
-    try {
-      await write();
-    } finally {
-      ownWrites.set(resource, ownWrites.get(resource)! - 1);
-    }
-  };
 
   return {
     ...store,
-    all: async (resource) => {
-      const entry = entryOf(resource);
-      if (entry.loading) return entry.loading.promise;
-      if (entry.records) return entry.records;
-      return load(resource, entry);
+    read,
+    all: async (resource) => (await read(resource)).records,
+    put: async (resource, records) => {
+      await store.put(resource, records);
+      wrote(resource, { kind: "put", records: records.map(storedForm) });
     },
-    put: (resource, records) =>
-      writing(resource, async () => {
-        await store.put(resource, records);
-        wrote(resource, { kind: "put", records: records.map(storedForm) });
-      }),
-    remove: (resource, id) =>
-      writing(resource, async () => {
-        await store.remove(resource, id);
-        wrote(resource, { kind: "remove", id });
-      }),
+    remove: async (resource, id) => {
+      await store.remove(resource, id);
+      wrote(resource, { kind: "remove", id });
+    },
     lock: async () => {
       forgetAll();
       await store.lock();
+    },
+    unlock: async (passcode) => {
+      await store.unlock(passcode);
+      forgetAll();
     },
     eraseAllData: async () => {
       try {
@@ -174,17 +184,6 @@ export function withRecordCache<S extends CacheableStore>(store: S): S & RecordC
         forgetAll();
       }
     },
-    screenChanged: () => {
-      for (const entry of entries.values()) {
-        if (!entry.written) continue;
-        entry.written = false;
-        entry.records = undefined;
-      }
-    },
     forgetAll,
-    writtenElsewhere: (resource) => {
-      if (resource === null) forgetAll();
-      else if (!ownWrites.get(resource)) entries.delete(resource);
-    },
   };
 }

@@ -38,35 +38,12 @@ export function createRecordStore(call: CommandCall = callCommand): RecordStore 
   };
 }
 
-/** Wraps a store so that every successful write fires `changed` with the resource name. */
-export function withChangeEvents(store: RecordStore, events: EventTarget = recordEvents): RecordStore {
-  const changed = (resource: string) => events.dispatchEvent(new CustomEvent("changed", { detail: resource }));
-  return {
-    ...store,
-    put: async (resource, records) => {
-      await store.put(resource, records);
-      changed(resource);
-    },
-    remove: async (resource, id) => {
-      await store.remove(resource, id);
-      changed(resource);
-    },
-  };
-}
+const cachedStore = withRecordCache(createRecordStore(), recordEvents);
 
-const cachedStore = withRecordCache(createRecordStore());
-
-/** The page's one record cache, shared by every screen through `rawStore`. */
+/** The page's one record cache, shared by every screen through `rawStore`; it fires `changed`. */
 export const recordCache: RecordCacheControl = cachedStore;
 
-/** The page's one command-backed store, its reads served by `recordCache`. */
-export const rawStore: RecordStore = withChangeEvents(cachedStore);
+/** The page's one command-backed store, its reads served and its writes applied by `recordCache`. */
+export const rawStore: RecordStore = cachedStore;
 
-if (typeof window !== "undefined") {
-  window.addEventListener("hashchange", () => recordCache.screenChanged());
-  // Records written through another client of the bridge (`recordsWrittenEvent`) are read again.
-  window.addEventListener("tallybrook-records-written", (event) => {
-    recordCache.writtenElsewhere((event as CustomEvent<{ resource: string | null }>).detail.resource);
-  });
-}
 sessionEvents.addEventListener("signed-out", () => recordCache.forgetAll());

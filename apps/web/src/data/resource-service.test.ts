@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import type { CategoryHooks } from "./category-hooks";
 import { derivedOf } from "./list-memo";
 import { withRecordCache } from "./record-cache";
-import { withChangeEvents, type RecordStore } from "./record-store";
+import type { RecordStore } from "./record-store";
 import { applyListQuery, compareValues, createResourceService } from "./resource-service";
 import { ResourceSchema, type StoredRecord } from "./schema";
 import { StoreError } from "./store-error";
@@ -201,22 +201,6 @@ describe("work kept for a listed list", () => {
     derivedOf([...after], "figures", ["2026-02"], compute);
     derivedOf(after, "figures", [[...first]], compute);
     expect(compute).toHaveBeenCalledTimes(5);
-  });
-});
-
-describe("withChangeEvents", () => {
-  it("fires changed with the resource after a successful write and nothing after a failed one", async () => {
-    const { store } = memoryStore();
-    const events = new EventTarget();
-    const seen: unknown[] = [];
-    events.addEventListener("changed", (e) => seen.push((e as CustomEvent).detail));
-    const wrapped = withChangeEvents(store, events);
-    await wrapped.put("accounts", [{ id: "a" }]);
-    await wrapped.remove("accounts", "a");
-    vi.mocked(store.put).mockRejectedValueOnce(new Error("Database: disk full"));
-    await expect(wrapped.put("transactions", [{ id: "t" }])).rejects.toThrow("disk full");
-    await wrapped.all("accounts");
-    expect(seen).toEqual(["accounts", "accounts"]);
   });
 });
 

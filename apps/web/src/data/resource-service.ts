@@ -3,6 +3,7 @@
 // transaction categorisation.
 import type { CategoryHooks } from "./category-hooks";
 import { dollarsOf, memoList } from "./list-memo";
+import type { RecordCacheControl } from "./record-cache";
 import type { RecordStore } from "./record-store";
 import { newRecordId, schemaOf, toCents, toDollars, type RecordData, type ResourceDescription, type StoredRecord } from "./schema";
 import { StoreError } from "./store-error";
@@ -85,6 +86,12 @@ export function applyListQuery(schema: ResourceDescription, records: StoredRecor
   return out;
 }
 
+/** The records of a resource with their version, when the store keeps versions (the record cache). */
+async function readAt(store: RecordStore, resource: string): Promise<{ records: StoredRecord[]; version?: number }> {
+  const versioned = store as RecordStore & Partial<RecordCacheControl>;
+  return versioned.read ? versioned.read(resource) : { records: await store.all(resource) };
+}
+
 /** The operations beneath the category hooks and the dollar conversion: plain store records. */
 function baseOperations(store: RecordStore) {
   const schemaFor = (resource: string): ResourceDescription => {
@@ -105,8 +112,8 @@ function baseOperations(store: RecordStore) {
     find,
     async list(resource: string, query?: ListQuery) {
       const schema = schemaFor(resource);
-      const records = await store.all(resource);
-      return memoList(records, query, () => applyListQuery(schema, records, query).map((record) => dollarsOf(resource, record)));
+      const { records, version } = await readAt(store, resource);
+      return memoList(resource, version, query, () => applyListQuery(schema, records, query).map((record) => dollarsOf(resource, record)));
     },
     async create(resource: string, input: RecordData): Promise<StoredRecord> {
       const schema = schemaFor(resource);

@@ -1,52 +1,19 @@
 // The six record resources the front end works on: their fields, units, default sorts and
 // one-step actions; and the conversion between stored cents and shown dollars.
 import { dollarsToCents } from "../domain/rounding";
+import {
+  categorySources, recordFields, requiredFields, type FieldType, type RecordData, type RecordTypes, type ResourceName,
+} from "../domain/records";
 
-export type FieldType = "string" | "text" | "number" | "boolean" | "date" | "datetime";
-
-/** A record as stored: a JSON object with a string `id`; fields outside the schema are kept. */
-export type RecordData = { id?: string } & Record<string, unknown>;
-export type StoredRecord = { id: string } & Record<string, unknown>;
+export type {
+  Account, Category, CategorySource, FieldType, Insight, MerchantRule, RecordData, RecordOf, RecordTypes, ResourceName,
+  StoredRecord, Subscription, Transaction,
+} from "../domain/records";
 
 export interface ResourceAction {
   name: string;
   effect: { increment?: string[]; set?: Record<string, unknown> };
 }
-
-export type ResourceName = "accounts" | "transactions" | "categories" | "subscriptions" | "insights" | "merchant_rules";
-
-/** Each resource's fields and their kinds; the record types below are read off this table. */
-const resourceFields = {
-  accounts: {
-    name: "string", institution: "string", type: "string", mask: "string", balance: "number",
-    creditLimit: "number", currency: "string", status: "string", syncedAt: "datetime", connectionId: "string",
-  },
-  transactions: {
-    date: "date", merchant: "string", description: "string", amount: "number", category: "string",
-    accountId: "string", account: "string", pending: "boolean", excluded: "boolean", note: "text",
-    categorySource: "string", source: "string",
-  },
-  categories: {
-    name: "string", group: "string", budget: "number", order: "number", icon: "string", kind: "string",
-    description: "string",
-  },
-  subscriptions: {
-    merchant: "string", amount: "number", frequency: "string", category: "string", account: "string",
-    lastCharged: "date", nextCharge: "date", previousAmount: "number", status: "string",
-  },
-  insights: { title: "string", body: "text", kind: "string", savings: "number", status: "string", createdAt: "datetime" },
-  merchant_rules: { merchant: "string", key: "string", category: "string", createdAt: "datetime" },
-} as const satisfies Record<ResourceName, Record<string, FieldType>>;
-
-/** The fields a record of each resource must have. */
-const requiredFields = {
-  accounts: ["name", "type"],
-  transactions: ["date", "merchant", "amount"],
-  categories: ["name"],
-  subscriptions: ["merchant", "amount"],
-  insights: ["title"],
-  merchant_rules: ["merchant", "category"],
-} as const satisfies Record<ResourceName, readonly string[]>;
 
 export interface ResourceDescription {
   name: ResourceName;
@@ -62,7 +29,7 @@ const setStatus = (name: string, status: string): ResourceAction => ({ name, eff
 const describe = (name: ResourceName, label: string, sort: string, actions: ResourceAction[]): ResourceDescription => ({
   name,
   label,
-  fields: resourceFields[name],
+  fields: recordFields[name],
   required: requiredFields[name],
   sort,
   actions,
@@ -80,44 +47,6 @@ export const ResourceSchema: Record<ResourceName, ResourceDescription> = {
   merchant_rules: describe("merchant_rules", "Merchant rule", "merchant", []),
 };
 
-type ValueOf<Kind> = Kind extends "number" ? number : Kind extends "boolean" ? boolean : string;
-type FieldsOf<R extends ResourceName> = (typeof resourceFields)[R];
-type RequiredOf<R extends ResourceName> = (typeof requiredFields)[R][number];
-
-/** The record of a resource as its table describes it: `id`, the required fields, the rest optional. */
-export type RecordOf<R extends ResourceName> = { id: string } & {
-  -readonly [K in RequiredOf<R> & keyof FieldsOf<R>]: ValueOf<FieldsOf<R>[K]>;
-} & {
-  -readonly [K in Exclude<keyof FieldsOf<R>, RequiredOf<R>>]?: ValueOf<FieldsOf<R>[K]>;
-};
-
-/** Who chose a transaction's category. */
-export type CategorySource = "user" | "rule" | "auto" | "plaid";
-const categorySources: readonly unknown[] = ["user", "rule", "auto", "plaid"] satisfies CategorySource[];
-
-/** A bank or hand-made account. */
-export type Account = RecordOf<"accounts">;
-/** One booked or pending payment; its category source is one of four. */
-export type Transaction = Omit<RecordOf<"transactions">, "categorySource"> & { categorySource?: CategorySource };
-/** A spending category; transactions, subscriptions and rules name it by `name`. */
-export type Category = RecordOf<"categories">;
-/** A subscription or bill the user tracks. */
-export type Subscription = RecordOf<"subscriptions">;
-/** A savings tip. */
-export type Insight = RecordOf<"insights">;
-/** Sends every transaction whose merchant has `key` to `category`. */
-export type MerchantRule = RecordOf<"merchant_rules">;
-
-/** Each resource's record type. */
-export interface RecordTypes {
-  accounts: Account;
-  transactions: Transaction;
-  categories: Category;
-  subscriptions: Subscription;
-  insights: Insight;
-  merchant_rules: MerchantRule;
-}
-
 const kindChecks: Record<FieldType, (value: unknown) => boolean> = {
   string: (value) => typeof value === "string",
   text: (value) => typeof value === "string",
@@ -132,7 +61,7 @@ const kindChecks: Record<FieldType, (value: unknown) => boolean> = {
  * has its table's kind; the record may then be read as a record of that resource.
  */
 export function fitsSchema<R extends ResourceName>(resource: R, record: RecordData): record is RecordData & Partial<RecordTypes[R]> {
-  const fields: Record<string, FieldType> = resourceFields[resource];
+  const fields: Record<string, FieldType> = recordFields[resource];
   const kindsFit = Object.entries(fields).every(([field, kind]) => record[field] == null || kindChecks[kind](record[field]));
   const source = record.categorySource;
   return kindsFit && (resource !== "transactions" || source == null || categorySources.includes(source));

@@ -4,7 +4,7 @@ import { merchantKeyCache } from "./merchant-key";
 import { wholeDollars } from "./rounding";
 import type { Transaction } from "./records";
 import { occurrencesBetween } from "./schedule";
-import { ITEMS_PER_STEP, runToEnd, type Steps } from "./steps";
+import { eachPaced, runToEnd, type Steps } from "./steps";
 
 /** A charge the forecast counts on its schedule: a stored subscription or a detected charge. */
 export interface ScheduledCharge {
@@ -97,13 +97,11 @@ export function* forecastSpendingSteps(
   const currentMonth = today.slice(0, 7);
   const usable: Transaction[] = [];
   let earliest = today;
-  let done = 0;
-  for (const transaction of transactions) {
-    if (++done % ITEMS_PER_STEP === 0) yield;
-    if (transaction.excluded || transaction.pending) continue;
+  yield* eachPaced(transactions, (transaction) => {
+    if (transaction.excluded || transaction.pending) return;
     usable.push(transaction);
     if (typeof transaction.date === "string" && transaction.date < earliest) earliest = transaction.date;
-  }
+  });
   const earliestMonth = earliest.slice(0, 7);
   const historyMonths: string[] = [];
   for (let month = addMonths(currentMonth, -1); historyMonths.length < history && month >= earliestMonth; month = addMonths(month, -1)) {
@@ -116,25 +114,23 @@ export function* forecastSpendingSteps(
   const income = historyMonths.map(() => 0);
   const spending = new Map<string, number[]>();
   let spentThisMonth = 0;
-  done = 0;
-  for (const transaction of usable) {
-    if (++done % ITEMS_PER_STEP === 0) yield;
+  yield* eachPaced(usable, (transaction) => {
     const amount = transaction.amount;
-    if (typeof amount !== "number") continue;
+    if (typeof amount !== "number") return;
     const month = String(transaction.date ?? "").slice(0, 7);
     const category = String(transaction.category ?? "");
     const slot = slotOf.get(month);
     if (amount > 0 && category === "Income" && slot !== undefined) income[slot]! += amount;
-    if (amount >= 0 || nonSpendingCategories.has(category)) continue;
+    if (amount >= 0 || nonSpendingCategories.has(category)) return;
     if (month === currentMonth) spentThisMonth -= amount;
-    if (scheduledKeys.has(keyOf(transaction.merchant))) continue;
+    if (scheduledKeys.has(keyOf(transaction.merchant))) return;
     let series = spending.get(category);
     if (!series) {
       series = historyMonths.map(() => 0);
       spending.set(category, series);
     }
     if (slot !== undefined) series[slot]! -= amount;
-  }
+  });
 
   const estimates: Array<{ category: string; estimate: number }> = [];
   let baseline = 0;

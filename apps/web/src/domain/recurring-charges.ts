@@ -4,7 +4,7 @@ import { merchantKeyCache } from "./merchant-key";
 import { roundCents } from "./rounding";
 import type { Frequency, Transaction } from "./records";
 import { nextChargeOnOrAfter } from "./schedule";
-import { ITEMS_PER_STEP, runToEnd, type Steps } from "./steps";
+import { eachPaced, Pace, runToEnd, type Steps } from "./steps";
 
 /** One row of the frequency table. */
 export interface RecurringFrequency {
@@ -221,45 +221,37 @@ export function* detectRecurringSteps(transactions: readonly Transaction[], opti
     return day;
   };
   const groups = new Map<string, Charge[]>();
-  let done = 0;
-  for (const transaction of transactions) {
-    if (++done % ITEMS_PER_STEP === 0) yield;
-    if (!(typeof transaction.amount === "number" && transaction.amount < 0)) continue;
-    if (transaction.excluded || transaction.pending) continue;
+  yield* eachPaced(transactions, (transaction) => {
+    if (!(typeof transaction.amount === "number" && transaction.amount < 0)) return;
+    if (transaction.excluded || transaction.pending) return;
     const category = String(transaction.category ?? "");
-    if (nonSpendingCategories.has(category) || category === "Cash & ATM") continue;
+    if (nonSpendingCategories.has(category) || category === "Cash & ATM") return;
     const key = keyOf(transaction.merchant);
-    if (key === "" || personToPersonPattern.test(key)) continue;
+    if (key === "" || personToPersonPattern.test(key)) return;
     let group = groups.get(key);
     if (!group) {
       group = [];
       groups.set(key, group);
     }
     group.push({ transaction, amount: -transaction.amount, day: dayOf(transaction.date) });
-  }
+  });
 
   const found: RecurringCharge[] = [];
   // Paced by charges, not merchants: one merchant may hold thousands of them, and then its
   // sort, its clusters and each cluster's judgement are steps of their own.
-  let charges = 0;
+  const pace = new Pace();
   for (const [key, group] of groups) {
-    const large = group.length >= ITEMS_PER_STEP;
     group.sort((a, b) => a.day - b.day || 0);
-    if (large) yield;
+    if (pace.due(group.length)) yield;
     const clusters = clusterByAmount(group);
-    if (large) yield;
+    if (pace.due(group.length)) yield;
     let best: RecurringCharge | undefined;
     for (const cluster of clusters) {
       const charge = evaluateCluster(key, cluster, options.today);
       if (charge && (!best || charge.lastCharged > best.lastCharged)) best = charge;
-      if (cluster.length >= ITEMS_PER_STEP) yield;
+      if (pace.due(cluster.length)) yield;
     }
     if (best) found.push(best);
-    charges += group.length;
-    if (charges >= ITEMS_PER_STEP) {
-      charges = 0;
-      yield;
-    }
   }
   return found.sort((a, b) => monthlyCostOf(b) - monthlyCostOf(a));
 }

@@ -1,17 +1,8 @@
 import { occursIn, privacyPatterns } from "./privacy-patterns";
 import type { Scrubber } from "./privacy-scrubber";
-import { ITEMS_PER_STEP, runToEnd, type Steps } from "./steps";
+import { eachPaced, Pace, type Steps } from "./steps";
 
 const DATE_LIKE = /^\d{4}-\d{2}(-\d{2})?(T.*)?$/;
-
-/**
- * The final pass over a built summary: when its JSON text (without `removed`) still shows
- * anything personal, every string that is not a date goes through the scrubber again and
- * `removed` is brought up to date as the last key.
- */
-export function scrubSummary<T extends object>(summary: T, scrubber: Scrubber): T {
-  return runToEnd(scrubSummarySteps(summary, scrubber));
-}
 
 const withoutRemoved = (key: string, value: unknown) => (key === "removed" ? undefined : value);
 
@@ -31,11 +22,8 @@ function* memberTexts(summary: object): Steps<MemberText[]> {
     if (key === "removed") continue;
     if (Array.isArray(value)) {
       const elements: string[] = [];
-      for (let i = 0; i < value.length; i++) {
-        // As in a whole text: an element that has no JSON form is written as null.
-        elements.push(JSON.stringify(value[i], withoutRemoved) ?? "null");
-        if ((i + 1) % ITEMS_PER_STEP === 0) yield;
-      }
+      // As in a whole text: an element that has no JSON form is written as null.
+      yield* eachPaced(value, (element) => elements.push(JSON.stringify(element, withoutRemoved) ?? "null"));
       members.push({ key, elements });
     } else {
       const text = JSON.stringify(value, withoutRemoved) as string | undefined;
@@ -63,15 +51,19 @@ function* textPieces(members: readonly MemberText[]): Steps<string[]> {
       continue;
     }
     piece += "[";
-    for (let i = 0; i < elements!.length; i++) {
-      const element = elements![i]!;
-      if (i > 0 && i % ITEMS_PER_STEP === 0 && element.startsWith("{")) {
+    const pace = new Pace();
+    // A step ends after every few hundred elements: the next one that is an object starts a piece.
+    let stepEnded = false;
+    for (const [i, element] of elements!.entries()) {
+      if (stepEnded && element.startsWith("{")) {
         pieces.push(`${piece},`);
         piece = element;
+        stepEnded = false;
         yield;
       } else {
         piece += i > 0 ? `,${element}` : element;
       }
+      if (pace.due()) stepEnded = true;
     }
     piece += "]";
   }
@@ -83,9 +75,9 @@ function* textPieces(members: readonly MemberText[]): Steps<string[]> {
 const looksPersonal = (text: string) => privacyPatterns.some((entry) => occursIn(entry, text));
 
 /** Puts every string that is not a date through the scrubber, in the order of the text. */
-function* cleanStrings(value: unknown, scrubber: Scrubber, pace: { done: number }): Steps<unknown> {
+function* cleanStrings(value: unknown, scrubber: Scrubber, pace: Pace): Steps<unknown> {
   if (typeof value === "string") {
-    if (++pace.done % ITEMS_PER_STEP === 0) yield;
+    if (pace.due()) yield;
     return DATE_LIKE.test(value) ? value : scrubber.text(value);
   }
   if (value === null || typeof value !== "object") return value;
@@ -94,7 +86,11 @@ function* cleanStrings(value: unknown, scrubber: Scrubber, pace: { done: number 
   return value;
 }
 
-/** `scrubSummary` as work that pauses every few hundred list entries or strings. */
+/**
+ * The final pass over a built summary: when its JSON text (without `removed`) still shows
+ * anything personal, every string that is not a date goes through the scrubber again and
+ * `removed` is brought up to date as the last key. Pauses every few hundred list entries or strings.
+ */
 export function* scrubSummarySteps<T extends object>(summary: T, scrubber: Scrubber): Steps<T> {
   const members = yield* memberTexts(summary);
   const pieces = yield* textPieces(members);
@@ -111,16 +107,13 @@ export function* scrubSummarySteps<T extends object>(summary: T, scrubber: Scrub
   // Read back member by member, and a list element by element: the same object as reading the
   // whole text, with its keys in the same order.
   const cleaned: Record<string, unknown> = {};
-  const pace = { done: 0 };
+  const pace = new Pace();
   for (const { key, value, elements } of members) {
     let read: unknown;
     if (value !== undefined) read = JSON.parse(value);
     else {
       const list: unknown[] = [];
-      for (const element of elements!) {
-        list.push(JSON.parse(element));
-        if (list.length % ITEMS_PER_STEP === 0) yield;
-      }
+      yield* eachPaced(elements!, (element) => list.push(JSON.parse(element)));
       read = list;
     }
     Object.defineProperty(cleaned, key, { value: read, enumerable: true, writable: true, configurable: true });

@@ -8,7 +8,7 @@ import { detectRecurringSteps, monthlyCostOf, type RecurringCharge } from "./rec
 import { amountOf, roundCents, wholeDollars } from "./rounding";
 import { scrubSummarySteps } from "./scrub-summary";
 import { defaultShareOptions, type ShareOptions } from "./share-options";
-import { ITEMS_PER_STEP, runToEnd, type Steps } from "./steps";
+import { eachPaced, Pace, runToEnd, type Steps } from "./steps";
 
 /** The summary made for someone else to read: personal details removed, money in dollars. */
 export interface SharedSummary {
@@ -146,9 +146,7 @@ function trendOf(slots: readonly number[]): SummaryCategory["trend"] {
  */
 function* newestFirst(transactions: readonly Transaction[]): Steps<Transaction[]> {
   const byDate = new Map<string, Transaction[]>();
-  let done = 0;
-  for (const transaction of transactions) {
-    if (++done % ITEMS_PER_STEP === 0) yield;
+  yield* eachPaced(transactions, (transaction) => {
     // What a comparison of two dates compares.
     const date = String(transaction.date);
     let same = byDate.get(date);
@@ -157,13 +155,14 @@ function* newestFirst(transactions: readonly Transaction[]): Steps<Transaction[]
       byDate.set(date, same);
     }
     same.push(transaction);
-  }
+  });
   const sorted: Transaction[] = [];
+  const pace = new Pace();
   for (const date of [...byDate.keys()].sort((a, b) => (a < b ? 1 : a > b ? -1 : 0))) {
-    for (const transaction of byDate.get(date)!) {
-      sorted.push(transaction);
-      if (sorted.length % ITEMS_PER_STEP === 0) yield;
-    }
+    const same = byDate.get(date)!;
+    // One by one: a spread of a day's list as arguments fails on a very long one.
+    for (const transaction of same) sorted.push(transaction);
+    if (pace.due(same.length)) yield;
   }
   return sorted;
 }
@@ -199,15 +198,13 @@ function* summaryScope(data: SummaryData, options: ShareOptions, today: string):
   const usable: Transaction[] = [];
   const period: Transaction[] = [];
   const spending: Transaction[] = [];
-  let done = 0;
-  for (const transaction of data.transactions) {
-    if (++done % ITEMS_PER_STEP === 0) yield;
-    if (transaction.excluded || transaction.pending) continue;
+  yield* eachPaced(data.transactions, (transaction) => {
+    if (transaction.excluded || transaction.pending) return;
     usable.push(transaction);
-    if (!slotOf.has(String(transaction.date ?? "").slice(0, 7))) continue;
+    if (!slotOf.has(String(transaction.date ?? "").slice(0, 7))) return;
     period.push(transaction);
     if (isSpending(transaction)) spending.push(transaction);
-  }
+  });
   return { data, options, chosen, today, covered, slotOf, usable, period, spending, scrubber };
 }
 
@@ -222,13 +219,11 @@ interface MonthFigures {
 function* monthFigures({ covered, period, slotOf }: SummaryScope): Steps<MonthFigures> {
   const monthSpending = covered.map(() => 0);
   const monthIncome = covered.map(() => 0);
-  let done = 0;
-  for (const transaction of period) {
-    if (++done % ITEMS_PER_STEP === 0) yield;
+  yield* eachPaced(period, (transaction) => {
     const slot = slotOf.get(transaction.date.slice(0, 7))!;
     if (isSpending(transaction)) monthSpending[slot]! -= transaction.amount;
     else if (isIncome(transaction)) monthIncome[slot]! += transaction.amount;
-  }
+  });
   const rows = covered.map((month, slot) => ({
     month,
     spending: wholeDollars(monthSpending[slot]!),
@@ -256,9 +251,7 @@ function overviewSection({ chosen }: SummaryScope, months: MonthFigures, forecas
 
 function* categoriesSection({ data, covered, slotOf, spending }: SummaryScope, months: MonthFigures): Steps<SummaryCategory[]> {
   const slots = new Map<string, number[]>();
-  let done = 0;
-  for (const transaction of spending) {
-    if (++done % ITEMS_PER_STEP === 0) yield;
+  yield* eachPaced(spending, (transaction) => {
     const category = String(transaction.category ?? "");
     let row = slots.get(category);
     if (!row) {
@@ -266,7 +259,7 @@ function* categoriesSection({ data, covered, slotOf, spending }: SummaryScope, m
       slots.set(category, row);
     }
     row[slotOf.get(transaction.date.slice(0, 7))!]! -= transaction.amount;
-  }
+  });
   let periodTotal = 0;
   for (const row of slots.values()) periodTotal += row.reduce((a, b) => a + b, 0);
   if (periodTotal === 0) periodTotal = 1;
@@ -410,9 +403,7 @@ function accountsSection({ data, chosen, scrubber }: SummaryScope): { accounts: 
 /** The merchants spent at most. Cleaned for every detail, so what they would show counts as removed. */
 function* merchantsSection({ spending, scrubber }: SummaryScope): Steps<SummaryMerchant[]> {
   const merchantTotals = new Map<string, SummaryMerchant>();
-  let done = 0;
-  for (const transaction of spending) {
-    if (++done % ITEMS_PER_STEP === 0) yield;
+  yield* eachPaced(spending, (transaction) => {
     const name = scrubber.merchant(transaction.merchant, transaction.category);
     let entry = merchantTotals.get(name);
     if (!entry) {
@@ -421,7 +412,7 @@ function* merchantsSection({ spending, scrubber }: SummaryScope): Steps<SummaryM
     }
     entry.total -= transaction.amount;
     entry.count += 1;
-  }
+  });
   return [...merchantTotals.values()]
     .map((entry) => ({ ...entry, total: wholeDollars(entry.total) }))
     .sort((a, b) => b.total - a.total)
@@ -429,10 +420,12 @@ function* merchantsSection({ spending, scrubber }: SummaryScope): Steps<SummaryM
 }
 
 function* transactionsSection({ period, chosen, scrubber }: SummaryScope, labels: ReadonlyMap<string, string>): Steps<SummaryTransaction[]> {
-  const listed = period.filter((t) => amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0));
-  yield;
+  const listed: Transaction[] = [];
+  yield* eachPaced(period, (t) => {
+    if (amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0)) listed.push(t);
+  });
   const entries: SummaryTransaction[] = [];
-  for (const transaction of yield* newestFirst(listed)) {
+  yield* eachPaced(yield* newestFirst(listed), (transaction) => {
     const label = chosen.includeAccounts && transaction.accountId ? labels.get(transaction.accountId) : undefined;
     entries.push({
       date: transaction.date,
@@ -441,8 +434,7 @@ function* transactionsSection({ period, chosen, scrubber }: SummaryScope, labels
       amount: roundCents(transaction.amount),
       ...(label !== undefined ? { account: label } : {}),
     });
-    if (entries.length % ITEMS_PER_STEP === 0) yield;
-  }
+  });
   return entries;
 }
 

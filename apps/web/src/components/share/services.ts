@@ -1,7 +1,8 @@
 // The records and the status the summary is built from.
 import { useMemo } from "react";
 import { useServices, type Services } from "../../data/services";
-import type { SummaryMemo, SummarySource } from "../../domain/current-summary";
+import { derivedOf } from "../../data/list-memo";
+import type { SummaryReuse, SummarySource } from "./current-summary";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
 
@@ -45,19 +46,21 @@ export function useSummarySource(): SummarySource {
 
 // The summary builder with its privacy rules (name lists, phone numbering plans) loads on first
 // use, as a chunk of its own, so the first screen's script does not carry it.
-let builder: Promise<typeof import("../../domain/current-summary")> | undefined;
+let builder: Promise<typeof import("./current-summary")> | undefined;
 // A failed load is not kept: the next build tries again.
 const loadBuilder = () =>
-  (builder ??= import("../../domain/current-summary").catch((error: unknown) => {
+  (builder ??= import("./current-summary").catch((error: unknown) => {
     builder = undefined;
     throw error;
   }));
 
-// The Share page's preview and the automatic re-share after it build from the same records.
-const lastSummary: SummaryMemo = {};
+// The Share page's preview and the automatic re-share after it build from the same records: a
+// summary is kept for the versions of the lists it came from, as the screens keep their figures.
+export const reuseSummary: SummaryReuse = ([transactions, ...others], key, build) =>
+  derivedOf(transactions!, "shared summary", [...others, key], build);
 
 /** The summary of the records as they are now. */
 export async function buildSummaryNow(source: SummarySource, options: ShareOptions): Promise<SharedSummary> {
   const { buildCurrentSummary } = await loadBuilder();
-  return buildCurrentSummary(source, options, new Date().toISOString(), lastSummary);
+  return buildCurrentSummary(source, options, new Date().toISOString(), reuseSummary);
 }

@@ -16,7 +16,7 @@ import { forecastChart, historyChart, ringChart } from "./overview-charts";
 import {
   activeSubscriptions, greeting, monthFigures, netWorth, overviewForecastSteps, ringSlices, spendingLine,
 } from "./overview-figures";
-import { runInSlices } from "../../domain/steps";
+import { runInSlices } from "../../data/slices";
 import type { SpendingForecast } from "../../domain/forecast";
 import { FigureRow, FigureTile, Panel } from "../../components/panels";
 import { tipIcon } from "../../components/tip-icon";

@@ -9,7 +9,8 @@ import { filterTransactions, netOf, searchText, type TypeFilter } from "./filter
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
 import { derivedOf, useServices } from "../../data";
-import { runInSlices, type Steps } from "../../domain/steps";
+import { eachPaced } from "../../domain/steps";
+import { useSlicedWork } from "../../data/slices";
 import { sortRows, useSortedPages, type RowSorter } from "../../components/transactions/sorted-pages";
 import { TransactionDrawer } from "./transaction-drawer";
 import { TransactionTable } from "../../components/transactions/transaction-table";
@@ -62,21 +63,7 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   const all = transactions.data;
   // Made after the first page has shown, before the first search needs them, in slices that let
   // the page answer input meanwhile; leaving the screen stops it.
-  useEffect(() => {
-    if (!all) return;
-    let live = true;
-    function* makeTexts(list: readonly Transaction[]): Steps<void> {
-      for (const [index, transaction] of list.entries()) {
-        if (!live) return;
-        textOf(transaction);
-        if (index % 256 === 255) yield;
-      }
-    }
-    void runInSlices(makeTexts(all));
-    return () => {
-      live = false;
-    };
-  }, [all]);
+  useSlicedWork(() => (all ? eachPaced(all, textOf) : undefined), [all]);
   // Typing stays responsive on long lists: the table follows the search text when it can.
   const query = useDeferredValue(search);
   // With no filter the whole list is shown, and its order is kept for the list it came from: the

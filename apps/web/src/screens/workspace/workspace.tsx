@@ -2,7 +2,6 @@
 import { memo, useEffect, useMemo, useState, type FormEvent } from "react";
 import { Avatar, Button, Icon, IconButton, chartPalette, toast, useColorMode, useTheme, type ChartTheme } from "../../kit";
 import { categoryEvents } from "../../data/events";
-import { recordCache } from "../../data/record-store";
 import { navigateTo, routeHref, routePath, useRoute } from "../../data/router";
 import { useServices } from "../../data/services";
 import { useSession } from "../../data/session";
@@ -65,15 +64,8 @@ export function Workspace({ modules }: { modules: WorkspaceModules }) {
   const { startAutoSync, startSummaryReshare } = modules;
 
   const services = useServices();
-  // A sync with news shows the screen afresh, as a screen change does.
-  useEffect(
-    () =>
-      startAutoSync?.(() => {
-        recordCache.screenChanged();
-        setGeneration((n) => n + 1);
-      }, services),
-    [startAutoSync, services],
-  );
+  // A sync with news shows the screen afresh, from the records it wrote.
+  useEffect(() => startAutoSync?.(() => setGeneration((n) => n + 1), services), [startAutoSync, services]);
   useEffect(() => startSummaryReshare?.(services), [startSummaryReshare, services]);
 
   useEffect(() => {

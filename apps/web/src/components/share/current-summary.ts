@@ -1,0 +1,59 @@
+// The summary as it is now: the records loaded through the record service and the status, built
+// in slices that give the page's thread back, and kept for the records it came from when asked.
+import type { Account, Category, Subscription, Transaction } from "../../domain/records";
+import { buildSummarySteps, type SharedSummary } from "../../domain/shared-summary";
+import { defaultShareOptions, type ShareOptions } from "../../domain/share-options";
+import { runInSlices } from "../../data/slices";
+
+/** Where the current summary's records come from: the record service (dollars) and the status. */
+export interface SummarySource {
+  /** The records of a resource in its default order, money in dollars. */
+  list(resource: "transactions" | "accounts" | "subscriptions" | "categories"): Promise<readonly object[]>;
+  /** The native status; only the profile's name is read. */
+  status(): Promise<{ profile?: { name?: string } | null }>;
+}
+
+/**
+ * Gives a summary built before from the very same lists and `key` (options, day and name), or
+ * builds it with `build`; a build asked for while the same one is under way waits for that one.
+ */
+export type SummaryReuse = (lists: readonly (readonly object[])[], key: string, build: () => Promise<SharedSummary>) => Promise<SharedSummary>;
+
+/**
+ * Loads everything at once and builds the summary; `now` is the ISO time of building. The
+ * build runs in short slices, so the page keeps answering input while a large one is made.
+ */
+export async function buildCurrentSummary(
+  source: SummarySource,
+  options: ShareOptions = defaultShareOptions,
+  now: string,
+  reuse?: SummaryReuse,
+): Promise<SharedSummary> {
+  const [transactions, accounts, subscriptions, categories, status] = await Promise.all([
+    source.list("transactions"),
+    source.list("accounts"),
+    source.list("subscriptions"),
+    source.list("categories"),
+    source.status(),
+  ]);
+  const lists = [transactions, accounts, subscriptions, categories];
+  const key = JSON.stringify([options, now.slice(0, 10), status.profile?.name ?? null]);
+  const build = () =>
+    runInSlices(
+      buildSummarySteps(
+        {
+          transactions: transactions as Transaction[],
+          accounts: accounts as Account[],
+          subscriptions: subscriptions as Subscription[],
+          categories: categories as Category[],
+          profileName: status.profile?.name,
+        },
+        options,
+        now.slice(0, 10),
+        now,
+      ),
+    );
+  if (!reuse) return build();
+  const summary = await reuse(lists, key, build);
+  return summary.generatedAt === now ? summary : { ...summary, generatedAt: now };
+}

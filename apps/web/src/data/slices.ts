@@ -1,0 +1,80 @@
+// The page's runner of work that pauses (`Steps`): in slices of about 10 ms, giving the thread
+// back between them so that typing and painting go on, and stopped when its screen goes away.
+import { useEffect } from "react";
+import type { Steps } from "../domain/steps";
+
+/** Options of `runInSlices`. */
+export interface SliceOptions {
+  /** How long one slice may run before the thread is given back, in milliseconds; default 10. */
+  budgetMs?: number;
+  /** Told the length of every slice, in milliseconds (for measuring). */
+  onSlice?: (milliseconds: number) => void;
+  /** Stops the work between two slices; the run then rejects with the signal's reason. */
+  signal?: AbortSignal;
+}
+
+/**
+ * A way back to the event loop after everything queued so far. A channel message rather than
+ * a timer, because browsers stretch nested zero-delay timers to several milliseconds.
+ */
+function turnTaker(): { next(): Promise<void>; close(): void } {
+  if (typeof MessageChannel !== "function") {
+    return { next: () => new Promise((resolve) => setTimeout(resolve, 0)), close: () => undefined };
+  }
+  const channel = new MessageChannel();
+  let resume: (() => void) | undefined;
+  channel.port1.onmessage = () => {
+    const waiting = resume;
+    resume = undefined;
+    waiting?.();
+  };
+  return {
+    next: () =>
+      new Promise<void>((resolve) => {
+        resume = resolve;
+        channel.port2.postMessage(null);
+      }),
+    // An open port would keep a worker or test process alive.
+    close: () => channel.port1.close(),
+  };
+}
+
+/**
+ * Runs the work in slices of about `budgetMs` each, giving the thread back between them.
+ * The result is the one `runToEnd` gives; an error thrown by the work rejects. A stopped run
+ * ends the work (its `finally` blocks run) and takes no further step.
+ */
+export async function runInSlices<T>(work: Steps<T>, { budgetMs = 10, onSlice, signal }: SliceOptions = {}): Promise<T> {
+  const turns = turnTaker();
+  try {
+    for (;;) {
+      signal?.throwIfAborted();
+      const start = performance.now();
+      let step = work.next();
+      while (!step.done && performance.now() - start < budgetMs) step = work.next();
+      onSlice?.(performance.now() - start);
+      if (step.done) return step.value;
+      await turns.next();
+    }
+  } catch (error) {
+    if (signal?.aborted) work.return(undefined as never);
+    throw error;
+  } finally {
+    turns.close();
+  }
+}
+
+/**
+ * Runs the work that `make` gives (none: nothing to do) in slices while the component is shown
+ * and its inputs stay; it is stopped when the component goes away or `deps` change. The work
+ * answers nothing: what it makes it keeps where the component reads it, and a failure is dropped.
+ */
+export function useSlicedWork(make: () => Steps<unknown> | undefined, deps: readonly unknown[]): void {
+  useEffect(() => {
+    const work = make();
+    if (!work) return;
+    const stop = new AbortController();
+    runInSlices(work, { signal: stop.signal }).catch(() => undefined);
+    return () => stop.abort();
+  }, deps);
+}
