@@ -364,7 +364,7 @@ Result<std::string> records_array_text(StoreHandle& handle, std::string_view res
   if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
   // A resource of one slice is read whole in one turn with the connection. A larger one is read
   // in turns, while nothing is written; when a write lands in between, it is read again in one
-  // snapshot on a reader of its own (colder: the write made the reader's pages stale), while small
+  // snapshot on a reader of its own (slower: a new reader decrypts every page afresh), while small
   // commands and writes go on beside it. Either way the answer is one state of the store, whole.
   auto small = handle.with_connection([&](StoreHandle::Connection& c) -> Result<std::optional<std::string>> {
     auto large = larger_than_a_slice(c, resource);

@@ -47,7 +47,10 @@ inline constexpr std::size_t kMaxRecordIdBytes = 200;
 // A resource larger than one slice is read in one snapshot, so the answer is one state of the
 // store, whole, however writes land beside it.
 [[nodiscard]] Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource);
-// The same, calling `after_slice` after each slice of a large resource has been read.
+// The same, calling `after_slice` after each slice of a large resource has been read: between two
+// turns with the connection, or in the snapshot, where it may write; only when no reader can be
+// opened does the snapshot run in a turn with the connection, where it must not write (the write
+// would wait for the very turn it runs in).
 [[nodiscard]] Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource,
                                                      const std::function<void()>& after_slice);
 // Stores every record of the array `values` in one transaction (all or none); the count given.
