@@ -11,4 +11,7 @@ suite web-build env here="$here" bash -c '
   scripts=$(ls "$out"/assets/*.js 2>/dev/null | wc -l); sheets=$(ls "$out"/assets/*.css 2>/dev/null | wc -l)
   others=$(find "$out" -name "*.js" ! -path "$out/assets/*" ! -path "$out/chunks/chart-library-*.js" ! -path "$out/chunks/current-summary-*.js" | wc -l)
   echo "web-build: $scripts script(s), $sheets style sheet(s)"
-  [ "$scripts" -eq 1 ] && [ "$sheets" -eq 1 ] && [ "$others" -eq 0 ]'
+  [ "$scripts" -eq 1 ] && [ "$sheets" -eq 1 ] && [ "$others" -eq 0 ] && exit 0
+  echo "web-build: FAILED: the build holds other scripts or sheets than the page, its sheet and the two known chunks:"
+  (cd "$out" && find . \( -name "*.js" -o -name "*.css" \) | sort)
+  exit 1'

@@ -11,6 +11,9 @@
 #include <malloc.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command_table.h"
@@ -130,6 +134,7 @@ class Project {
     dispatcher_->handle_call(CommandCall{name, std::move(*parsed), [this](CommandReply r) { reply_ = r.body; }});
     return *std::exchange(reply_, std::nullopt);
   }
+  StoreHandle& store() { return **store_handle(*states_.get<VaultState>()); }
   std::string general_listing() {
     auto handle = store_handle(*states_.get<VaultState>());
     auto values = list_records(**handle, "transactions");
@@ -316,6 +321,75 @@ void full_reads(benchmark::State& state, Road road) {
   state.counters["peak_growth_MiB"] = peak_growth([&] { store.all(road); }) / (1 << 20);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// A large read after a write: the read starts from pages that the write has made stale.
+void full_reads_after_a_write(benchmark::State& state) {
+  const Workload& work = workload(state.range(0));
+  Folder folder;
+  Store store(folder, Road::Project, 0);
+  store.put(Road::Project, work.first);
+  StoreHandle& handle = store.project->store();
+  Json one = Json::array({{{"id", "beside"}}});
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!put_records(handle, "accounts", one)) state.SkipWithError("put failed");
+    state.ResumeTiming();
+    if (!records_array_text(handle, "transactions")) state.SkipWithError("read failed");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(full_reads_after_a_write)
+    ->Name("BM_FullReadAfterAWrite_Project")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.5);
+
+// Small commands (a one-record put, then a setting read) while other threads read the whole
+// resource again and again: each iteration is one small command, and the counters give the
+// share of them that waited longer than the window's budget of 50 ms, with the slowest.
+void small_beside_large_reads(benchmark::State& state) {
+  const Workload& work = workload(state.range(0));
+  Folder folder;
+  Store store(folder, Road::Project, 0);
+  store.put(Road::Project, work.first);
+  StoreHandle& handle = store.project->store();
+  std::atomic<bool> stop = false;
+  std::atomic<int> reads = 0;
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 2; ++r) {
+    readers.emplace_back([&] {
+      while (!stop) {
+        if (records_array_text(handle, "transactions")) ++reads;
+      }
+    });
+  }
+  std::vector<double> waits;
+  int serial = 0;
+  for (auto _ : state) {
+    Json one = Json::array({{{"id", "beside-" + std::to_string(serial++ % 50)}}});
+    auto start = std::chrono::steady_clock::now();
+    if (!put_records(handle, "accounts", one) || !meta_get(handle, "profile")) state.SkipWithError("small failed");
+    waits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  stop = true;
+  for (auto& reader : readers) reader.join();
+  std::sort(waits.begin(), waits.end());
+  if (!waits.empty()) {
+    state.counters["median_ms"] = waits[waits.size() / 2];
+    state.counters["p99_ms"] = waits[waits.size() * 99 / 100];
+    state.counters["max_ms"] = waits.back();
+    state.counters["over_50ms"] = static_cast<double>(waits.end() - std::upper_bound(waits.begin(), waits.end(), 50.0));
+  }
+  state.counters["large_reads"] = reads.load();
+}
+BENCHMARK(small_beside_large_reads)
+    ->Name("BM_SmallBesideLargeReads_Project")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 #define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.5)
 #define ROADS(kind, function)                                                                       \

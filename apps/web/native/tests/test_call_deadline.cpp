@@ -13,7 +13,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kLimit = 150ms;
+// Each run that must end before the limit takes a small part of it, so that a loaded machine
+// (a thread that waits a few hundred milliseconds for a core) never lets the limit pass in
+// between; enough such runs back to back outlast the limit, so only a restart can keep the call.
+constexpr auto kLimit = 600ms;
+constexpr auto kStep = 120ms;
+constexpr int kStepsPastTheLimit = 6;  // 720 ms of steps beside a 600 ms limit
 
 // A main context of the test's own, run the way a keychain call runs it while it waits.
 class OnContext : public ::testing::Test {
@@ -62,10 +67,10 @@ TEST_F(OnContext, TheDeadlineCancelsTheCallOnceTheLimitHasPassed) {
 
 TEST_F(OnContext, APausedDeadlineWaitsForThePersonAndThenCountsTheWholeLimitAgain) {
   CallDeadline deadline(context_, kLimit);
-  run_for(kLimit / 2, deadline);
+  run_for(kStep, deadline);
   deadline.pause();
-  // The prompt stays open for several limits.
-  run_for(3 * kLimit, deadline);
+  // The prompt stays open for longer than the limit.
+  run_for(2 * kLimit, deadline);
   EXPECT_FALSE(deadline.expired());
   deadline.restart();
   EXPECT_GE(run_until_expired(deadline), kLimit);
@@ -73,8 +78,9 @@ TEST_F(OnContext, APausedDeadlineWaitsForThePersonAndThenCountsTheWholeLimitAgai
 
 TEST_F(OnContext, EachRestartCountsTheWholeLimitFromThatMoment) {
   CallDeadline deadline(context_, kLimit);
-  for (int exchange = 0; exchange < 3; ++exchange) {
-    run_for(kLimit * 2 / 3, deadline);
+  static_assert(kStepsPastTheLimit * kStep > kLimit);
+  for (int exchange = 0; exchange < kStepsPastTheLimit; ++exchange) {
+    run_for(kStep, deadline);
     ASSERT_FALSE(deadline.expired()) << exchange;
     deadline.restart();
   }

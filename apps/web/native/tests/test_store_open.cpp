@@ -80,6 +80,31 @@ TEST(StoreOpen, TheFilesOnDiskHoldNeitherTheHeaderNorAnyStoredText) {
   }
 }
 
+// The writer's commits reach the disk before they are answered (WAL with a full sync), and the
+// connections that large reads run on cannot write.
+TEST(StoreOpen, CommitsAreSyncedAndTheReadersAreReadOnly) {
+  TestApp app;
+  auto handle = store_handle(app.vault()).value();
+  auto pragma = [](StoreHandle::Connection& c, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(c.db(), sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+      value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return value;
+  };
+  handle->with_connection([&](StoreHandle::Connection& c) {
+    EXPECT_EQ(pragma(c, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(pragma(c, "PRAGMA synchronous"), "2");  // FULL
+  });
+  (void)handle->with_snapshot([&](StoreHandle::Connection& c) -> Result<void> {
+    EXPECT_EQ(sqlite3_db_readonly(c.db(), "main"), 1);
+    EXPECT_FALSE(c.exec("DELETE FROM records"));
+    return {};
+  });
+}
+
 TEST(StoreOpen, DataStoredInOneRunIsThereInTheNext) {
   TestApp app;
   app.ok("records_put", R"({"resource":"accounts","records":[{"id":"a1"}]})");

@@ -26,7 +26,7 @@ Result<AppContext> build_context(const AssetTable& assets) {
 }
 
 std::string app_page_uri(const AppContext& context) {
-  return std::string(kAppScheme) + "://localhost/" + context.window.page;
+  return std::string(kAppScheme) + "://" + std::string(kAppHost) + "/" + context.window.page;
 }
 
 }  // namespace tb

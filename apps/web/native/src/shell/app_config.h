@@ -14,8 +14,11 @@ inline constexpr std::string_view kProductName = "Tallybrook";
 inline constexpr std::string_view kAppVersion = "0.1.0";
 inline constexpr std::string_view kPackageDescription = "Tallybrook: a private, local-first personal finance app";
 
-// The URI scheme on which the window's page and its assets are served.
+// The URI scheme on which the window's page and its assets are served, the host the page is
+// served from, and the page's own file: the one document the window shows.
 inline constexpr std::string_view kAppScheme = "tallybrook";
+inline constexpr std::string_view kAppHost = "localhost";
+inline constexpr std::string_view kAppPage = "index.html";
 
 // The origin the page may reach the bridge on when the scheme cannot be used.
 inline constexpr std::string_view kBridgeFallbackOrigin = "http://bridge.localhost";
@@ -23,7 +26,7 @@ inline constexpr std::string_view kBridgeFallbackOrigin = "http://bridge.localho
 // The one window the application declares.
 struct WindowConfig {
   std::string label = "main";
-  std::string page = "index.html";
+  std::string page = std::string(kAppPage);
   std::string title = std::string(kProductName);
   int width = 1280;
   int height = 840;

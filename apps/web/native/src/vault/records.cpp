@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -19,14 +20,18 @@ constexpr std::string_view kUpsertSql =
     "                 ON CONFLICT (resource, id) DO UPDATE SET data = excluded.data,\n"
     "                   updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now')";
 constexpr std::string_view kListSql = "SELECT data FROM records WHERE resource = ?1 ORDER BY rowid";
-// The same rows in two steps: their rowids (from the index alone, ?3 ids at a time: the first
-// ones, then those after the id ?2), then the texts of the rows from the rowid ?2 to the rowid
-// ?3, read along the table.
+// The same rows in two steps: their rowids (from the index alone; in turns, ?3 ids at a time:
+// the first ones, then those after the id ?2), then the texts of the rows from the rowid ?2 to
+// the rowid ?3, read along the table.
+constexpr std::string_view kRowidsSql = "SELECT rowid FROM records WHERE resource = ?1";
 constexpr std::string_view kFirstRowidsSql = "SELECT rowid, id FROM records WHERE resource = ?1 ORDER BY id LIMIT ?3";
 constexpr std::string_view kNextRowidsSql =
     "SELECT rowid, id FROM records WHERE resource = ?1 AND id > ?2 ORDER BY id LIMIT ?3";
 constexpr std::string_view kListSliceSql =
     "SELECT data FROM records NOT INDEXED WHERE rowid BETWEEN ?2 AND ?3 AND resource = ?1 ORDER BY rowid";
+// How many rows the resource holds, counted up to ?2.
+constexpr std::string_view kCountToSliceSql =
+    "SELECT count(*) FROM (SELECT 1 FROM records WHERE resource = ?1 LIMIT ?2)";
 constexpr std::size_t kSliceRows = 4000;
 
 Result<void> bind_text(sqlite3* db, sqlite3_stmt* stmt, int index, std::string_view text,
@@ -210,16 +215,92 @@ Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, 
   return handle.with_connection([&](StoreHandle::Connection& c) { return put_records(c, resource, records); });
 }
 
-Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource) {
-  if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
-  // The rows' places first, then their texts, both a few thousand rows at a time, one turn with
-  // the connection each: callers take turns in the order they asked, so a large read answered off
-  // the main loop holds up a small command or a write for one slice at most. The page keeps its
-  // own copy current with its writes, so one that lands between two slices is not lost.
+namespace {
+
+// Whether the resource holds more rows than one slice.
+Result<bool> larger_than_a_slice(StoreHandle::Connection& c, std::string_view resource) {
+  auto stmt = c.prepare_cached(kCountToSliceSql);
+  if (!stmt) return fail(std::move(stmt.error()));
+  if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
+  if (sqlite3_bind_int64(stmt->get(), 2, static_cast<sqlite3_int64>(kSliceRows + 1)) != SQLITE_OK ||
+      sqlite3_step(stmt->get()) != SQLITE_ROW) {
+    return fail(database_error(c.db()));
+  }
+  return sqlite3_column_int64(stmt->get(), 0) > static_cast<sqlite3_int64>(kSliceRows);
+}
+
+// Appends the texts of the resource's rows with the rowids `first` to `last` to the
+// array text `out`; false when a text is not in the stored form.
+Result<bool> append_slice(StoreHandle::Connection& c, std::string_view resource, sqlite3_int64 first,
+                          sqlite3_int64 last, std::string& out) {
+  auto stmt = c.prepare_cached(kListSliceSql);
+  if (!stmt) return fail(std::move(stmt.error()));
+  if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
+  if (sqlite3_bind_int64(stmt->get(), 2, first) != SQLITE_OK || sqlite3_bind_int64(stmt->get(), 3, last) != SQLITE_OK) {
+    return fail(database_error(c.db()));
+  }
+  for (;;) {
+    int rc = sqlite3_step(stmt->get());
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) return fail(database_error(c.db()));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
+    auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt->get(), 0));
+    std::string_view data(text == nullptr ? "" : text, size);
+    if (!looks_stored(data)) return false;
+    if (out.size() > 1) out.push_back(',');
+    out.append(data);
+  }
+}
+
+// A large resource read in one snapshot: the rows' places from the index, then their texts
+// range by range along the table.
+Result<std::string> records_in_one_snapshot(StoreHandle& handle, std::string_view resource,
+                                            const std::function<void()>& after_slice) {
+  return handle.with_snapshot([&](StoreHandle::Connection& c) -> Result<std::string> {
+    std::vector<sqlite3_int64> found;
+    {
+      auto stmt = c.prepare_cached(kRowidsSql);
+      if (!stmt) return fail(std::move(stmt.error()));
+      if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
+      for (;;) {
+        int rc = sqlite3_step(stmt->get());
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) return fail(database_error(c.db()));
+        found.push_back(sqlite3_column_int64(stmt->get(), 0));
+      }
+    }
+    std::sort(found.begin(), found.end());
+    std::string out(1, '[');
+    for (std::size_t first = 0; first < found.size(); first += kSliceRows) {
+      std::size_t last = std::min(found.size(), first + kSliceRows) - 1;
+      auto stored = append_slice(c, resource, found[first], found[last], out);
+      if (!stored) return fail(std::move(stored.error()));
+      // A text that is not in the stored form: the whole resource is read the general way.
+      if (!*stored) return records_array_text(c, resource);
+      if (after_slice) after_slice();
+    }
+    out.push_back(']');
+    return out;
+  });
+}
+
+// A large resource read a slice at a time, each in a turn of its own, so that a small command or
+// a write waits for one slice at most. The answer holds only when nothing was written between
+// the first turn and the last (the connection counts every row it changes, and it is the one
+// that writes); otherwise there is none.
+Result<std::optional<std::string>> records_in_turns(StoreHandle& handle, std::string_view resource,
+                                                    const std::function<void()>& after_slice) {
+  std::optional<sqlite3_int64> changes;
+  auto unchanged = [&](StoreHandle::Connection& c) {
+    const sqlite3_int64 now = sqlite3_total_changes64(c.db());
+    if (!changes) changes = now;
+    return *changes == now;
+  };
   std::vector<sqlite3_int64> found;
   std::optional<std::string> after;
   for (bool more = true; more;) {
-    auto listed = handle.with_connection([&](StoreHandle::Connection& c) -> Result<bool> {
+    auto listed = handle.with_connection([&](StoreHandle::Connection& c) -> Result<std::optional<bool>> {
+      if (!unchanged(c)) return std::optional<bool>();
       auto stmt = c.prepare_cached(after ? kNextRowidsSql : kFirstRowidsSql);
       if (!stmt) return fail(std::move(stmt.error()));
       if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
@@ -241,43 +322,64 @@ Result<std::string> records_array_text(StoreHandle& handle, std::string_view res
         ++rows;
       }
       if (rows > 0) after = std::move(last_id);
-      return rows == kSliceRows;
+      return std::optional<bool>(rows == kSliceRows);
     });
     if (!listed) return fail(std::move(listed.error()));
-    more = *listed;
+    if (!*listed) return std::optional<std::string>();
+    more = **listed;
   }
   std::sort(found.begin(), found.end());
 
   std::string out(1, '[');
   for (std::size_t first = 0; first < found.size(); first += kSliceRows) {
     std::size_t last = std::min(found.size(), first + kSliceRows) - 1;
-    auto stored = handle.with_connection([&](StoreHandle::Connection& c) -> Result<bool> {
-      auto stmt = c.prepare_cached(kListSliceSql);
-      if (!stmt) return fail(std::move(stmt.error()));
-      if (auto bound = bind_text(c.db(), stmt->get(), 1, resource); !bound) return fail(std::move(bound.error()));
-      if (sqlite3_bind_int64(stmt->get(), 2, found[first]) != SQLITE_OK ||
-          sqlite3_bind_int64(stmt->get(), 3, found[last]) != SQLITE_OK) {
-        return fail(database_error(c.db()));
-      }
-      for (;;) {
-        int rc = sqlite3_step(stmt->get());
-        if (rc == SQLITE_DONE) return true;
-        if (rc != SQLITE_ROW) return fail(database_error(c.db()));
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
-        auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt->get(), 0));
-        std::string_view data(text == nullptr ? "" : text, size);
-        if (!looks_stored(data)) return false;
-        if (out.size() > 1) out.push_back(',');
-        out.append(data);
-      }
+    auto stored = handle.with_connection([&](StoreHandle::Connection& c) -> Result<std::optional<bool>> {
+      if (!unchanged(c)) return std::optional<bool>();
+      auto appended = append_slice(c, resource, found[first], found[last], out);
+      if (!appended) return fail(std::move(appended.error()));
+      return std::optional<bool>(*appended);
     });
     if (!stored) return fail(std::move(stored.error()));
+    if (!*stored) return std::optional<std::string>();
     // A text that is not in the stored form: the whole resource is read the general way, at once.
-    if (!*stored)
-      return handle.with_connection([&](StoreHandle::Connection& c) { return records_array_text(c, resource); });
+    if (!**stored) {
+      auto whole = handle.with_connection([&](StoreHandle::Connection& c) { return records_array_text(c, resource); });
+      if (!whole) return fail(std::move(whole.error()));
+      return std::optional<std::string>(std::move(*whole));
+    }
+    if (after_slice) after_slice();
   }
   out.push_back(']');
-  return out;
+  return std::optional<std::string>(std::move(out));
+}
+
+}  // namespace
+
+Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource) {
+  return records_array_text(handle, resource, nullptr);
+}
+
+Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource,
+                                       const std::function<void()>& after_slice) {
+  if (auto known = check_resource(resource); !known) return fail(std::move(known.error()));
+  // A resource of one slice is read whole in one turn with the connection. A larger one is read
+  // in turns, while nothing is written; when a write lands in between, it is read again in one
+  // snapshot on a reader of its own (slower: a new reader decrypts every page afresh), while small
+  // commands and writes go on beside it. Either way the answer is one state of the store, whole.
+  auto small = handle.with_connection([&](StoreHandle::Connection& c) -> Result<std::optional<std::string>> {
+    auto large = larger_than_a_slice(c, resource);
+    if (!large) return fail(std::move(large.error()));
+    if (*large) return std::optional<std::string>();
+    auto text = records_array_text(c, resource);
+    if (!text) return fail(std::move(text.error()));
+    return std::optional<std::string>(std::move(*text));
+  });
+  if (!small) return fail(std::move(small.error()));
+  if (*small) return std::move(**small);
+  auto in_turns = records_in_turns(handle, resource, after_slice);
+  if (!in_turns) return fail(std::move(in_turns.error()));
+  if (*in_turns) return std::move(**in_turns);
+  return records_in_one_snapshot(handle, resource, after_slice);
 }
 
 Result<bool> delete_record(StoreHandle& handle, std::string_view resource, std::string_view id) {

@@ -1,8 +1,10 @@
 #pragma once
 // Records (opaque JSON objects grouped by resource) and settings (named texts) in the store.
-// Every operation runs in one turn with the connection from its first statement to its last.
+// Every operation runs in one turn with the connection from its first statement to its last,
+// except a large read, which runs in one snapshot of its own.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +44,15 @@ inline constexpr std::size_t kMaxRecordIdBytes = 200;
 [[nodiscard]] Result<std::vector<std::string>> list_record_texts(StoreHandle& handle, std::string_view resource);
 // The resource's records as one JSON array text: the stored texts joined as they are, in the
 // same order and to the same bytes as `list_records` written out.
+// A resource larger than one slice is read in one snapshot, so the answer is one state of the
+// store, whole, however writes land beside it.
 [[nodiscard]] Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource);
+// The same, calling `after_slice` after each slice of a large resource has been read: between two
+// turns with the connection, or in the snapshot, where it may write; only when no reader can be
+// opened does the snapshot run in a turn with the connection, where it must not write (the write
+// would wait for the very turn it runs in).
+[[nodiscard]] Result<std::string> records_array_text(StoreHandle& handle, std::string_view resource,
+                                                     const std::function<void()>& after_slice);
 // Stores every record of the array `values` in one transaction (all or none); the count given.
 [[nodiscard]] Result<std::size_t> put_records(StoreHandle& handle, std::string_view resource, const Json& values);
 // The same for records already read to their stored texts.

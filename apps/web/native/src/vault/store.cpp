@@ -126,6 +126,21 @@ StoreHandle::Turn::~Turn() {
   handle_.turn_over_.notify_all();
 }
 
+StoreHandle::Connection* StoreHandle::open_snapshot_reader() {
+  if (!open_reader_) return nullptr;
+  auto opened = open_reader_();
+  if (!opened) return nullptr;
+  auto* reader = new Connection(*opened);
+  if (!reader->exec("BEGIN DEFERRED")) {
+    delete reader;
+    return nullptr;
+  }
+  return reader;
+}
+
+// Closing ends the read transaction.
+void StoreHandle::close_reader(Connection* reader) { delete reader; }
+
 StoreHandle::Statement::~Statement() {
   if (stmt_ != nullptr) owner_->give_back(std::move(sql_), stmt_);
 }
@@ -182,32 +197,84 @@ class KeyBytes {
   std::array<unsigned char, kKeyBytes> bytes_{};
 };
 
-// The key from the key store; on the first start (no key and no database yet) a new random key,
-// kept in the key store before it is used.
-Result<void> load_or_make_key(VaultState& vault, KeyBytes& key) {
-  auto entry = vault.keys->get_secret(kDatabaseKeyEntry);
+// The stored key into `key`; false when the key store holds none.
+Result<bool> load_key(SecretStore& keys, KeyBytes& key) {
+  auto entry = keys.get_secret(kDatabaseKeyEntry);
   if (!entry) return fail(std::move(entry.error()));
-  if (!*entry) {
-    std::error_code ignored;
-    // Anything at the path (even a dangling link) means data exists that the lost key opened.
-    if (std::filesystem::symlink_status(vault.path, ignored).type() != std::filesystem::file_type::not_found &&
-        !ignored) {
-      return fail(AppError::locked(kKeyMissing));
-    }
-    if (sodium_init() < 0) return fail(AppError::keychain("The random source is not available"));
-    randombytes_buf(key.data(), key.size());
-    std::string text = to_hex(key.data(), key.size());
-    auto stored = vault.keys->set_secret(kDatabaseKeyEntry, text);
-    sodium_memzero(text.data(), text.size());
-    if (!stored) return fail(std::move(stored.error()));
-    return {};
-  }
+  if (!*entry) return false;
   auto decoded = decode_key(**entry);
   sodium_memzero(entry->value().data(), entry->value().size());
   if (!decoded) return fail(std::move(decoded.error()));
   std::copy(decoded->begin(), decoded->end(), key.data());
   sodium_memzero(decoded->data(), decoded->size());
+  return true;
+}
+
+// The key from the key store; on the first start (no key and no database yet) a new random key,
+// kept in the key store before it is used.
+Result<void> load_or_make_key(VaultState& vault, KeyBytes& key) {
+  auto found = load_key(*vault.keys, key);
+  if (!found) return fail(std::move(found.error()));
+  if (*found) return {};
+  std::error_code ignored;
+  // Anything at the path (even a dangling link) means data exists that the lost key opened.
+  if (std::filesystem::symlink_status(vault.path, ignored).type() != std::filesystem::file_type::not_found &&
+      !ignored) {
+    return fail(AppError::locked(kKeyMissing));
+  }
+  if (sodium_init() < 0) return fail(AppError::keychain("The random source is not available"));
+  randombytes_buf(key.data(), key.size());
+  std::string text = to_hex(key.data(), key.size());
+  auto stored = vault.keys->set_secret(kDatabaseKeyEntry, text);
+  sodium_memzero(text.data(), text.size());
+  if (!stored) return fail(std::move(stored.error()));
   return {};
+}
+
+// Opens the database file with `flags` and the connection settings, and gives it the raw key (no
+// key derivation). The handle's turns replace the engine's mutex.
+Result<void> open_keyed(const std::filesystem::path& path, int flags, KeyBytes& key, PendingConnection& pending) {
+  int rc = sqlite3_open_v2(path.c_str(), &pending.db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    if (pending.db == nullptr) return fail(AppError::database(rc, sqlite3_errstr(rc)));
+    int code = sqlite3_extended_errcode(pending.db);
+    std::string message = sqlite3_errmsg(pending.db);
+    if ((code & 0xff) == SQLITE_CANTOPEN && !message.empty()) message += ": " + path.string();
+    return fail(AppError::database(code, std::move(message)));
+  }
+  sqlite3_extended_result_codes(pending.db, 1);
+  sqlite3_busy_timeout(pending.db, 5000);
+  // The native side keeps no log; the engine's own messages would only reach stderr.
+  sqlite3_exec(pending.db, "PRAGMA cipher_log_level = NONE", nullptr, nullptr, nullptr);
+
+  std::string key_sql = "PRAGMA key = \"x'" + to_hex(key.data(), key.size()) + "'\";";
+  rc = sqlite3_exec(pending.db, key_sql.c_str(), nullptr, nullptr, nullptr);
+  sodium_memzero(key_sql.data(), key_sql.size());
+  if (rc != SQLITE_OK) return fail(database_error(pending.db));
+  return {};
+}
+
+// A read-only connection to the open store at `path`, for reads that see one snapshot. Only a
+// store in WAL mode serves: there a reader never holds up the writer.
+Result<sqlite3*> open_reader(const std::filesystem::path& path, SecretStore& keys) {
+  KeyBytes key;
+  auto found = load_key(keys, key);
+  if (!found) return fail(std::move(found.error()));
+  if (!*found) return fail(AppError::locked(kKeyMissing));
+  PendingConnection pending;
+  if (auto opened = open_keyed(path, SQLITE_OPEN_READONLY, key, pending); !opened) return fail(opened.error());
+  if (!read_integer(pending.db, "SELECT count(*) FROM sqlite_master")) return fail(AppError::locked(kWrongKey));
+  sqlite3_stmt* stmt = nullptr;
+  bool wal = false;
+  if (sqlite3_prepare_v2(pending.db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    wal = mode != nullptr && std::string_view(mode) == "wal";
+  }
+  sqlite3_finalize(stmt);
+  if (!wal) return fail(AppError::database(SQLITE_ERROR, "the store is not in WAL mode"));
+  sqlite3_exec(pending.db, kPageCacheSql, nullptr, nullptr, nullptr);
+  return pending.release();
 }
 
 }  // namespace
@@ -225,30 +292,13 @@ Result<void> open_store(VaultState& vault) {
     ::chmod(folder.c_str(), 0700);
   }
 
-  // The connection; the handle's turns replace the engine's mutex.
   PendingConnection pending;
-  int rc = sqlite3_open_v2(vault.path.c_str(), &pending.db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    if (pending.db == nullptr) return fail(AppError::database(rc, sqlite3_errstr(rc)));
-    int code = sqlite3_extended_errcode(pending.db);
-    std::string message = sqlite3_errmsg(pending.db);
-    if ((code & 0xff) == SQLITE_CANTOPEN && !message.empty()) message += ": " + vault.path.string();
-    return fail(AppError::database(code, std::move(message)));
+  if (auto opened = open_keyed(vault.path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, key, pending); !opened) {
+    return opened;
   }
   // The engine makes the -wal and -shm files with the database file's mode: set it before the
   // schema switches the journal on, so that none of the three is ever readable by others.
   ::chmod(vault.path.c_str(), 0600);
-  sqlite3_extended_result_codes(pending.db, 1);
-  sqlite3_busy_timeout(pending.db, 5000);
-  // The native side keeps no log; the engine's own messages would only reach stderr.
-  sqlite3_exec(pending.db, "PRAGMA cipher_log_level = NONE", nullptr, nullptr, nullptr);
-
-  // The raw key, no key derivation.
-  std::string key_sql = "PRAGMA key = \"x'" + to_hex(key.data(), key.size()) + "'\";";
-  rc = sqlite3_exec(pending.db, key_sql.c_str(), nullptr, nullptr, nullptr);
-  sodium_memzero(key_sql.data(), key_sql.size());
-  if (rc != SQLITE_OK) return fail(database_error(pending.db));
 
   // A wrong key, or a file that is not such a database, shows on the first read.
   if (!read_integer(pending.db, "SELECT count(*) FROM sqlite_master")) return fail(AppError::locked(kWrongKey));
@@ -273,7 +323,9 @@ Result<void> open_store(VaultState& vault) {
   // their mode until set here.
   ::chmod(vault.path.c_str(), 0600);
   for (const char* suffix : {"-wal", "-shm"}) ::chmod((vault.path.string() + suffix).c_str(), 0600);
-  auto handle = std::make_shared<StoreHandle>(pending.release());
+  // Snapshots are read on readers of their own, each opened for its read.
+  auto handle = std::make_shared<StoreHandle>(
+      pending.release(), [path = vault.path, keys = vault.keys]() { return open_reader(path, *keys); });
   std::shared_ptr<StoreHandle> previous;
   {
     std::lock_guard store_guard(vault.store_mutex);

@@ -7,11 +7,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "core/result.h"
@@ -71,8 +73,13 @@ class StoreHandle {
     std::list<std::pair<std::string, sqlite3_stmt*>> cache_;  // most recently used first
   };
 
-  // Takes ownership of an open, keyed connection.
-  explicit StoreHandle(sqlite3* db) : connection_(db) {}
+  // Opens a read-only connection to the same database with the same key and settings.
+  using ReaderOpener = std::function<Result<sqlite3*>()>;
+
+  // Takes ownership of an open, keyed connection; `open_reader` makes the connections that
+  // snapshots are read on (none: they take a turn with this one instead).
+  explicit StoreHandle(sqlite3* db, ReaderOpener open_reader = {})
+      : connection_(db), open_reader_(std::move(open_reader)) {}
   StoreHandle(const StoreHandle&) = delete;
   StoreHandle& operator=(const StoreHandle&) = delete;
 
@@ -86,7 +93,26 @@ class StoreHandle {
     return std::forward<F>(work)(connection_);
   }
 
+  // Runs `work(Connection&)` in one read transaction on a read-only connection opened for it and
+  // closed after it, so nothing it read stays in memory: every statement of it sees the store as
+  // it stood at the first one, whatever is written meanwhile, and it neither waits for the turns
+  // with the connection nor holds them up (the journal is WAL). When no reader can be opened,
+  // `work` runs in one turn with the connection instead, which gives one state too.
+  template <class F>
+  std::invoke_result_t<F&, Connection&> with_snapshot(F&& work) {
+    std::unique_ptr<Connection, ReaderCloser> reader(open_snapshot_reader());
+    if (!reader) return with_connection(work);
+    return work(*reader);
+  }
+
  private:
+  struct ReaderCloser {
+    void operator()(Connection* reader) const { close_reader(reader); }
+  };
+  // A reader inside a read transaction, or null when none can be opened.
+  Connection* open_snapshot_reader();
+  static void close_reader(Connection* reader);
+
   // One caller's turn with the connection, from the moment its ticket is served to its end.
   class Turn {
    public:
@@ -104,6 +130,7 @@ class StoreHandle {
   std::uint64_t next_ticket_ = 0;
   std::uint64_t serving_ = 0;
   Connection connection_;  // used only by the caller whose ticket is served
+  ReaderOpener open_reader_;
 };
 
 // A deferred transaction on the connection, rolled back when it ends without a commit: an early

@@ -275,12 +275,12 @@ class Host {
     GBytes* bytes = soup_message_body_flatten(body);
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    // The bridge reads the arguments before it returns, so the body's bytes serve as they are.
-    std::string_view args(data != nullptr ? data : "", size);
+    std::string args(data != nullptr ? data : "", size);
 
     g_object_ref(message);
     soup_server_message_pause(message);
-    tb::serve_bridge_call(dispatcher_, std::move(name), args, [message](std::string tagged) {
+    // Large reads go to a worker as in the window, beside the commands on the main loop.
+    tb::serve_bridge_call(dispatcher_, pool_, std::move(name), std::move(args), [message](std::string tagged) {
       // A refusal quotes the name and the JSON reader, both of which may hold bytes that are
       // not UTF-8; the answer says it is UTF-8 text.
       if (!tagged.empty() && tagged.front() == 'T' && !tb::is_valid_utf8(tagged)) {

@@ -4,7 +4,8 @@
 # window's title and sizes, takes a screenshot and checks that it is not blank, then quits the
 # app and makes sure nothing it started is left running. The page plants a blocked inline script,
 # a thrown error and a rejection (TALLYBROOK_PAGE_PROBE), and each must reach standard error with
-# its message.
+# its message. A probe script (keeps_its_page.js) asks the top frame to load other addresses of
+# the app scheme, a bridge answer among them: the page must stay, and its in-page route move.
 #
 #   smoke.sh <tallybrook executable (a debug build)> [screenshot path]
 set -euo pipefail
@@ -15,10 +16,11 @@ source "$(dirname "$0")/virtual_display.sh"
 shot=${2:-$work/window.png}
 
 # Everything inside runs in its own session, so leftovers can be found by session id.
-setsid dbus-run-session -- bash -s "$exe" "$work" "$shot" >"$work/session.log" 2>&1 <<'SESSION' &
+probe=$(realpath "$(dirname "$0")/keeps_its_page.js")
+setsid dbus-run-session -- bash -s "$exe" "$work" "$shot" "$probe" >"$work/session.log" 2>&1 <<'SESSION' &
 set -euo pipefail
-exe=$1 work=$2 shot=$3
-TALLYBROOK_PAGE_PROBE=1 "$exe" >"$work/app.out" 2>"$work/app.err" &
+exe=$1 work=$2 shot=$3 probe=$4
+TALLYBROOK_PAGE_PROBE=1 TALLYBROOK_TEST_PROBE=$probe "$exe" >"$work/app.out" 2>"$work/app.err" &
 app=$!
 answered=""
 for _ in $(seq 600); do
@@ -41,6 +43,21 @@ for planted in 'page: content security policy: script-src[a-z-]* blocked inline'
                'page: error at tallybrook://[^ ]*: Error: planted error$' 'page: unhandled rejection: Error: planted rejection$'; do
   grep -Eq "$planted" "$work/app.err" || { echo "no line matching '$planted' in the app's output:" >&2; cat "$work/app.err" >&2; exit 1; }
 done
+
+# The page stays whatever else of the app scheme the top frame is asked to load.
+kept=""
+for _ in $(seq 300); do
+  kept=$(grep -m1 '^probe: kept ' "$work/app.out" || true)
+  [ -n "$kept" ] && break
+  sleep 0.1
+done
+expected='probe: kept /index.html#/settings Tallybrook · See where your money goes'
+if [ "$kept" != "$expected" ] ||
+   awk '/^probe: loaded / && $0 != "probe: loaded /index.html" { other = 1 } END { exit !other }' "$work/app.out"; then
+  echo "the page was replaced or did not report ('$kept'); the probe's lines:" >&2
+  grep '^probe: ' "$work/app.out" >&2 || true
+  exit 1
+fi
 
 kill -TERM "$app"
 status=0
@@ -67,4 +84,4 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -z "$left" ] || fail "processes left running: $left"
-echo "window smoke: ok (page answered app_status, 1280x840 window, $colours colours)"
+echo "window smoke: ok (page answered app_status and kept its page, 1280x840 window, $colours colours)"
