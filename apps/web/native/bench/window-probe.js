@@ -231,6 +231,10 @@
         times.push({ large: performance.now() - start, small: await small, count });
         await sleep(300);
       }
+      // The answer crosses unchanged, however it travelled.
+      const [viaScheme, viaHandler] = await Promise.all([call("records_all", { resource: "transactions" }), postMessage({ name: "records_all", args: '{"resource":"transactions"}' })]);
+      if (String(viaScheme) !== String(viaHandler)) throw new Error("records_all answered differently through the app scheme and the message handler");
+      await sleep(300);
       // The same read through the message handler, for comparison.
       const handlerTimes = [];
       for (let round = 0; round < 5 && scheme; round += 1) {
