@@ -35,9 +35,9 @@ std::string gunzip(const std::string& packed, std::size_t size) {
       libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   std::string out(size, '\0');
   std::size_t written = 0;
-  EXPECT_EQ(libdeflate_gzip_decompress(decompressor.get(), packed.data(), packed.size(), out.data(), out.size(),
-                                       &written),
-            LIBDEFLATE_SUCCESS);
+  EXPECT_EQ(
+      libdeflate_gzip_decompress(decompressor.get(), packed.data(), packed.size(), out.data(), out.size(), &written),
+      LIBDEFLATE_SUCCESS);
   out.resize(written);
   return out;
 }

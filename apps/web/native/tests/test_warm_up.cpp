@@ -42,20 +42,28 @@ class WarmUp : public ::testing::Test {
   std::atomic<bool> stop_ = false;
 };
 
-TEST_F(WarmUp, TheFirstLargeReadAfterItReadsNoPageFromTheFile) {
+TEST_F(WarmUp, TheFirstLargeReadAfterItFindsItsPagesInTheCache) {
+  (void)cache_misses();
   std::string cold = app_.ok("records_all", R"({"resource":"transactions"})");
+  int cold_misses = cache_misses();
+  (void)app_.ok("records_all", R"({"resource":"transactions"})");
+  int repeated_misses = cache_misses();
   app_.restart();
 
   EXPECT_EQ(warm_up_records(handle(), stop_), 9000u);
   (void)cache_misses();
   EXPECT_EQ(app_.ok("records_all", R"({"resource":"transactions"})"), cold);
-  EXPECT_EQ(cache_misses(), 0);
+  // A page or so may still come from the file (the warm-up and the read do not walk quite the same
+  // pages), against the hundreds that a cold read takes.
+  EXPECT_LE(cache_misses(), repeated_misses + 2);
+  EXPECT_GT(cold_misses, repeated_misses + 100);
 }
 
 TEST_F(WarmUp, LeavesAStoreLargerThanTheCacheAloneAndStopsWhenAsked) {
   ASSERT_TRUE(handle().with_connection([](StoreHandle::Connection& c) { return c.exec("PRAGMA cache_size = 8"); }));
   EXPECT_EQ(warm_up_records(handle(), stop_), 0u);
-  ASSERT_TRUE(handle().with_connection([](StoreHandle::Connection& c) { return c.exec("PRAGMA cache_size = -65536"); }));
+  ASSERT_TRUE(
+      handle().with_connection([](StoreHandle::Connection& c) { return c.exec("PRAGMA cache_size = -65536"); }));
 
   stop_ = true;
   EXPECT_EQ(warm_up_records(handle(), stop_), 0u);

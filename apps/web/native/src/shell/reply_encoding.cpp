@@ -16,7 +16,8 @@ bool accepts_gzip(std::string_view header_value) {
     coding = coding.substr(0, coding.find(';'));
     while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
     while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
-    if (coding.size() == kGzip.size() && starts_with_ignoring_ascii_case(coding, kGzip)) return true;
+    if (coding.size() == std::string_view(kGzipCoding).size() && starts_with_ignoring_ascii_case(coding, kGzipCoding))
+      return true;
     if (comma == std::string_view::npos) break;
     header_value.remove_prefix(comma + 1);
   }
@@ -29,8 +30,7 @@ std::optional<std::string> gzip_text(std::string_view text) {
       libdeflate_alloc_compressor(1), libdeflate_free_compressor);
   if (!compressor) return std::nullopt;
   std::string out(libdeflate_gzip_compress_bound(compressor.get(), text.size()), '\0');
-  std::size_t written =
-      libdeflate_gzip_compress(compressor.get(), text.data(), text.size(), out.data(), out.size());
+  std::size_t written = libdeflate_gzip_compress(compressor.get(), text.data(), text.size(), out.data(), out.size());
   if (written == 0) return std::nullopt;
   out.resize(written);
   return out;

@@ -12,7 +12,7 @@ namespace tb {
 // by which the bridge says it sent one.
 inline constexpr const char* kReplyEncodingRequestHeader = "Tallybrook-Accept-Encoding";
 inline constexpr const char* kReplyEncodingResponseHeader = "Tallybrook-Content-Encoding";
-inline constexpr std::string_view kGzip = "gzip";
+inline constexpr const char* kGzipCoding = "gzip";
 
 // Replies below this size cross as they are: compressing them would gain nothing worth a hop.
 inline constexpr std::size_t kCompressedReplyMinBytes = std::size_t{64} << 10;

@@ -86,25 +86,26 @@ bool serve_scheme_bridge(WebKitURISchemeRequest* request, Dispatcher& dispatcher
   // reply that cannot be compressed goes as it is.
   g_object_ref(request);
   bool gzip = wants_gzip(request);
-  serve_bridge_call(dispatcher, workers, std::move(name), std::move(*body), [request, gzip, &workers](std::string tagged) {
-    if (!gzip || tagged.size() < kCompressedReplyMinBytes) {
-      finish_with_bytes(request, std::move(tagged));
-      g_object_unref(request);
-      return;
-    }
-    workers.post([request, tagged = std::move(tagged)]() mutable {
-      std::optional<std::string> packed = gzip_text(tagged);
-      if (packed) tagged = std::string();  // the plain text goes before the packed one is sent
-      post_to_main_loop([request, tagged = std::move(tagged), packed = std::move(packed)]() mutable {
-        if (packed) {
-          finish_with_bytes(request, std::move(*packed), kGzip.data());
-        } else {
-          finish_with_bytes(request, std::move(tagged));
-        }
-        g_object_unref(request);
-      });
-    });
-  });
+  serve_bridge_call(dispatcher, workers, std::move(name), std::move(*body),
+                    [request, gzip, &workers](std::string tagged) {
+                      if (!gzip || tagged.size() < kCompressedReplyMinBytes) {
+                        finish_with_bytes(request, std::move(tagged));
+                        g_object_unref(request);
+                        return;
+                      }
+                      workers.post([request, tagged = std::move(tagged)]() mutable {
+                        std::optional<std::string> packed = gzip_text(tagged);
+                        if (packed) tagged = std::string();  // the plain text goes before the packed one is sent
+                        post_to_main_loop([request, tagged = std::move(tagged), packed = std::move(packed)]() mutable {
+                          if (packed) {
+                            finish_with_bytes(request, std::move(*packed), kGzipCoding);
+                          } else {
+                            finish_with_bytes(request, std::move(tagged));
+                          }
+                          g_object_unref(request);
+                        });
+                      });
+                    });
   return true;
 }
 

@@ -30,9 +30,11 @@ std::size_t warm_up_records(StoreHandle& handle, const std::atomic<bool>& stop) 
   });
   if (!sizes || !*sizes) return 0;
 
-  // The key index first (one short turn), then the rows themselves by rowid.
+  // The settings and the key index first (one short turn), then the rows themselves by rowid.
   auto last = handle.with_connection([](StoreHandle::Connection& c) -> std::optional<sqlite3_int64> {
-    if (!single_integer(c, "SELECT count(*) FROM records")) return std::nullopt;
+    if (!single_integer(c, "SELECT count(value) FROM meta") || !single_integer(c, "SELECT count(*) FROM records")) {
+      return std::nullopt;
+    }
     return single_integer(c, "SELECT coalesce(max(rowid), 0) FROM records");
   });
   if (!last) return 0;
