@@ -64,7 +64,10 @@ async function post(name: string, argsText: string): Promise<string> {
   if (opensGzip && streamedCommands.has(name)) headers[replyEncodingHeader] = "gzip";
   const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, { method: "POST", headers, body: argsText });
   if (response.body && response.headers.get(replyEncodedHeader) === "gzip") {
-    return new Response(response.body.pipeThrough(new DecompressionStream("gzip"))).text();
+    // The packed bytes are gathered first, off the page's script, and opened in one go: opened
+    // as they arrive, each small piece would wait for a turn of the page's busy thread.
+    const packed = new Response(await response.arrayBuffer());
+    return new Response(packed.body!.pipeThrough(new DecompressionStream("gzip"))).text();
   }
   return response.text();
 }
