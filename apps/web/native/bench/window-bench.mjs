@@ -3,12 +3,14 @@
 // a bare WebKitGTK window that answers the same reply bytes.
 //
 //   node window-bench.mjs <benchmark build folder> [transactions (100000)] [starts per route (3)]
-//                         [steps of the longer run (screens,typing,bridge)]
+//                         [steps of the longer run (screens,typing,edit,bridge)]
 //
 // It prints the time from exec to the first screen drawn (Overview and Transactions), each screen
 // change, the longest main-thread task and key-to-paint times while typing on the Share page with
-// sharing on, `records_all` through the bridge with a small read beside it, and the peak memory
-// (VmHWM) of every process of each window's tree.
+// sharing on, the screen changes after a category changed in a transaction's drawer (with the
+// reads they asked for), `records_all` through the bridge with a small read beside it, the Share
+// page's first visit of a start with sharing off, and the peak memory (VmHWM) of every process of
+// each window's tree.
 
 import { execFileSync, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -18,7 +20,7 @@ import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [buildArg, countText = "100000", startsText = "3", stepsText = "screens,typing,bridge"] = process.argv.slice(2);
+const [buildArg, countText = "100000", startsText = "3", stepsText = "screens,typing,edit,bridge"] = process.argv.slice(2);
 if (!buildArg) throw new Error("usage: window-bench.mjs <benchmark build folder> [transactions] [starts per route] [steps]");
 const build = resolve(buildArg);
 const count = Number(countText);
@@ -214,6 +216,14 @@ async function main() {
     console.log(`commands of the longer run: ${[...counts].map(([name, n]) => `${name} ${n}`).join(", ")}`);
   }
 
+  // Sharing off: the Share page's first visit of a start then builds its preview from nothing.
+  const shareOff = [];
+  rmSync(join(dataDir, "ai-summary.json"), { force: true });
+  for (let round = 0; round < Math.max(1, starts); round += 1) {
+    const { findings } = await runWindow("/", ["share"]);
+    shareOff.push(findings.find((f) => f.kind === "share-first").ms);
+  }
+
   const bare = start(join(build, "bench", "bare_window"), [replyFile, "5"]);
   const bareTimes = [];
   let bareMemory = [];
@@ -236,6 +246,11 @@ async function main() {
   const screens = new Map();
   for (const f of full.findings.filter((f) => f.kind === "screen")) screens.set(f.route, [...(screens.get(f.route) ?? []), f.ms]);
   for (const [route, times] of screens) console.log(`screen change to ${route}: ${range(times)} ms (${times.map((t) => t.toFixed(0)).join(", ")})`);
+  for (const f of full.findings.filter((f) => f.kind === "after-edit")) {
+    const reads = f.reads.length ? f.reads.join(", ") : "none";
+    console.log(`screen change to ${f.route} after a category changed in the drawer (${f.from} to ${f.to}): ${f.ms.toFixed(0)} ms; reads asked: ${reads}`);
+  }
+  console.log(`the Share page's first visit with sharing off: ${range(shareOff)} ms (${shareOff.map((t) => t.toFixed(0)).join(", ")})`);
   const typing = full.findings.find((f) => f.kind === "typing");
   if (typing) console.log(`typing on Share with sharing on: longest task ${typing.longestTask.toFixed(0)} ms, key to paint p90 ${typing.p90.toFixed(0)} ms, max ${typing.max.toFixed(0)} ms (${typing.keys} keys)`);
   const bridge = full.findings.find((f) => f.kind === "bridge");

@@ -1,6 +1,6 @@
 // Runs inside the benchmark's window (the test builds' probe hook puts it at document start) and
 // measures the page as the user meets it. `probeConfig` is set in front of it by the runner:
-// { route, steps: ["screens", "typing", "bridge"], timeline }: with `timeline` every command call
+// { route, steps: ["screens", "typing", "edit", "bridge", "share"], timeline }: with `timeline` every command call
 // is timed (at the cost of one copy of each answer) and the first screen's finding lists them. Every finding is posted as one JSON line.
 (() => {
   const config = window.probeConfig ?? { route: "/", steps: [] };
@@ -23,18 +23,25 @@
       return name;
     }
   };
+  // The name of every command the page asks for, in order, timed or not.
+  const asked = [];
   const pageFetch = window.fetch.bind(window);
-  if (config.timeline) window.fetch = (input, init) => {
+  window.fetch = (input, init) => {
     const path = typeof input === "string" ? input : String(input?.url ?? "");
     const match = /\/__bridge\/([a-z_]+)/.exec(path);
     const answer = pageFetch(input, init);
     if (!match) return answer;
+    asked.push(named(match[1], init?.body));
+    if (!config.timeline) return answer;
     const started = performance.now();
     return timed(named(match[1], init?.body), started, answer.then(async (response) => new Response(await response.arrayBuffer(), response)));
   };
   const handler = window.webkit.messageHandlers.tallybrook;
   const postMessage = handler.postMessage.bind(handler);
-  if (config.timeline) handler.postMessage = (message) => timed(named(message.name, message.args), performance.now(), postMessage(message));
+  handler.postMessage = (message) => {
+    asked.push(named(message.name, message.args));
+    return config.timeline ? timed(named(message.name, message.args), performance.now(), postMessage(message)) : postMessage(message);
+  };
   if (config.timeline) {
     const mark = (name) => calls.push({ name, start: performance.timeOrigin + performance.now() });
     addEventListener("DOMContentLoaded", () => mark("(DOMContentLoaded)"));
@@ -117,6 +124,17 @@
     };
   };
 
+  // A press as a pointer makes it: the kit's pop-ups open on the pointer's events, not on click.
+  const press = (element) => {
+    const at = element.getBoundingClientRect();
+    const where = { bubbles: true, cancelable: true, composed: true, clientX: at.x + at.width / 2, clientY: at.y + at.height / 2, button: 0 };
+    element.dispatchEvent(new PointerEvent("pointerdown", { ...where, pointerType: "mouse", isPrimary: true, buttons: 1 }));
+    element.dispatchEvent(new MouseEvent("mousedown", { ...where, buttons: 1 }));
+    element.dispatchEvent(new PointerEvent("pointerup", { ...where, pointerType: "mouse", isPrimary: true }));
+    element.dispatchEvent(new MouseEvent("mouseup", where));
+    element.dispatchEvent(new MouseEvent("click", where));
+  };
+
   const typeInto = (input, text) => {
     const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
     input.dispatchEvent(new KeyboardEvent("keydown", { key: text.at(-1), bubbles: true }));
@@ -156,15 +174,51 @@
       const sorted = [...delays].sort((a, b) => a - b);
       post("typing", { longestTask: stop(), p90: sorted[Math.floor(sorted.length * 0.9)], max: sorted.at(-1), keys: delays.length });
     },
+    async edit() {
+      // A category changed in a transaction's drawer, then the next screen change: its time and
+      // the reads it asked for.
+      await show("/transactions");
+      document.querySelector(".tx-screen .tx-table tbody tr").click();
+      await until(() => document.querySelector(".tx-drawer .vrn-select-trigger"), 10000);
+      const trigger = document.querySelector(".tx-drawer .vrn-select-trigger");
+      const before = trigger.textContent.trim();
+      press(trigger);
+      const options = () => [...document.querySelectorAll(".vrn-select-popup [role='option']")];
+      await until(() => options().length > 1, 10000);
+      const other = options().find((option) => option.textContent.trim() !== before);
+      press(other);
+      await until(() => [...document.querySelectorAll(".vrn-toast")].some((toast) => toast.textContent.includes("Moved to")), 30000);
+      location.hash = "#/transactions";
+      await painted();
+      await sleep(500);
+      for (const route of ["/", "/budgets"]) {
+        const from = asked.length;
+        const ms = await show(route);
+        post("after-edit", { route, ms, from: before, to: other.textContent.trim(), reads: asked.slice(from).filter((name) => name.startsWith("records_all")) });
+      }
+    },
+    async share() {
+      // The Share page's first visit of the start.
+      post("share-first", { ms: await show("/share") });
+    },
     async bridge() {
       // As the page calls: through the app scheme where the window serves the bridge there.
       const scheme = await fetch("/__bridge/records_all", { method: "POST", headers: { "Content-Type": "application/json" }, body: '{"resource":"accounts"}' })
         .then(async (answer) => /^[RET]/.test(await answer.text()))
         .catch(() => false);
+      const opensGzip = typeof DecompressionStream === "function";
       const call = (name, args) =>
         scheme
-          ? fetch(`/__bridge/${name}`, { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(args) }).then((answer) => answer.text())
-          : window.webkit.messageHandlers.tallybrook.postMessage({ name, args: JSON.stringify(args) });
+          ? pageFetch(`/__bridge/${name}`, {
+              method: "POST",
+              headers: { "Content-Type": "application/json", ...(opensGzip ? { "Tallybrook-Accept-Encoding": "gzip" } : {}) },
+              body: JSON.stringify(args),
+            }).then((answer) =>
+              answer.headers.get("Tallybrook-Content-Encoding") === "gzip"
+                ? new Response(answer.body.pipeThrough(new DecompressionStream("gzip"))).text()
+                : answer.text(),
+            )
+          : postMessage({ name, args: JSON.stringify(args) });
       const times = [];
       for (let round = 0; round < 5; round += 1) {
         // The small read is sent just after the large one, as the page's screens do.
@@ -177,6 +231,10 @@
         times.push({ large: performance.now() - start, small: await small, count });
         await sleep(300);
       }
+      // The answer crosses unchanged, however it travelled.
+      const [viaScheme, viaHandler] = await Promise.all([call("records_all", { resource: "transactions" }), postMessage({ name: "records_all", args: '{"resource":"transactions"}' })]);
+      if (String(viaScheme) !== String(viaHandler)) throw new Error("records_all answered differently through the app scheme and the message handler");
+      await sleep(300);
       // The same read through the message handler, for comparison.
       const handlerTimes = [];
       for (let round = 0; round < 5 && scheme; round += 1) {

@@ -52,12 +52,23 @@ function settle(reply: string): unknown {
 // streams into the page as bytes, and the window answers it without holding up other calls.
 const streamedCommands: ReadonlySet<string> = new Set(["records_all"]);
 
+// The window compresses a large read's answer when the page says it can open it: 33 MB of
+// records then cross as about 3 MB. The answer names the coding it came in; any other answer
+// (a small one, the browser test host's) is read as it is.
+const replyEncodingHeader = "Tallybrook-Accept-Encoding";
+const replyEncodedHeader = "Tallybrook-Content-Encoding";
+const opensGzip = typeof DecompressionStream === "function";
+
 async function post(name: string, argsText: string): Promise<string> {
-  const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: argsText,
-  });
+  const headers: Record<string, string> = { "Content-Type": "application/json" };
+  if (opensGzip && streamedCommands.has(name)) headers[replyEncodingHeader] = "gzip";
+  const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, { method: "POST", headers, body: argsText });
+  if (response.body && response.headers.get(replyEncodedHeader) === "gzip") {
+    // The packed bytes are gathered first, off the page's script, and opened in one go: opened
+    // as they arrive, each small piece would wait for a turn of the page's busy thread.
+    const packed = new Response(await response.arrayBuffer());
+    return new Response(packed.body!.pipeThrough(new DecompressionStream("gzip"))).text();
+  }
   return response.text();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/gobject_ref.h"
 #include "shell/bridge.h"
+#include "shell/reply_encoding.h"
 
 namespace tb {
 
@@ -16,21 +17,31 @@ namespace {
 // As much as a call's arguments may take: the largest sync pages stay far below it.
 constexpr gsize kMaxBodyBytes = gsize{64} << 20;
 
-void finish_with_text(WebKitURISchemeRequest* request, std::string text) {
+// Answers `request` with `bytes`; `encoding` names the coding they are in, when they are not the
+// tagged text itself.
+void finish_with_bytes(WebKitURISchemeRequest* request, std::string bytes, const char* encoding = nullptr) {
   // The reply's bytes are handed over, not copied: the stream owns them until WebKit has read them.
-  auto* owned = new std::string(std::move(text));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-  GObjectRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  auto* owned = new std::string(std::move(bytes));
+  GBytes* data = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+  GObjectRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(data));
   GObjectRef<WebKitURISchemeResponse> response(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
-  g_bytes_unref(bytes);
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(data))));
+  g_bytes_unref(data);
   webkit_uri_scheme_response_set_content_type(response.get(), "text/plain; charset=utf-8");
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", "text/plain; charset=utf-8");
   soup_message_headers_append(headers, "Cache-Control", "no-store");
+  if (encoding != nullptr) soup_message_headers_append(headers, kReplyEncodingResponseHeader, encoding);
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// Whether the page asked for a gzip reply where it is worth making.
+bool wants_gzip(WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* value = headers != nullptr ? soup_message_headers_get_one(headers, kReplyEncodingRequestHeader) : nullptr;
+  return value != nullptr && accepts_gzip(value);
 }
 
 // The whole request body, or nothing when it cannot be read or is too large.
@@ -58,24 +69,43 @@ bool serve_scheme_bridge(WebKitURISchemeRequest* request, Dispatcher& dispatcher
 
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   if (method == nullptr || std::string_view(method) != "POST") {
-    finish_with_text(request, tagged_reply({CommandReply::Kind::Refused, "the bridge takes POST requests"}));
+    finish_with_bytes(request, tagged_reply({CommandReply::Kind::Refused, "the bridge takes POST requests"}));
     return true;
   }
   auto body = body_of(request);
   if (!body) {
-    finish_with_text(request, tagged_reply({CommandReply::Kind::Refused, "the call's arguments could not be read"}));
+    finish_with_bytes(request, tagged_reply({CommandReply::Kind::Refused, "the call's arguments could not be read"}));
     return true;
   }
   char* decoded = g_uri_unescape_string(std::string(target.substr(kSchemeBridgePath.size())).c_str(), nullptr);
   std::string name = decoded != nullptr ? decoded : "";
   g_free(decoded);
 
-  // The request stays open until the answer comes, from the main loop.
+  // The request stays open until the answer comes, from the main loop. A large answer that the
+  // page can open as gzip is compressed on a worker first and then sent from the main loop; a
+  // reply that cannot be compressed goes as it is.
   g_object_ref(request);
-  serve_bridge_call(dispatcher, workers, std::move(name), std::move(*body), [request](std::string tagged) {
-    finish_with_text(request, std::move(tagged));
-    g_object_unref(request);
-  });
+  bool gzip = wants_gzip(request);
+  serve_bridge_call(dispatcher, workers, std::move(name), std::move(*body),
+                    [request, gzip, &workers](std::string tagged) {
+                      if (!gzip || tagged.size() < kCompressedReplyMinBytes) {
+                        finish_with_bytes(request, std::move(tagged));
+                        g_object_unref(request);
+                        return;
+                      }
+                      workers.post([request, tagged = std::move(tagged)]() mutable {
+                        std::optional<std::string> packed = gzip_text(tagged);
+                        if (packed) tagged = std::string();  // the plain text goes before the packed one is sent
+                        post_to_main_loop([request, tagged = std::move(tagged), packed = std::move(packed)]() mutable {
+                          if (packed) {
+                            finish_with_bytes(request, std::move(*packed), kGzipCoding);
+                          } else {
+                            finish_with_bytes(request, std::move(tagged));
+                          }
+                          g_object_unref(request);
+                        });
+                      });
+                    });
   return true;
 }
 

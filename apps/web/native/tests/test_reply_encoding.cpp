@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <libdeflate.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/reply_encoding.h"
+#include "support/cases.h"
+
+namespace tb {
+namespace {
+
+struct AcceptCase {
+  std::string label;
+  std::string header;
+  bool gzip;
+};
+
+class AcceptsGzip : public ::testing::TestWithParam<AcceptCase> {};
+
+TEST_P(AcceptsGzip, ReadsTheCodingsNamed) { EXPECT_EQ(accepts_gzip(GetParam().header), GetParam().gzip); }
+
+INSTANTIATE_TEST_SUITE_P(Headers, AcceptsGzip,
+                         ::testing::Values(AcceptCase{"Alone", "gzip", true}, AcceptCase{"UpperCase", "GZIP", true},
+                                           AcceptCase{"InAListWithBlanks", "br , gzip ;q=1, deflate", true},
+                                           AcceptCase{"Empty", "", false}, AcceptCase{"Other", "deflate", false},
+                                           AcceptCase{"ALongerName", "gzipped", false},
+                                           AcceptCase{"APrefixOfIt", "gzi", false}),
+                         test::LabelOf{});
+
+std::string gunzip(const std::string& packed, std::size_t size) {
+  std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  std::string out(size, '\0');
+  std::size_t written = 0;
+  EXPECT_EQ(
+      libdeflate_gzip_decompress(decompressor.get(), packed.data(), packed.size(), out.data(), out.size(), &written),
+      LIBDEFLATE_SUCCESS);
+  out.resize(written);
+  return out;
+}
+
+TEST(GzipText, OpensToTheSameBytesAndCrossesSmaller) {
+  std::string records = "R[";
+  for (int i = 0; i < 20000; ++i) {
+    records += (i > 0 ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) +
+               R"(","merchant":"Caf\u00e9 \"Zo\u00eb\" — 日本","amount":-)" + std::to_string(i % 977) + "}";
+  }
+  records += "]";
+  for (const std::string& text : {std::string(), std::string("R[]"), records}) {
+    auto packed = gzip_text(text);
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(gunzip(*packed, text.size()), text);
+    // The member's trailer holds the text's length: the page's stream checks it.
+    ASSERT_GE(packed->size(), 18u);
+    EXPECT_EQ(static_cast<unsigned char>((*packed)[packed->size() - 4]), text.size() & 0xff);
+  }
+  EXPECT_LT(gzip_text(records)->size() * 5, records.size());
+}
+
+}  // namespace
+}  // namespace tb
