@@ -5,6 +5,8 @@
 // page's own origin, and so are the window's large reads (`streamedCommands`), through the app
 // scheme. Both carry the arguments as JSON text and answer with one tagged text: "R" + result
 // JSON, "E" + the command error object as JSON, or "T" + a plain-text refusal of the bridge itself.
+// Which commands are large reads or writes comes from the command table (`commandTable`).
+import { largeReadCommands, recordWriteCommands } from "./commands";
 
 /** The command error object of a failed command. */
 export interface CommandErrorObject {
@@ -50,7 +52,7 @@ function settle(reply: string): unknown {
 
 // Reads whose answers can be large come through the app scheme in the window too: the answer
 // streams into the page as bytes, and the window answers it without holding up other calls.
-const streamedCommands: ReadonlySet<string> = new Set(["records_all"]);
+const streamedCommands = largeReadCommands;
 
 async function post(name: string, argsText: string): Promise<string> {
   const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, {
@@ -85,7 +87,7 @@ async function send(name: string, argsText: string): Promise<string> {
  */
 export const recordsWrittenEvent = "tallybrook-records-written";
 
-const recordWrites: ReadonlySet<string> = new Set(["records_put", "records_delete", "erase_all_data", "account_delete"]);
+const recordWrites = recordWriteCommands;
 
 /** Calls a native command; resolves with its result or rejects with a `BridgeRejection`. */
 export async function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
