@@ -42,8 +42,9 @@ struct CommandCall {
   std::optional<RecordBatch> records = std::nullopt;
 };
 
-// Where a command runs: on the shell's main thread before the call returns, or as a task on the
-// async runtime's workers.
+// Where a command runs: in the dispatcher before the call returns (on the shell's main thread, or
+// on the bridge's worker for a large read the bridge answers off the main loop), or as a task on
+// the async runtime's workers.
 enum class CommandRuns { Main, Task };
 // What a command does to the records the page reads with `records_all`, for the bridge and the
 // page: nothing, changes them (so the page's copies may be out of date), or reads whole resources

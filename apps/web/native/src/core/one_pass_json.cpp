@@ -20,6 +20,9 @@ constexpr std::size_t kPlainIntegerDigits = 18;
 
 }  // namespace
 
+// The reader's small steps below are inline: the compiler then folds them into the loops that
+// call them, which the benchmark of the record reader shows.
+
 std::optional<std::string> compact_json_text(std::string_view text) { return OnePassJsonReader(text).compact(); }
 
 OnePassJsonReader::OnePassJsonReader(std::string_view text)
@@ -107,17 +110,17 @@ bool OnePassJsonReader::skip_value() {
   return value(throwaway_, 1);
 }
 
-void OnePassJsonReader::skip_space() {
+inline void OnePassJsonReader::skip_space() {
   while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
 }
 
-bool OnePassJsonReader::at_end() {
+inline bool OnePassJsonReader::at_end() {
   skip_space();
   return p_ == end_;
 }
 
 // After a member or an element: a comma (`more`), or the container's `close`; else false.
-bool OnePassJsonReader::next(char close, bool& more) {
+inline bool OnePassJsonReader::next(char close, bool& more) {
   skip_space();
   more = peek(',');
   if (!more && !peek(close)) return false;
@@ -146,7 +149,7 @@ bool OnePassJsonReader::value(std::string& out, std::size_t depth) {
   }
 }
 
-bool OnePassJsonReader::literal(std::string& out, std::string_view word) {
+inline bool OnePassJsonReader::literal(std::string& out, std::string_view word) {
   if (static_cast<std::size_t>(end_ - p_) < word.size() ||
       std::string_view(reinterpret_cast<const char*>(p_), word.size()) != word) {
     return false;
@@ -157,7 +160,7 @@ bool OnePassJsonReader::literal(std::string& out, std::string_view word) {
 }
 
 // A number token at the reader; `as_read` when its stored form is the token itself.
-bool OnePassJsonReader::number_token(std::string_view& token, bool& as_read) {
+inline bool OnePassJsonReader::number_token(std::string_view& token, bool& as_read) {
   const unsigned char* start = p_;
   if (peek('-')) ++p_;
   std::size_t digits = 0;
@@ -295,7 +298,7 @@ bool OnePassJsonReader::object(std::string& out, std::size_t depth, bool* has_id
 }
 
 // The level's members by ascending key into `level.order`; false for a key given twice.
-bool OnePassJsonReader::sort_members(Level& level) {
+inline bool OnePassJsonReader::sort_members(Level& level) {
   const std::vector<stored_json::Member>& members = level.written;
   std::vector<std::uint32_t>& order = level.order;
   // Records of one call mostly share their keys in the same order: the order found for the
@@ -317,7 +320,7 @@ bool OnePassJsonReader::sort_members(Level& level) {
 
 // A member's value: a span of the input when it is written as it was read (a string without
 // escapes, a literal, a short integer), else its stored form appended to `scratch`.
-bool OnePassJsonReader::member_value(std::string& scratch, std::size_t depth, Member& member) {
+inline bool OnePassJsonReader::member_value(std::string& scratch, std::size_t depth, Member& member) {
   skip_space();
   if (p_ >= end_) return false;
   const unsigned char* start = p_;
@@ -434,7 +437,7 @@ bool OnePassJsonReader::string(std::string_view& read, std::string& scratch) {
 }
 
 // Four hexadecimal digits at `s`, which moves past them.
-bool OnePassJsonReader::code_unit(const unsigned char*& s, std::uint32_t& code) const {
+inline bool OnePassJsonReader::code_unit(const unsigned char*& s, std::uint32_t& code) const {
   if (end_ - s < 4) return false;
   code = 0;
   for (int i = 0; i < 4; ++i) {
@@ -447,7 +450,7 @@ bool OnePassJsonReader::code_unit(const unsigned char*& s, std::uint32_t& code) 
 }
 
 // The input from `s` to its end.
-std::string_view OnePassJsonReader::rest(const unsigned char* s) const {
+inline std::string_view OnePassJsonReader::rest(const unsigned char* s) const {
   return {reinterpret_cast<const char*>(s), static_cast<std::size_t>(end_ - s)};
 }
 
