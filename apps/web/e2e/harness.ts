@@ -457,13 +457,19 @@ export function launchChromium(): Promise<Browser> {
 }
 
 /**
- * Loads the page's bridge client into `page` as `window.__tbBridge`. It is evaluated through the
- * browser's debugging channel, which the page's policy does not govern.
+ * Loads the page's bridge client, with the command table it reads, into `page` as
+ * `window.__tbBridge`. It is evaluated through the browser's debugging channel, which the page's
+ * policy does not govern.
  */
 export async function loadBridgeClient(page: Page): Promise<void> {
-  const source = readFileSync(resolve(import.meta.dirname, "../src/data/bridge.ts"), "utf8");
-  const { outputText } = ts.transpileModule(source, {
-    compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
-  });
-  await page.evaluate(`(() => { const exports = {}; ${outputText}; window.__tbBridge = exports; })()`);
+  const module = (file: string) =>
+    ts.transpileModule(readFileSync(resolve(import.meta.dirname, "../src/data", file), "utf8"), {
+      compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
+    }).outputText;
+  await page.evaluate(`(() => {
+    const modules = {};
+    const require = (name) => modules[name];
+    { const exports = {}; ${module("commands.ts")}; modules["./commands"] = exports; }
+    { const exports = {}; ${module("bridge.ts")}; window.__tbBridge = exports; }
+  })()`);
 }

@@ -156,10 +156,14 @@ class ReadBesideOthers : public ::testing::Test {
                    read_started_.set_value();
                    finish_read_.wait();
                    return json_result(Json::array({in.text("resource")}));
-                 }});
-    t.push_back({"records_put", {}, {{"resource", ArgKind::Text}}, CommandRuns::Main, [](const CommandInput& in) {
-                   return json_result(Json(in.text("resource")));
-                 }});
+                 },
+                 RecordUse::LargeRead});
+    t.push_back({"records_put",
+                 {},
+                 {{"resource", ArgKind::Text}},
+                 CommandRuns::Main,
+                 [](const CommandInput& in) { return json_result(Json(in.text("resource"))); },
+                 RecordUse::Writes});
     return t;
   }
 
@@ -185,8 +189,8 @@ class ReadBesideOthers : public ::testing::Test {
 };
 
 TEST_F(ReadBesideOthers, SmallCallsAndWritesAreAnsweredWhileALargeReadRuns) {
-  EXPECT_TRUE(answered_off_main_loop("records_all"));
-  EXPECT_FALSE(answered_off_main_loop("records_put"));
+  EXPECT_TRUE(answered_off_main_loop(*dispatcher_.find("records_all")));
+  EXPECT_FALSE(answered_off_main_loop(*dispatcher_.find("records_put")));
   serve_bridge_call(dispatcher_, pool_, "records_all", R"({"resource":"transactions"})", collect());
   read_started_.get_future().wait();
   serve_bridge_call(dispatcher_, pool_, "records_put", R"({"resource":"first"})", collect());

@@ -5,6 +5,8 @@
 // page's own origin, and so are the window's large reads (`streamedCommands`), through the app
 // scheme. Both carry the arguments as JSON text and answer with one tagged text: "R" + result
 // JSON, "E" + the command error object as JSON, or "T" + a plain-text refusal of the bridge itself.
+// Which commands are large reads or writes comes from the command table (`commandTable`).
+import { largeReadCommands } from "./commands";
 
 /** The command error object of a failed command. */
 export interface CommandErrorObject {
@@ -50,7 +52,7 @@ function settle(reply: string): unknown {
 
 // Reads whose answers can be large come through the app scheme in the window too: the answer
 // streams into the page as bytes, and the window answers it without holding up other calls.
-const streamedCommands: ReadonlySet<string> = new Set(["records_all"]);
+const streamedCommands = largeReadCommands;
 
 // The window compresses a large read's answer when the page says it can open it: 33 MB of
 // records then cross as about 3 MB. The answer names the coding it came in; any other answer

@@ -146,3 +146,72 @@ export type CommandClientParams<C extends CommandName, Options> =
 
 /** A call of one command by name; the command client is one, a test double another. */
 export type CommandCall = <C extends CommandName>(command: C, ...args: CommandArgsParam<C>) => Promise<CommandResult<C>>;
+
+/**
+ * How the native side takes an argument: text; text that may be missing or null; any JSON
+ * array; an array of records, each kept as its stored text.
+ */
+export type ArgKind = "text" | "optionalText" | "array" | "records";
+
+/** What the bridge and the page know of a command besides its types, as its native row says. */
+export interface CommandTraits {
+  /** Where the native side runs it: on the main loop before it answers, or as a task on a worker. */
+  runs: "main" | "task";
+  /**
+   * What it does to the records the page reads with `records_all`: changes them, or reads a
+   * whole resource (answered off the main loop, and carried as bytes through the app scheme).
+   */
+  records?: "writes" | "largeRead";
+}
+
+// The kind each argument of `Commands` must have: an optional key is optional text, a list of
+// stored records is `records` (`{} extends Pick<A, K>` holds for an optional key only).
+type ArgKindOf<A, K extends keyof A> =
+  {} extends Pick<A, K> ? "optionalText" : A[K] extends string ? "text" : A[K] extends StoredRecord[] ? "records" : "array";
+type ArgKinds<A> = string extends keyof A ? Record<string, never> : { readonly [K in keyof A]-?: ArgKindOf<A, K> };
+
+/** One command's row: its arguments in the order the native side takes them, and its traits. */
+export type CommandRow<C extends CommandName> = CommandTraits & { readonly args: ArgKinds<CommandArgs<C>> };
+
+/**
+ * Every command's row, the page's copy of the native command table: the types above check its
+ * names and arguments, and a test holds it against the native side's own table.
+ */
+export const commandTable: { readonly [C in CommandName]: CommandRow<C> } = {
+  app_status: { args: {}, runs: "main" },
+  profile_save: { args: { name: "text" }, runs: "main" },
+  lock: { args: {}, runs: "main" },
+  unlock: { args: { passcode: "text" }, runs: "main" },
+  passcode_set: { args: { passcode: "optionalText" }, runs: "main" },
+  records_all: { args: { resource: "text" }, runs: "main", records: "largeRead" },
+  records_put: { args: { resource: "text", records: "records" }, runs: "main", records: "writes" },
+  records_delete: { args: { resource: "text", id: "text" }, runs: "main", records: "writes" },
+  erase_all_data: { args: {}, runs: "task", records: "writes" },
+  export_save: { args: { name: "text", content: "text" }, runs: "main" },
+  account_sign_up: { args: { name: "text", email: "text", password: "text" }, runs: "task" },
+  account_confirm: { args: { email: "text", code: "text" }, runs: "task" },
+  account_resend_code: { args: { email: "text" }, runs: "task" },
+  account_forgot_password: { args: { email: "text" }, runs: "task" },
+  account_reset_password: { args: { email: "text", code: "text", password: "text" }, runs: "task" },
+  account_sign_in: { args: { email: "text", password: "text" }, runs: "task" },
+  account_sign_out: { args: {}, runs: "task" },
+  account_delete: { args: {}, runs: "task", records: "writes" },
+  bank_config: { args: {}, runs: "main" },
+  bank_config_set: { args: { relayUrl: "text" }, runs: "main" },
+  bank_connections: { args: {}, runs: "main" },
+  bank_link_start: { args: { connectionId: "optionalText" }, runs: "task" },
+  bank_link_poll: { args: { linkToken: "text", connectionId: "optionalText" }, runs: "task" },
+  bank_sync: { args: { connectionId: "text" }, runs: "task" },
+  bank_commit: { args: { connectionId: "text", cursor: "optionalText" }, runs: "main" },
+  bank_disconnect: { args: { connectionId: "text" }, runs: "task" },
+  ai_share_status: { args: {}, runs: "main" },
+  ai_share_set: { args: { summary: "text" }, runs: "main" },
+  ai_share_clear: { args: {}, runs: "main" },
+};
+
+function commandsWith(records: CommandTraits["records"]): ReadonlySet<string> {
+  return new Set(Object.entries(commandTable).flatMap(([name, row]) => (row.records === records ? [name] : [])));
+}
+
+/** The reads whose answers can be large: the window carries them through the app scheme. */
+export const largeReadCommands = commandsWith("largeRead");

@@ -19,9 +19,19 @@ CommandTable build_command_table() {
   CommandTable table;
   table.push_back({"app_status", {vault, account}, {}, CommandRuns::Main, app_status_command});
   add_vault_commands(table);
-  table.push_back({"erase_all_data", {vault, bank, account, dir}, {}, CommandRuns::Task, erase_all_data_command});
+  table.push_back({"erase_all_data",
+                   {vault, bank, account, dir},
+                   {},
+                   CommandRuns::Task,
+                   erase_all_data_command,
+                   RecordUse::Writes});
   add_account_commands(table);
-  table.push_back({"account_delete", {vault, bank, account, dir}, {}, CommandRuns::Task, account_delete_command});
+  table.push_back({"account_delete",
+                   {vault, bank, account, dir},
+                   {},
+                   CommandRuns::Task,
+                   account_delete_command,
+                   RecordUse::Writes});
   add_bank_commands(table);
   add_summary_commands(table);
   return table;

@@ -60,14 +60,15 @@ const RecordBatch& CommandInput::records(std::string_view name) const { return f
 Dispatcher::Dispatcher(CommandTable table, const StateRegistry& states, TaskRunner& tasks)
     : table_(std::move(table)), states_(states), tasks_(tasks) {}
 
-bool Dispatcher::dispatch_command(CommandCall call) {
-  const CommandSpec* spec = nullptr;
+const CommandSpec* Dispatcher::find(std::string_view command) const {
   for (const auto& row : table_) {
-    if (row.name == call.name) {
-      spec = &row;
-      break;
-    }
+    if (row.name == command) return &row;
   }
+  return nullptr;
+}
+
+bool Dispatcher::dispatch_command(CommandCall call) {
+  const CommandSpec* spec = find(call.name);
   if (spec == nullptr) return false;
 
   if (spec->runs == CommandRuns::Main) {
@@ -80,12 +81,10 @@ bool Dispatcher::dispatch_command(CommandCall call) {
 }
 
 std::optional<std::string_view> Dispatcher::records_arg(std::string_view command) const {
-  for (const auto& row : table_) {
-    if (row.name != command) continue;
-    for (const ArgSpec& arg : row.args) {
-      if (arg.kind == ArgKind::Records) return arg.name;
-    }
-    return std::nullopt;
+  const CommandSpec* row = find(command);
+  if (row == nullptr) return std::nullopt;
+  for (const ArgSpec& arg : row->args) {
+    if (arg.kind == ArgKind::Records) return arg.name;
   }
   return std::nullopt;
 }

@@ -42,7 +42,15 @@ struct CommandCall {
   std::optional<RecordBatch> records = std::nullopt;
 };
 
+// Where a command runs: in the dispatcher before the call returns (on the shell's main thread, or
+// on the bridge's worker for a large read the bridge answers off the main loop), or as a task on
+// the async runtime's workers.
 enum class CommandRuns { Main, Task };
+// What a command does to the records the page reads with `records_all`, for the bridge and the
+// page: nothing, changes them (so the page's copies may be out of date), or reads whole resources
+// and writes nothing (so the bridge may answer it off the main loop). The bank commands keep
+// their connection records to themselves; the page reads those with `bank_connections`.
+enum class RecordUse { None, Writes, LargeRead };
 // `Records` is a JSON array like `Array`, taken as each element's stored text and id.
 enum class ArgKind { Text, OptionalText, Array, Records };
 
@@ -104,13 +112,15 @@ using JsonText = std::string;
 
 using CommandHandler = std::function<Result<JsonText>(const CommandInput&)>;
 
-// One row of the command table.
+// One row of the command table: everything the dispatcher, the bridge and the page's own copy of
+// the table (apps/web/src/data/commands.ts) know of a command.
 struct CommandSpec {
   std::string name;
   std::vector<StateParam> states;
   std::vector<ArgSpec> args;
   CommandRuns runs;
   CommandHandler handler;
+  RecordUse records = RecordUse::None;
 };
 
 using CommandTable = std::vector<CommandSpec>;
@@ -126,6 +136,9 @@ class Dispatcher {
 
   // Serves a call the way the bridge does: an unknown name is refused with plain text.
   void handle_call(CommandCall call);
+
+  // The row of a command, or null for a name that is none.
+  [[nodiscard]] const CommandSpec* find(std::string_view command) const;
 
   // The name of the command's records argument, when it has one (so the bridge can read the
   // records straight from the call's text).

@@ -1,12 +1,8 @@
 #pragma once
-// JSON strings at the byte level, for the one-pass record reader: finding the bytes a string must
-// look at, reading hexadecimal digits, and writing a string the way the JSON writer
-// (`to_json_text`) does.
+// JSON strings at the byte level, for the one-pass reader: finding the bytes a string must look
+// at, and reading hexadecimal digits. Writing them is core/stored_json.h.
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace tb::json_strings {
 
@@ -16,15 +12,5 @@ namespace tb::json_strings {
 
 // The value of a hexadecimal digit, or -1.
 [[nodiscard]] int hex_digit(unsigned char c);
-
-// Appends a code point as UTF-8.
-void append_utf8(std::string& out, std::uint32_t code);
-
-// A string as the JSON writer puts it: the quote, the backslash and control characters escaped
-// (short forms where JSON has them, else \u00xx), everything else as it is.
-void append_quoted(std::string& out, std::string_view text);
-
-// The bytes of a string in the writer's own form (see `append_quoted`), quotes included.
-void append_unquoted(std::string& out, std::string_view quoted);
 
 }  // namespace tb::json_strings

@@ -2,24 +2,21 @@
 // The one-pass JSON reader behind the fast reads of a call's records and of the window's
 // messages: a strict reader that writes what it reads in the stored form as it goes (compact,
 // the keys of every object in ascending byte order, exactly as `to_json_text` writes the parsed
-// value).
+// value; the writing is core/stored_json.h).
 //
 // It takes only the inputs whose meaning it is sure of; for anything else it gives up, and the
 // caller reads the text with `read_json` as before, which yields the same value or the same
 // refusal. So a fast read never changes an answer or a stored byte.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/json.h"
-#include "core/json_strings.h"
-#include "core/text.h"
+#include "core/stored_json.h"
 
 namespace tb {
 
@@ -29,112 +26,35 @@ namespace tb {
 
 class OnePassJsonReader {
  public:
-  explicit OnePassJsonReader(std::string_view text)
-      : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()), levels_(kMaxDepth + 2) {}
+  explicit OnePassJsonReader(std::string_view text);
 
   // The whole text as one value in its stored form.
-  std::optional<std::string> compact() {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(end_ - p_));
-    if (!value(out, 0) || !at_end()) return std::nullopt;
-    return out;
-  }
+  std::optional<std::string> compact();
 
   // The members of the one top-level object, each key handed to `take` with the reader at its
   // value; the whole text must be that object. Refuses a key given twice.
-  template <class F>
-  bool members(F&& take) {
-    skip_space();
-    if (!peek('{')) return false;
-    ++p_;
-    std::vector<std::string> keys;
-    skip_space();
-    if (peek('}')) {
-      ++p_;
-    } else {
-      for (;;) {
-        skip_space();
-        if (!peek('"')) return false;
-        std::string_view read;
-        if (!string(read, scratch_)) return false;
-        std::string key(read);
-        skip_space();
-        if (!peek(':')) return false;
-        ++p_;
-        skip_space();
-        keys.push_back(key);
-        if (!take(std::move(key))) return false;
-        bool more = false;
-        if (!next('}', more)) return false;
-        if (!more) break;
-      }
-    }
-    if (!at_end()) return false;
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
-  }
+  bool members(const std::function<bool(std::string key)>& take);
 
   // The elements of the array at the reader, `take` called with the reader at each.
-  template <class F>
-  bool elements(F&& take) {
-    ++p_;
-    skip_space();
-    if (peek(']')) {
-      ++p_;
-      return true;
-    }
-    for (;;) {
-      if (!take()) return false;
-      bool more = false;
-      if (!next(']', more)) return false;
-      if (!more) return true;
-    }
-  }
+  bool elements(const std::function<bool()>& take);
 
   // One element of a records array, written to `out`; when it is an object with a text `id`,
   // `has_id` is set and `id()` holds that id unescaped.
-  bool record(std::string& out, bool& has_id) {
-    skip_space();
-    if (peek('{')) {
-      id_.clear();
-      return object(out, 3, &has_id);
-    }
-    return value(out, 2);
-  }
+  bool record(std::string& out, bool& has_id);
   [[nodiscard]] const std::string& id() const { return id_; }
 
   // The string at the reader, its escapes resolved.
-  bool text(std::string& out) {
-    std::string_view read;
-    if (!string(read, out)) return false;
-    if (read.data() != out.data()) out.assign(read);
-    return true;
-  }
+  bool text(std::string& out);
 
   // Checks the value at the reader; `written` is its span of the input.
-  bool skip_value(std::string_view& written) {
-    skip_space();
-    const unsigned char* start = p_;
-    if (!skip_value()) return false;
-    written = std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
-    return true;
-  }
-
-  bool skip_value() {
-    throwaway_.clear();
-    return value(throwaway_, 1);
-  }
+  bool skip_value(std::string_view& written);
+  bool skip_value();
 
   [[nodiscard]] bool peek(char c) const { return p_ < end_ && *p_ == static_cast<unsigned char>(c); }
   // The bytes from the reader to the end of the text.
   [[nodiscard]] std::size_t remaining() const { return static_cast<std::size_t>(end_ - p_); }
 
  private:
-  // Deeper texts are left to the general reader, whose own limit then applies.
-  static constexpr std::size_t kMaxDepth = 64;
-  // Integers of at most this many digits are written as they are read: no overflow, no rounding.
-  static constexpr std::size_t kPlainIntegerDigits = 18;
-
   // One member of an object being read: its key and value each a span of the input (`key`,
   // `value` set) or of the level's scratch texts (at an offset, as those may still grow).
   struct Member {
@@ -150,384 +70,25 @@ class OnePassJsonReader {
     std::string keys;
     std::string values;
     std::vector<Member> members;
-    std::vector<std::uint32_t> order;  // the members by key, kept for the next object
+    std::vector<stored_json::Member> written;  // the members as spans, once the object is read
+    std::vector<std::uint32_t> order;          // the members by key, kept for the next object
   };
 
-  void skip_space() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
-  }
-  bool at_end() {
-    skip_space();
-    return p_ == end_;
-  }
-  // After a member or an element: a comma (`more`), or the container's `close`; else false.
-  bool next(char close, bool& more) {
-    skip_space();
-    more = peek(',');
-    if (!more && !peek(close)) return false;
-    ++p_;
-    return true;
-  }
-  bool digit() const { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; }
-
-  // One value at `depth` (its containers are one deeper), written to `out`.
-  bool value(std::string& out, std::size_t depth) {
-    skip_space();
-    if (p_ >= end_) return false;
-    switch (*p_) {
-      case '{': return object(out, depth + 1, nullptr);
-      case '[': return array(out, depth + 1);
-      case '"': {
-        std::string_view read;
-        if (!string(read, scratch_)) return false;
-        if (read.data() == scratch_.data() && !scratch_.empty()) {
-          json_strings::append_quoted(out, read);
-        } else {
-          // Without escapes the text needs none either: it is written as it was read.
-          out.push_back('"');
-          out.append(read);
-          out.push_back('"');
-        }
-        return true;
-      }
-      case 't': return literal(out, "true");
-      case 'f': return literal(out, "false");
-      case 'n': return literal(out, "null");
-      default: return number(out);
-    }
-  }
-
-  bool literal(std::string& out, std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
-        std::string_view(reinterpret_cast<const char*>(p_), word.size()) != word) {
-      return false;
-    }
-    p_ += word.size();
-    out.append(word);
-    return true;
-  }
-
-  // A number token at the reader; `as_read` when its stored form is the token itself.
-  bool number_token(std::string_view& token, bool& as_read) {
-    const unsigned char* start = p_;
-    if (peek('-')) ++p_;
-    std::size_t digits = 0;
-    if (peek('0')) {
-      ++p_;
-      digits = 1;
-    } else if (digit()) {
-      while (digit()) ++p_, ++digits;
-    } else {
-      return false;
-    }
-    bool integer = true;
-    if (peek('.')) {
-      integer = false;
-      ++p_;
-      if (!digit()) return false;
-      while (digit()) ++p_;
-    }
-    if (peek('e') || peek('E')) {
-      integer = false;
-      ++p_;
-      if (peek('+') || peek('-')) ++p_;
-      if (!digit()) return false;
-      while (digit()) ++p_;
-    }
-    token = std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
-    as_read = integer && digits <= kPlainIntegerDigits && token != "-0";
-    return true;
-  }
-
-  bool number(std::string& out) {
-    std::string_view token;
-    bool as_read = false;
-    if (!number_token(token, as_read)) return false;
-    if (as_read) {
-      out.append(token);
-    } else if (token == "-0") {
-      out.push_back('0');
-    } else {
-      // Fractions, exponents and long integers are written the way the general reader and
-      // writer do it (rounding, overflow to floating point, refusal of an infinite value).
-      try {
-        out.append(to_json_text(Json::parse(token.begin(), token.end())));
-      } catch (const Json::exception&) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  bool array(std::string& out, std::size_t depth) {
-    if (depth > kMaxDepth) return false;
-    ++p_;
-    out.push_back('[');
-    skip_space();
-    if (peek(']')) {
-      ++p_;
-      out.push_back(']');
-      return true;
-    }
-    for (;;) {
-      if (!value(out, depth)) return false;
-      bool more = false;
-      if (!next(']', more)) return false;
-      out.push_back(more ? ',' : ']');
-      if (!more) return true;
-    }
-  }
-
-  // An object at `depth`, its members written in ascending byte order of their keys. With
-  // `has_id`, a text `id` member is also kept in `id_`.
-  bool object(std::string& out, std::size_t depth, bool* has_id) {
-    if (depth > kMaxDepth) return false;
-    ++p_;
-    Level& level = levels_[depth];
-    level.keys.clear();
-    level.values.clear();
-    level.members.clear();
-    skip_space();
-    if (peek('}')) {
-      ++p_;
-      out.append("{}");
-      return true;
-    }
-    for (;;) {
-      skip_space();
-      if (!peek('"')) return false;
-      std::string_view key;
-      if (!string(key, key_scratch_)) return false;
-      Member member{};
-      if (key.data() == key_scratch_.data()) {
-        member.key_at = level.keys.size();
-        level.keys.append(key);
-      } else {
-        member.key = key.data();
-      }
-      member.key_size = key.size();
-      skip_space();
-      if (!peek(':')) return false;
-      ++p_;
-      if (!member_value(level.values, depth, member)) return false;
-      level.members.push_back(member);
-      bool more = false;
-      if (!next('}', more)) return false;
-      if (!more) break;
-    }
-
-    const std::string& keys = level.keys;
-    const std::string& values = level.values;
-    std::vector<Member>& members = level.members;
-    auto key_of = [&keys](const Member& m) {
-      return m.key != nullptr ? std::string_view(m.key, m.key_size)
-                              : std::string_view(keys).substr(m.key_at, m.key_size);
-    };
-    auto value_of = [&values](const Member& m) {
-      return m.value != nullptr ? std::string_view(m.value, m.value_size)
-                                : std::string_view(values).substr(m.value_at, m.value_size);
-    };
-    // Records of one call mostly share their keys in the same order: the order found for the
-    // last object at this depth is tried first, and kept when it gives strictly ascending keys.
-    std::vector<std::uint32_t>& order = level.order;
-    bool ascending = order.size() == members.size();
-    for (std::size_t i = 1; ascending && i < order.size(); ++i) {
-      ascending = key_of(members[order[i - 1]]) < key_of(members[order[i]]);
-    }
-    if (!ascending) {
-      order.resize(members.size());
-      for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-      std::sort(order.begin(), order.end(),
-                [&](std::uint32_t a, std::uint32_t b) { return key_of(members[a]) < key_of(members[b]); });
-      for (std::size_t i = 1; i < order.size(); ++i) {
-        if (key_of(members[order[i - 1]]) == key_of(members[order[i]])) return false;  // a key given twice
-      }
-    }
-
-    // Keys read without escapes need none written: then the object is written in one piece.
-    std::size_t size = 1 + members.size();
-    bool plain_keys = true;
-    for (const Member& member : members) {
-      plain_keys = plain_keys && member.key != nullptr;
-      size += member.key_size + 3 + member.value_size;
-    }
-    if (plain_keys) {
-      std::size_t at = out.size();
-      out.resize(at + size);
-      char* w = out.data() + at;
-      *w++ = '{';
-      for (std::size_t i = 0; i < order.size(); ++i) {
-        const Member& member = members[order[i]];
-        if (i > 0) *w++ = ',';
-        *w++ = '"';
-        std::memcpy(w, member.key, member.key_size);
-        w += member.key_size;
-        *w++ = '"';
-        *w++ = ':';
-        std::string_view text = value_of(member);
-        std::memcpy(w, text.data(), text.size());
-        w += text.size();
-      }
-      *w = '}';
-    } else {
-      out.push_back('{');
-      for (std::size_t i = 0; i < order.size(); ++i) {
-        const Member& member = members[order[i]];
-        if (i > 0) out.push_back(',');
-        json_strings::append_quoted(out, key_of(member));
-        out.push_back(':');
-        out.append(value_of(member));
-      }
-      out.push_back('}');
-    }
-
-    if (has_id != nullptr) {
-      for (const Member& member : members) {
-        std::string_view text = value_of(member);
-        if (key_of(member) != "id" || text.front() != '"') continue;
-        if (member.value != nullptr) {
-          id_.assign(text.substr(1, text.size() - 2));
-        } else {
-          json_strings::append_unquoted(id_, text);
-        }
-        *has_id = true;
-        break;
-      }
-    }
-    return true;
-  }
-
-  // A member's value: a span of the input when it is written as it was read (a string without
-  // escapes, a literal, a short integer), else its stored form appended to `scratch`.
-  bool member_value(std::string& scratch, std::size_t depth, Member& member) {
-    skip_space();
-    if (p_ >= end_) return false;
-    const unsigned char* start = p_;
-    std::size_t at = scratch.size();
-    bool verbatim = false;
-    switch (*p_) {
-      case '{':
-      case '[':
-        if (!value(scratch, depth)) return false;
-        break;
-      case '"': {
-        std::string_view read;
-        if (!string(read, scratch_)) return false;
-        verbatim = read.data() != scratch_.data();
-        if (!verbatim) json_strings::append_quoted(scratch, read);
-        break;
-      }
-      case 't':
-      case 'f':
-      case 'n':
-        throwaway_.clear();
-        if (!value(throwaway_, depth)) return false;
-        verbatim = true;
-        break;
-      default: {
-        std::string_view token;
-        if (!number_token(token, verbatim)) return false;
-        if (!verbatim) {
-          p_ = start;
-          if (!number(scratch)) return false;
-        }
-      }
-    }
-    if (verbatim) {
-      member.value = reinterpret_cast<const char*>(start);
-      member.value_size = static_cast<std::size_t>(p_ - start);
-    } else {
-      member.value_at = at;
-      member.value_size = scratch.size() - at;
-    }
-    return true;
-  }
-
-  // A string token at the opening quote. `read` is its text: a span of the input when the token
-  // holds no escape, else `scratch` with the escapes resolved.
-  bool string(std::string_view& read, std::string& scratch) {
-    const unsigned char* s = p_ + 1;
-    const unsigned char* start = s;
-    for (;;) {
-      s = json_strings::next_stop(s, end_);
-      if (s >= end_) return false;
-      if (*s == '"') {
-        read = std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(s - start));
-        p_ = s + 1;
-        return true;
-      }
-      if (*s < 0x80) break;
-      std::size_t size = utf8_char_size(rest(s));
-      if (size == 0) return false;
-      s += size;
-    }
-    if (*s != '\\') return false;  // a control character
-    scratch.assign(reinterpret_cast<const char*>(start), static_cast<std::size_t>(s - start));
-    for (;;) {
-      const unsigned char* run = s;
-      s = json_strings::next_stop(s, end_);
-      scratch.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(s - run));
-      if (s >= end_) return false;
-      unsigned char c = *s;
-      if (c == '"') break;
-      if (c >= 0x80) {
-        std::size_t size = utf8_char_size(rest(s));
-        if (size == 0) return false;
-        scratch.append(reinterpret_cast<const char*>(s), size);
-        s += size;
-        continue;
-      }
-      if (c != '\\' || ++s >= end_) return false;
-      switch (*s++) {
-        case '"': scratch.push_back('"'); break;
-        case '\\': scratch.push_back('\\'); break;
-        case '/': scratch.push_back('/'); break;
-        case 'b': scratch.push_back('\b'); break;
-        case 'f': scratch.push_back('\f'); break;
-        case 'n': scratch.push_back('\n'); break;
-        case 'r': scratch.push_back('\r'); break;
-        case 't': scratch.push_back('\t'); break;
-        case 'u': {
-          std::uint32_t code = 0;
-          if (!code_unit(s, code)) return false;
-          if (code >= 0xD800 && code <= 0xDBFF) {
-            std::uint32_t low = 0;
-            if (end_ - s < 2 || s[0] != '\\' || s[1] != 'u') return false;
-            s += 2;
-            if (!code_unit(s, low) || low < 0xDC00 || low > 0xDFFF) return false;
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-          } else if (code >= 0xDC00 && code <= 0xDFFF) {
-            return false;
-          }
-          json_strings::append_utf8(scratch, code);
-          break;
-        }
-        default: return false;
-      }
-    }
-    // An empty result may still be a resolved escape (\u0000 is one byte): the span is scratch.
-    read = scratch;
-    p_ = s + 1;
-    return true;
-  }
-
-  // Four hexadecimal digits at `s`, which moves past them.
-  bool code_unit(const unsigned char*& s, std::uint32_t& code) const {
-    if (end_ - s < 4) return false;
-    code = 0;
-    for (int i = 0; i < 4; ++i) {
-      int value = json_strings::hex_digit(s[i]);
-      if (value < 0) return false;
-      code = code * 16 + static_cast<std::uint32_t>(value);
-    }
-    s += 4;
-    return true;
-  }
-
-  // The input from `s` to its end.
-  std::string_view rest(const unsigned char* s) const {
-    return {reinterpret_cast<const char*>(s), static_cast<std::size_t>(end_ - s)};
-  }
+  void skip_space();
+  bool at_end();
+  bool next(char close, bool& more);
+  [[nodiscard]] bool digit() const { return p_ < end_ && *p_ >= '0' && *p_ <= '9'; }
+  bool value(std::string& out, std::size_t depth);
+  bool literal(std::string& out, std::string_view word);
+  bool number_token(std::string_view& token, bool& as_read);
+  bool number(std::string& out);
+  bool array(std::string& out, std::size_t depth);
+  bool object(std::string& out, std::size_t depth, bool* has_id);
+  bool sort_members(Level& level);
+  bool member_value(std::string& scratch, std::size_t depth, Member& member);
+  bool string(std::string_view& read, std::string& scratch);
+  bool code_unit(const unsigned char*& s, std::uint32_t& code) const;
+  [[nodiscard]] std::string_view rest(const unsigned char* s) const;
 
   const unsigned char* p_;
   const unsigned char* end_;

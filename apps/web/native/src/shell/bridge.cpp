@@ -93,11 +93,14 @@ void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_vie
   dispatcher.handle_call(CommandCall{std::move(name), std::move(args), std::move(reply)});
 }
 
-bool answered_off_main_loop(std::string_view name) { return name == "records_all"; }
+bool answered_off_main_loop(const CommandSpec& row) {
+  return row.records == RecordUse::LargeRead && row.runs == CommandRuns::Main;
+}
 
 void serve_bridge_call(Dispatcher& dispatcher, TaskRunner& workers, std::string name, std::string args_text,
                        DeliverFn deliver) {
-  if (!answered_off_main_loop(name)) {
+  const CommandSpec* row = dispatcher.find(name);
+  if (row == nullptr || !answered_off_main_loop(*row)) {
     serve_bridge_call(dispatcher, std::move(name), args_text, std::move(deliver));
     return;
   }

@@ -25,9 +25,10 @@ void post_to_main_loop(std::function<void()> work);
 // Serves one call given by name and its arguments as JSON text (empty text means no arguments).
 void serve_bridge_call(Dispatcher& dispatcher, std::string name, std::string_view args_text, DeliverFn deliver);
 
-// Whether a call is a read that may be answered off the main loop: it writes nothing, so the
-// calls after it need not wait for it, and a large answer does not hold up small ones.
-[[nodiscard]] bool answered_off_main_loop(std::string_view name);
+// Whether the bridge answers a command off the main loop, as its row says: a large read that the
+// dispatcher would run on the main thread. It writes nothing, so the calls after it need not wait
+// for it, and a large answer does not hold up small ones.
+[[nodiscard]] bool answered_off_main_loop(const CommandSpec& row);
 
 // Serves one call as above; a read that may be answered off the main loop is served on one of
 // `workers`' threads instead (its answer still reaches `deliver` on the main loop).

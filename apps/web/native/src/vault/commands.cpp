@@ -61,11 +61,20 @@ void add_vault_commands(CommandTable& table) {
   table.push_back({"lock", {vault}, {}, CommandRuns::Main, lock_command});
   table.push_back({"unlock", {vault}, {{"passcode", Text}}, CommandRuns::Main, unlock_command});
   table.push_back({"passcode_set", {vault}, {{"passcode", OptionalText}}, CommandRuns::Main, passcode_set_command});
-  table.push_back({"records_all", {vault}, {{"resource", Text}}, CommandRuns::Main, records_all_command});
   table.push_back(
-      {"records_put", {vault}, {{"resource", Text}, {"records", Records}}, CommandRuns::Main, records_put_command});
-  table.push_back(
-      {"records_delete", {vault}, {{"resource", Text}, {"id", Text}}, CommandRuns::Main, records_delete_command});
+      {"records_all", {vault}, {{"resource", Text}}, CommandRuns::Main, records_all_command, RecordUse::LargeRead});
+  table.push_back({"records_put",
+                   {vault},
+                   {{"resource", Text}, {"records", Records}},
+                   CommandRuns::Main,
+                   records_put_command,
+                   RecordUse::Writes});
+  table.push_back({"records_delete",
+                   {vault},
+                   {{"resource", Text}, {"id", Text}},
+                   CommandRuns::Main,
+                   records_delete_command,
+                   RecordUse::Writes});
   table.push_back(
       {"export_save", {vault}, {{"name", Text}, {"content", Text}}, CommandRuns::Main, export_save_command});
 }
