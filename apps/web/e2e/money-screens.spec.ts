@@ -332,6 +332,7 @@ describe("the money screens in the browser", () => {
   it("keeps the forecast card on the Overview after Subscriptions stored a new price", async () => {
     // Tracked again at the old price, so that the Subscriptions screen's upkeep writes the new one.
     await put("subscriptions", [{ ...subscriptions[1], amount: 1000, previousAmount: 1000, lastCharged: utcDay(-45), nextCharge: utcDay(-15) }]);
+    await reloadAfterWrites(page);
     await open("/", "Overview");
     await region("The next 3 months").getByText("Estimated from", { exact: false }).waitFor();
     await open("/subscriptions", "Subscriptions");
