@@ -4,16 +4,7 @@ import { useLayoutEffect } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, describe, expect, it } from "vitest";
 import { keptWork, useKeptWork, type KeptWork } from "./kept-work";
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { deferred } from "../test/deferred";
 
 function Shown({ work, onDrawn }: { work: KeptWork<string> | null; onDrawn?: () => void }) {
   const value = useKeptWork(work);
