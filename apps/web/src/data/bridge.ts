@@ -2,10 +2,10 @@
 //
 // In the desktop window the call goes through WebKit's script message handler `tallybrook` as
 // an object { name, args }; in the browser test host it is a POST to `/__bridge/<name>` on the
-// page's own origin, and so are the window's large reads (`streamedCommands`), through the app
+// page's own origin, and so are the window's large reads (`largeReadCommands`), through the app
 // scheme. Both carry the arguments as JSON text and answer with one tagged text: "R" + result
 // JSON, "E" + the command error object as JSON, or "T" + a plain-text refusal of the bridge itself.
-// Which commands are large reads or writes comes from the command table (`commandTable`).
+// Which commands are large reads comes from the command table (`commandTable`).
 import { largeReadCommands } from "./commands";
 
 /** The command error object of a failed command. */
@@ -50,20 +50,18 @@ function settle(reply: string): unknown {
   throw rejection;
 }
 
-// Reads whose answers can be large come through the app scheme in the window too: the answer
-// streams into the page as bytes, and the window answers it without holding up other calls.
-const streamedCommands = largeReadCommands;
-
-// The window compresses a large read's answer when the page says it can open it: 33 MB of
-// records then cross as about 3 MB. The answer names the coding it came in; any other answer
-// (a small one, the browser test host's) is read as it is.
+// Reads whose answers can be large (`largeReadCommands`) come through the app scheme in the
+// window too: the answer streams into the page as bytes, and the window answers it without
+// holding up other calls. The window compresses such an answer when the page says it can open
+// it: 33 MB of records then cross as about 3 MB. The answer names the coding it came in; any
+// other answer (a small one, the browser test host's) is read as it is.
 const replyEncodingHeader = "Tallybrook-Accept-Encoding";
 const replyEncodedHeader = "Tallybrook-Content-Encoding";
 const opensGzip = typeof DecompressionStream === "function";
 
 async function post(name: string, argsText: string): Promise<string> {
   const headers: Record<string, string> = { "Content-Type": "application/json" };
-  if (opensGzip && streamedCommands.has(name)) headers[replyEncodingHeader] = "gzip";
+  if (opensGzip && largeReadCommands.has(name)) headers[replyEncodingHeader] = "gzip";
   const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, { method: "POST", headers, body: argsText });
   if (response.body && response.headers.get(replyEncodedHeader) === "gzip") {
     // The packed bytes are gathered first, off the page's script, and opened in one go: opened
@@ -77,7 +75,7 @@ async function post(name: string, argsText: string): Promise<string> {
 async function send(name: string, argsText: string): Promise<string> {
   const handler = typeof window !== "undefined" ? window.webkit?.messageHandlers?.tallybrook : undefined;
   if (!handler) return post(name, argsText);
-  if (streamedCommands.has(name)) {
+  if (largeReadCommands.has(name)) {
     // A read: should the scheme not carry it, the message handler still does.
     try {
       return await post(name, argsText);
