@@ -1,6 +1,7 @@
 // What counts as personal in a text, and the patterns the merchant cleaning uses. `\w`, `\d`
 // and `\b` are ASCII-only here (no "u" flag); `\s` takes in the Unicode spaces.
 import { isKnownBrand } from "./privacy-brands";
+import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
@@ -204,6 +205,7 @@ export const ownAccountWords = /\b(savings|checking|account|card|brokerage|ira|4
 
 /** Whether the pattern occurs in the text (a match its check accepts). */
 export function occursIn({ pattern, accept, take }: PrivacyPattern, text: string): boolean {
+  if (!mayMatch(pattern, text)) return false;
   pattern.lastIndex = 0;
   for (let found = pattern.exec(text); found; found = pattern.exec(text)) {
     if ((!accept || accept(found[0], found.index, text)) && (!take || take(found[0], found.index, text) > 0)) {

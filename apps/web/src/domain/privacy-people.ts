@@ -5,6 +5,7 @@
 // at the very start of a text that then reads as a payment. Where such a cue stands, any words
 // of a name go unless they read as a business or a known brand; the first-name lists only add
 // the names that stand with no cue at all.
+import { mayMatch } from "./pattern-gate";
 import { cuedPerson, isBrandRun, nameRun, OWN_ACCOUNT, OWN_NAME, plainWords, weakPerson, withoutCity, type Run } from "./privacy-name-run";
 import { isBusinessWord, isFirstName, isStateCode, looksLikePerson } from "./privacy-names";
 
@@ -59,6 +60,7 @@ export function removePeople(source: string, category: string, record: (phrase: 
     withLead = false,
     shape = (run: Run) => run,
   ) => {
+    if (!mayMatch(cue, text)) return;
     cue.lastIndex = 0;
     for (let found = cue.exec(text); found; found = cue.exec(text)) {
       const run = shape(nameRun(text, found.index + found[0].length));
@@ -113,7 +115,7 @@ export function removePeople(source: string, category: string, record: (phrase: 
   cutAfter(SERVICE_AFTER, (run, found) => (/(?:-|:|to|for|by)\s*$/i.test(found[0]) || SERVICE_START.test(text)) && cuedPerson(run, found[0].trim().split(/\s+/).length > 1 || /[-:]/.test(found[0]) ? 1 : 2));
 
   // "SURNAME, GIVEN [GIVEN] [I]".
-  text = text.replace(COMMA_NAME, (found: string, last: string, first: string, more: string, initial: string) => {
+  if (mayMatch(COMMA_NAME, text)) text = text.replace(COMMA_NAME, (found: string, last: string, first: string, more: string, initial: string) => {
     const words = [last, first, ...(more.trim() ? [more.trim()] : [])];
     if (isStateCode(first) || isBusinessWord(first) || isBusinessWord(last) || isBrandRun(words)) return found;
     const keepMore = more.trim() !== "" && (isBusinessWord(more.trim()) || ENDS_AS_PAYMENT.test(more) || isStateCode(more.trim()));

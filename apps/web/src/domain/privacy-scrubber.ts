@@ -1,3 +1,4 @@
+import { mayMatch } from "./pattern-gate";
 import { ownAccountWords, paymentAppPattern, privacyPatterns, trailingPayeePattern, type PrivacyKind } from "./privacy-patterns";
 import { isBrandRun } from "./privacy-name-run";
 import { payeeIsPerson, removePeople } from "./privacy-people";
@@ -82,6 +83,7 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
     if (known !== undefined) return known;
     let result = source;
     for (const { kind, replacement, pattern, accept, take } of privacyPatterns) {
+      if (!mayMatch(pattern, result)) continue;
       pattern.lastIndex = 0;
       if (!pattern.test(result)) continue;
       result = result.replace(pattern, (found: string, ...rest: unknown[]) => {
@@ -94,7 +96,7 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
         return replacement + found.slice(length);
       });
     }
-    if (ownNames) {
+    if (ownNames && mayMatch(ownNames, result)) {
       result = result.replace(ownNames, (found) => {
         record("name", found);
         return "[name]";

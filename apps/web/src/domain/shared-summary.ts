@@ -107,6 +107,8 @@ export interface SummaryData {
   subscriptions: readonly Subscription[];
   categories: readonly Category[];
   profileName?: string | undefined;
+  /** What `detectRecurring` finds in `transactions` for the summary's day, when already worked out. */
+  recurring?: readonly RecurringCharge[] | undefined;
 }
 
 /** Generic labels of the account types; any other type is an "Account". */
@@ -295,7 +297,10 @@ const isBill = (charge: RecurringCharge) => charge.kind === "bill" || summaryBil
 function* recurringFigures({ data, usable, today }: SummaryScope): Steps<RecurringFigures> {
   // The account name reaches a detection only as its `account`, so blanking that field is the
   // same as detecting over transactions without account names.
-  const detections = (yield* detectRecurringSteps(usable, { today })).map((charge) => ({ ...charge, account: "" }));
+  // The detection leaves excluded and pending transactions out itself: over the usable ones it
+  // finds what it finds over them all.
+  const found = data.recurring ?? (yield* detectRecurringSteps(usable, { today }));
+  const detections = found.map((charge) => ({ ...charge, account: "" }));
   const storedMerchants = new Set(data.subscriptions.map((subscription) => String(subscription.merchant ?? "").toLowerCase()));
   return {
     detections,

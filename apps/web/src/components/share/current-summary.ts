@@ -1,6 +1,7 @@
 // The summary as it is now: the records loaded through the record service and the status, built
 // in slices that give the page's thread back, and kept for the records it came from when asked.
 import type { Account, Category, Subscription, Transaction } from "../../domain/records";
+import type { RecurringCharge } from "../../domain/recurring-charges";
 import { buildSummarySteps, type SharedSummary } from "../../domain/shared-summary";
 import { defaultShareOptions, type ShareOptions } from "../../domain/share-options";
 import { runInSlices } from "../../data/slices";
@@ -11,6 +12,11 @@ export interface SummarySource {
   list(resource: "transactions" | "accounts" | "subscriptions" | "categories"): Promise<readonly object[]>;
   /** The native status; only the profile's name is read. */
   status(): Promise<{ profile?: { name?: string } | null }>;
+  /**
+   * What `detectRecurring` finds in the transactions `list` gave, for `today`, where the source
+   * keeps it for other screens too; without it the build finds them itself.
+   */
+  recurring?(transactions: readonly object[], today: string): Promise<readonly RecurringCharge[]>;
 }
 
 /**
@@ -38,7 +44,7 @@ export async function buildCurrentSummary(
   ]);
   const lists = [transactions, accounts, subscriptions, categories];
   const key = JSON.stringify([options, now.slice(0, 10), status.profile?.name ?? null]);
-  const build = () =>
+  const build = async () =>
     runInSlices(
       buildSummarySteps(
         {
@@ -47,6 +53,7 @@ export async function buildCurrentSummary(
           subscriptions: subscriptions as Subscription[],
           categories: categories as Category[],
           profileName: status.profile?.name,
+          recurring: await source.recurring?.(transactions, now.slice(0, 10)),
         },
         options,
         now.slice(0, 10),

@@ -2,6 +2,8 @@
 import { useMemo } from "react";
 import { useServices, type Services } from "../../data/services";
 import { derivedOf } from "../../data/list-memo";
+import { recurringChargesOf } from "../recurring-work";
+import type { Transaction } from "../../domain/records";
 import type { SummaryReuse, SummarySource } from "./current-summary";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
@@ -36,6 +38,7 @@ export function summarySource({ records, store }: Pick<Services, "records" | "st
       return listed;
     },
     status: () => store.status(),
+    recurring: (transactions, today) => recurringChargesOf(transactions as Transaction[], today),
   };
 }
 

@@ -1,7 +1,7 @@
 // The Overview's figures, worked out from the loaded records (dollar view) and the current time.
 import { formatMoney, lastMonths, monthLabel } from "../../kit/format";
 import { merchantKey } from "../../domain/merchant-key";
-import { detectRecurringSteps, monthlyCostOf } from "../../domain/recurring-charges";
+import { detectRecurringSteps, monthlyCostOf, type RecurringCharge } from "../../domain/recurring-charges";
 import { forecastSpendingSteps, type ScheduledCharge, type SpendingForecast } from "../../domain/forecast";
 import { runToEnd, type Steps } from "../../domain/steps";
 import { roundCents } from "../../domain/rounding";
@@ -84,12 +84,13 @@ function* scheduledChargesSteps(
   transactions: readonly Transaction[],
   subscriptions: readonly Subscription[],
   today: string,
+  found?: readonly RecurringCharge[],
 ): Steps<ScheduledCharge[]> {
   const tracked = new Set(
     subscriptions.filter((subscription) => subscription.status !== "ignored").map((subscription) => merchantKey(subscription.merchant)),
   );
   const active = subscriptions.filter((subscription) => subscription.status === "active");
-  const detected = (yield* detectRecurringSteps(transactions, { today })).filter((charge) => !tracked.has(charge.key));
+  const detected = (found ?? (yield* detectRecurringSteps(transactions, { today }))).filter((charge) => !tracked.has(charge.key));
   return [...active, ...detected];
 }
 
@@ -102,13 +103,17 @@ export function overviewForecast(
   return runToEnd(overviewForecastSteps(transactions, subscriptions, today));
 }
 
-/** `overviewForecast` as work that pauses every few hundred transactions. */
+/**
+ * `overviewForecast` as work that pauses every few hundred transactions; `found`, when given, is
+ * what `detectRecurring` finds in the transactions for `today`, worked out elsewhere.
+ */
 export function* overviewForecastSteps(
   transactions: readonly Transaction[],
   subscriptions: readonly Subscription[],
   today: string,
+  found?: readonly RecurringCharge[],
 ): Steps<SpendingForecast> {
-  const scheduled = yield* scheduledChargesSteps(transactions, subscriptions, today);
+  const scheduled = yield* scheduledChargesSteps(transactions, subscriptions, today, found);
   return yield* forecastSpendingSteps(transactions, scheduled, { today });
 }
 

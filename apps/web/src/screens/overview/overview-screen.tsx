@@ -17,6 +17,7 @@ import {
   activeSubscriptions, greeting, monthFigures, netWorth, overviewForecastSteps, ringSlices, spendingLine,
 } from "./overview-figures";
 import { runInSlices } from "../../data/slices";
+import { recurringChargesOf } from "../../components/recurring-work";
 import type { SpendingForecast } from "../../domain/forecast";
 import { FigureRow, FigureTile, Panel } from "../../components/panels";
 import { tipIcon } from "../../components/tip-icon";
@@ -99,7 +100,7 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
     if (!list || !subscriptionList) return null;
     const today = new Date().toISOString().slice(0, 10);
     return derivedOf(list, "overview-forecast", [subscriptionList, today], () =>
-      keptWork(runInSlices(overviewForecastSteps(list, subscriptionList, today))),
+      keptWork(recurringChargesOf(list, today).then((found) => runInSlices(overviewForecastSteps(list, subscriptionList, today, found)))),
     );
   }, [transactions.data, subscriptions.data]);
   const forecast = useKeptWork(forecastWork) ?? null;
