@@ -36,6 +36,8 @@ const SERVICE =
 const SERVICE_AFTER = new RegExp(`(?<![\\p{L}])(?:${SERVICE})(?:\\s+(?:${SERVICE}))*\\s*(?:-|:|\\bto\\b|\\bfor\\b|\\bby\\b)?\\s*`, "giu");
 const SERVICE_START = new RegExp(`^(?:(?:pos|purchase|debit|recurring|online)\\s+)*(?:${SERVICE})\\s+`, "iu");
 const ENDS_AS_PAYMENT = new RegExp(`^\\s*(?:${SERVICE}|payment|pmt|transfer|xfer|gift|reimbursement|reimb|loan|repayment|support)\\b`, "iu");
+// A word that `ENDS_AS_PAYMENT` starts with, anywhere in a text.
+const PAYMENT_WORD = new RegExp(`(?:${SERVICE}|payment|pmt|transfer|xfer|gift|reimbursement|reimb|loan|repayment|support)\\b`, "iu");
 const COMMA_NAME = /(?<![\p{L}\p{M}'-])(\p{L}[\p{L}\p{M}'-]*\p{L}),\s*(\p{L}[\p{L}\p{M}'-]*)((?:\s+\p{L}[\p{L}\p{M}'-]*)?)((?:\s+\p{L}\.?)?)(?![\p{L}\p{M}'-])/gu;
 // Leads of a place name: "SAN JOSE", "ST LOUIS", "FORT WORTH".
 const PLACE_LEAD = /^(?:san|santa|santo|st|saint|los|las|el|la|fort|ft|port|mount|mt|lake|new|north|south|east|west|city|of)$/i;
@@ -125,11 +127,17 @@ export function removePeople(source: string, category: string, record: (phrase: 
   text = text.replace(/\s{2,}/g, " ").trim();
 
   // A name at the very start of a text that then reads as a payment: "ADEBAYO OKAFOR TRANSFER".
-  const start = nameRun(text, 0);
-  if (start.start === 0 && ENDS_AS_PAYMENT.test(text.slice(start.end)) && weakPerson(start)) cut(0, start.end, text.slice(0, start.end));
+  // Only a text with a payment's word anywhere in it can read so.
+  if (PAYMENT_WORD.test(text)) {
+    const start = nameRun(text, 0);
+    if (start.start === 0 && ENDS_AS_PAYMENT.test(text.slice(start.end)) && weakPerson(start)) cut(0, start.end, text.slice(0, start.end));
+  }
 
   // A first name and a surname at the end that are not the merchant's own name: something
   // stands before them that is not a card or payment lead, nor the start of a place's name.
+  // Most texts have no first name among the words that could begin it, and need no more look.
+  const plain = text.match(/[^\s*/]+/g) ?? [];
+  if (!plain.slice(Math.max(1, plain.length - 4), -1).some(isFirstName)) return text;
   const tokens = [...text.matchAll(/[^\s*/]+/g)];
   const words = tokens.map((t) => t[0]);
   // Whether only card or payment leads and numbers stand before each token.

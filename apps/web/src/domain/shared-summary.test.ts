@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { addMonths } from "./dates";
 import type { Account, Category, Subscription, Transaction } from "./records";
+import { detectRecurring } from "./recurring-charges";
 import { buildSummary, type SummaryData } from "./shared-summary";
 import { defaultShareOptions, type ShareOptions } from "./share-options";
 
@@ -102,6 +103,16 @@ describe("buildSummary", () => {
     expect(summary.forecast.map((month) => month.month)).toEqual(["2025-08", "2025-09", "2025-10"]);
     // Streamly (tracked, 10.99), Tunewave (4.99) and the power bill (85).
     expect(summary.forecast[0]!.scheduled).toBe(11 + 5 + 85);
+  });
+
+  it("builds from the recurring charges found elsewhere as from those it finds itself", () => {
+    const transactions = history();
+    const found = detectRecurring(transactions, { today: TODAY });
+    expect(build({}, { transactions, recurring: found })).toEqual(build({}, { transactions }));
+    // What it is given is what it uses: with none found, only the tracked subscription is left.
+    const without = build({}, { transactions, recurring: [] });
+    expect(without.subscriptions.map((row) => row.source)).toEqual(["tracked"]);
+    expect(without.bills).toEqual([]);
   });
 
   it("labels accounts generically and leaves disconnected ones out while they keep their number", () => {

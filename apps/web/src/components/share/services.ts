@@ -57,6 +57,14 @@ const loadBuilder = () =>
     throw error;
   }));
 
+/**
+ * Starts loading the summary builder, so that the first build, the Share page's or the re-share's,
+ * finds it in place; a failed load is left to that build to report.
+ */
+export function preloadSummaryBuilder(): void {
+  loadBuilder().catch(() => undefined);
+}
+
 // The Share page's preview and the automatic re-share after it build from the same records: a
 // summary is kept for the versions of the lists it came from, as the screens keep their figures.
 export const reuseSummary: SummaryReuse = ([transactions, ...others], key, build) =>

@@ -1,8 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { formatMoney } from "../../kit/format";
 import type { Account, Subscription, Transaction } from "../../domain/records";
+import { detectRecurring } from "../../domain/recurring-charges";
+import { runToEnd } from "../../domain/steps";
 import {
-  activeSubscriptions, greeting, monthFigures, netWorth, overviewForecast, ringSlices, scheduledCharges, spendingLine,
+  activeSubscriptions, greeting, monthFigures, netWorth, overviewForecast, overviewForecastSteps, ringSlices, scheduledCharges, spendingLine,
 } from "./overview-figures";
 
 const now = new Date(Date.UTC(2026, 2, 15, 12));
@@ -116,6 +118,14 @@ describe("the charges the Overview's forecast counts on", () => {
   ] as const)("%s", (_name, stored, expected) => {
     const subscriptions = stored.map((s, i) => ({ id: `s${i}`, merchant: "Streamflix", frequency: "monthly", ...s }));
     expect(keyOf(scheduledCharges(streaming, subscriptions, today))).toEqual(expected);
+  });
+
+  it("forecasts from charges found elsewhere as from those it finds itself", () => {
+    const list = [...fixture, ...streaming];
+    const found = detectRecurring(list, { today });
+    expect(found.map((charge) => charge.merchant)).toContain("Streamflix");
+    expect(runToEnd(overviewForecastSteps(list, [], today, found))).toEqual(overviewForecast(list, [], today));
+    expect(runToEnd(overviewForecastSteps(list, [], today, []))).not.toEqual(overviewForecast(list, [], today));
   });
 });
 

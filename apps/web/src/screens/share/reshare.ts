@@ -2,7 +2,7 @@
 import type { Services } from "../../data/services";
 import { recordEvents } from "../../data/events";
 import { startAutoShare } from "./auto-share";
-import { buildSummaryNow, summarySource } from "../../components/share/services";
+import { buildSummaryNow, preloadSummaryBuilder, summarySource } from "../../components/share/services";
 import { aiShareApi, type AiShareStatus } from "../../components/share/share-api";
 
 // The summary text without the time it was built, which changes on every build.
@@ -32,6 +32,9 @@ export function sendWhenChanged(api: Pick<typeof aiShareApi, "status" | "set">) 
 }
 
 export function startSummaryReshare(services: Services): () => void {
+  // While the first screen waits for its records the page has time to load the builder, which
+  // the re-share needs at once when sharing is on and the Share page needs on its first visit.
+  preloadSummaryBuilder();
   const source = summarySource(services);
   return startAutoShare({
     ...sendWhenChanged(aiShareApi),
