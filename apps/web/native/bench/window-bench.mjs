@@ -9,8 +9,8 @@
 // change, the longest main-thread task and key-to-paint times while typing on the Share page with
 // sharing on, the screen changes after a category changed in a transaction's drawer (with the
 // reads they asked for), `records_all` through the bridge with a small read beside it, the Share
-// page's first visit of a start with sharing off, and the peak memory (VmHWM) of every process of
-// each window's tree.
+// page's first visit of a start with sharing off (right after the Overview's first screen, and
+// 3 s later), and the peak memory (VmHWM) of every process of each window's tree.
 
 import { execFileSync, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -217,11 +217,15 @@ async function main() {
   }
 
   // Sharing off: the Share page's first visit of a start then builds its preview from nothing.
+  // Right after the Overview's first screen, and once the Overview's own work after it is done.
   const shareOff = [];
+  const settledShareOff = [];
   rmSync(join(dataDir, "ai-summary.json"), { force: true });
   for (let round = 0; round < Math.max(1, starts); round += 1) {
-    const { findings } = await runWindow("/", ["share"]);
-    shareOff.push(findings.find((f) => f.kind === "share-first").ms);
+    for (const [step, times] of [["share", shareOff], ["settledShare", settledShareOff]]) {
+      const { findings } = await runWindow("/", [step]);
+      times.push(findings.find((f) => f.kind === "share-first").ms);
+    }
   }
 
   const bare = start(join(build, "bench", "bare_window"), [replyFile, "5"]);
@@ -251,6 +255,7 @@ async function main() {
     console.log(`screen change to ${f.route} after a category changed in the drawer (${f.from} to ${f.to}): ${f.ms.toFixed(0)} ms; reads asked: ${reads}`);
   }
   console.log(`the Share page's first visit with sharing off: ${range(shareOff)} ms (${shareOff.map((t) => t.toFixed(0)).join(", ")})`);
+  console.log(`the same, 3 s after the Overview's first screen: ${range(settledShareOff)} ms (${settledShareOff.map((t) => t.toFixed(0)).join(", ")})`);
   const typing = full.findings.find((f) => f.kind === "typing");
   if (typing) console.log(`typing on Share with sharing on: longest task ${typing.longestTask.toFixed(0)} ms, key to paint p90 ${typing.p90.toFixed(0)} ms, max ${typing.max.toFixed(0)} ms (${typing.keys} keys)`);
   const bridge = full.findings.find((f) => f.kind === "bridge");

@@ -1,6 +1,6 @@
 // Runs inside the benchmark's window (the test builds' probe hook puts it at document start) and
 // measures the page as the user meets it. `probeConfig` is set in front of it by the runner:
-// { route, steps: ["screens", "typing", "edit", "bridge", "share"], timeline }: with `timeline` every command call
+// { route, steps: ["screens", "typing", "edit", "bridge", "share", "settledShare"], timeline }: with `timeline` every command call
 // is timed (at the cost of one copy of each answer) and the first screen's finding lists them. Every finding is posted as one JSON line.
 (() => {
   const config = window.probeConfig ?? { route: "/", steps: [] };
@@ -198,7 +198,12 @@
       }
     },
     async share() {
-      // The Share page's first visit of the start.
+      // The Share page's first visit of the start, right after the first screen.
+      post("share-first", { ms: await show("/share") });
+    },
+    async settledShare() {
+      // The same, once the first screen's own work after it (its charts, its forecast) is done.
+      await sleep(3000);
       post("share-first", { ms: await show("/share") });
     },
     async bridge() {
