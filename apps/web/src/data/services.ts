@@ -7,6 +7,7 @@ import { categoryEvents } from "./events";
 import { rawStore, type RecordStore } from "./record-store";
 import { createResourceService, type ResourceService } from "./resource-service";
 import { fitsSchema, ResourceSchema, type RecordData, type ResourceName } from "./schema";
+import { runInSlices } from "./slices";
 import { StoreError } from "./store-error";
 
 export interface Services {
@@ -26,7 +27,7 @@ function shaped<R extends ResourceName>(resource: R, record: RecordData) {
 
 /** The three services over one store. */
 export function createServices(store: RecordStore): Services {
-  const categories = new CategoryService(store, { now: () => new Date().toISOString(), events: categoryEvents });
+  const categories = new CategoryService(store, { now: () => new Date().toISOString(), events: categoryEvents, run: runInSlices });
   const hooks: CategoryHooks = {
     ensureDefaultCategories: () => categories.ensureDefaultCategories(),
     prepareTransaction: (transaction) => categories.prepareTransaction(shaped("transactions", transaction)),

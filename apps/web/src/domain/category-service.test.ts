@@ -3,6 +3,7 @@ import { CategoryService } from "./category-service";
 import { defaultCategories } from "./default-categories";
 import { MemoryStore } from "./fixtures/memory-store";
 import type { Category, MerchantRule, Subscription, Transaction } from "./records";
+import { runToEnd } from "./steps";
 import { StoreError } from "./store-error";
 
 const NOW = "2025-03-15T09:30:00.000Z";
@@ -298,5 +299,28 @@ describe("reviewQueue over a store that hands out one list until it changes", ()
     await store.put("transactions", [{ id: "t2", merchant: "Corner Shop", amount: -700, date: "2025-03-02", category: "Groceries" }]);
     handedOut = undefined;
     expect((await service.reviewQueue()).map((group) => [group.count, group.suggestion])).toEqual([[1, "Groceries"]]);
+  });
+
+  it("runs the work through the given runner: calls meanwhile share the run, and a failed run is not kept", async () => {
+    const list = [{ id: "t1", merchant: "Corner Shop", amount: -500, date: "2025-03-01", category: "Uncategorized" }];
+    const store = seeded({ transactions: list });
+    const handedOut = await store.all("transactions");
+    const steady = Object.assign(Object.create(store) as MemoryStore, {
+      all: async (resource: Parameters<MemoryStore["all"]>[0]) => (resource === "transactions" ? handedOut : store.all(resource)),
+    });
+    let runs = 0;
+    const service = new CategoryService(steady, {
+      now: () => NOW,
+      run: async (work) => {
+        runs += 1;
+        if (runs === 1) throw new Error("stopped");
+        return runToEnd(work);
+      },
+    });
+    await expect(service.reviewQueue()).rejects.toThrow("stopped");
+    const [first, second] = await Promise.all([service.reviewQueue(), service.reviewQueue()]);
+    expect(runs).toBe(2);
+    expect(first.map((group) => group.count)).toEqual([1]);
+    expect(second).toEqual(first);
   });
 });

@@ -13,7 +13,8 @@ import type { RecordAccess } from "./record-access";
 import { withFields } from "./record-copy";
 import { randomRecordId } from "./record-id";
 import type { Category, CategorySource, MerchantRule, NewCategory, ResourceName, Transaction } from "./records";
-import { buildReviewQueue, type ReviewGroup } from "./review-queue";
+import { buildReviewQueueSteps, type ReviewGroup } from "./review-queue";
+import { runToEnd, type Steps } from "./steps";
 import { StoreError } from "./store-error";
 
 export type { NewCategory } from "./records";
@@ -26,6 +27,11 @@ export interface CategoryServiceOptions {
   newId?: () => string;
   /** Receives the `learned` event. */
   events?: EventTarget;
+  /**
+   * Runs long work over many transactions (the review queue); at once unless the page gives its
+   * runner, which leaves its thread room to draw and answer between the work's slices.
+   */
+  run?: <T>(work: Steps<T>) => Promise<T>;
 }
 
 
@@ -55,13 +61,15 @@ export class CategoryService implements RuleHost {
   readonly newId: () => string;
   readonly events: EventTarget | undefined;
   private chain: Promise<unknown> = Promise.resolve();
-  private lastQueue?: { transactions: readonly Transaction[]; groups: ReviewGroup[] };
+  private readonly run: <T>(work: Steps<T>) => Promise<T>;
+  private lastQueue?: { transactions: readonly Transaction[]; groups: Promise<ReviewGroup[]> };
 
   constructor(store: RecordAccess, options: CategoryServiceOptions) {
     this.store = store;
     this.now = options.now;
     this.newId = options.newId ?? randomRecordId;
     this.events = options.events;
+    this.run = options.run ?? (async (work) => runToEnd(work));
   }
 
   /** Every record of a resource, typed. */
@@ -244,8 +252,15 @@ export class CategoryService implements RuleHost {
    */
   async reviewQueue(): Promise<ReviewGroup[]> {
     const transactions = (await this.store.all("transactions")) as readonly Transaction[];
-    if (this.lastQueue?.transactions !== transactions) this.lastQueue = { transactions, groups: buildReviewQueue(transactions) };
-    return [...this.lastQueue.groups];
+    if (this.lastQueue?.transactions !== transactions) {
+      const queue = { transactions, groups: this.run(buildReviewQueueSteps(transactions)) };
+      // A run that fails is not kept: the next call works it out again.
+      queue.groups.catch(() => {
+        if (this.lastQueue === queue) this.lastQueue = undefined;
+      });
+      this.lastQueue = queue;
+    }
+    return [...(await this.lastQueue.groups)];
   }
 
   /** Puts many transactions in one category, remembering it for their merchants when asked. */

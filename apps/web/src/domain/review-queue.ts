@@ -2,6 +2,7 @@ import { isUncategorized } from "./default-categories";
 import { merchantKeyCache } from "./merchant-key";
 import { amountOf } from "./rounding";
 import type { Transaction } from "./records";
+import { eachPaced, Pace, runToEnd, type Steps } from "./steps";
 
 /** The uncategorised transactions of one merchant, with the category its others mostly have. */
 export interface ReviewGroup {
@@ -25,10 +26,15 @@ interface Bucket {
 
 /** Groups the uncategorised transactions (excluded ones left out) by merchant key. */
 export function buildReviewQueue(transactions: readonly Transaction[]): ReviewGroup[] {
+  return runToEnd(buildReviewQueueSteps(transactions));
+}
+
+/** `buildReviewQueue` as work that pauses every few hundred transactions. */
+export function* buildReviewQueueSteps(transactions: readonly Transaction[]): Steps<ReviewGroup[]> {
   const keyOf = merchantKeyCache();
   const buckets = new Map<string, Bucket>();
-  for (const transaction of transactions) {
-    if (transaction.excluded) continue;
+  yield* eachPaced(transactions, (transaction) => {
+    if (transaction.excluded) return;
     const key = keyOf(transaction.merchant) || String(transaction.merchant ?? "").toLowerCase();
     let bucket = buckets.get(key);
     if (!bucket) {
@@ -41,10 +47,12 @@ export function buildReviewQueue(transactions: readonly Transaction[]): ReviewGr
       const category = String(transaction.category);
       bucket.counts.set(category, (bucket.counts.get(category) ?? 0) + 1);
     }
-  }
+  });
 
   const groups: ReviewGroup[] = [];
+  const pace = new Pace();
   for (const bucket of buckets.values()) {
+    if (pace.due(bucket.uncategorized.length + 1)) yield;
     if (bucket.uncategorized.length === 0) continue;
     const items = bucket.uncategorized.sort((a, b) => collator.compare(String(a.date ?? ""), String(b.date ?? "")));
     const first = items[0]!;
