@@ -34,8 +34,9 @@ const todayUtc = () => new Date().toISOString().slice(0, 10);
 
 // Each record's search text is made once, for every visit of the screen: the record service hands
 // out the same records until they change, and a replaced record gets its own on the next search.
-// The texts made for a whole list are shared among the records that read the same (a long list
-// repeats a few hundred merchants): the screen then keeps a few hundred texts, not one per record.
+// The texts the pass over a whole list makes are shared among the records that read the same: a
+// long list repeats a few hundred merchants, and the screen keeps each distinct text once, not
+// once per record.
 const searchTexts = new WeakMap<Transaction, string>();
 function textOf(transaction: Transaction, shared?: Map<string, string>): string {
   let text = searchTexts.get(transaction);
