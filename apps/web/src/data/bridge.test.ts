@@ -2,16 +2,27 @@ import { gzipSync } from "node:zlib";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { invoke } from "./bridge";
 
-// The bridge's HTTP form answering each call with `reply`, gzip-compressed when `packed`; the
+// How an answer crosses: as it is, as one gzip member, or as two members one after the other,
+// whose trailer names only the second one's length.
+type Packing = "none" | "gzip" | "two members";
+
+function packed(reply: string, packing: Packing): Uint8Array<ArrayBuffer> {
+  if (packing === "gzip") return new Uint8Array(gzipSync(Buffer.from(reply)));
+  const half = Math.floor(reply.length / 2);
+  return new Uint8Array(Buffer.concat([gzipSync(Buffer.from(reply.slice(0, half))), gzipSync(Buffer.from(reply.slice(half)))]));
+}
+
+// The bridge's HTTP form answering each call with `reply`, packed as `packing` says; the
 // headers of every request are kept.
-function stubBridge(reply: string, packed: boolean) {
+function stubBridge(reply: string, packing: Packing | boolean) {
+  const packs: Packing = packing === true ? "gzip" : packing === false ? "none" : packing;
   const asked: { name: string; headers: Record<string, string> }[] = [];
   vi.stubGlobal(
     "fetch",
     vi.fn(async (url: string, init: { headers: Record<string, string> }) => {
       asked.push({ name: decodeURIComponent(url.split("/").pop()!), headers: init.headers });
-      if (!packed) return new Response(reply);
-      return new Response(gzipSync(Buffer.from(reply)), { headers: { "Tallybrook-Content-Encoding": "gzip" } });
+      if (packs === "none") return new Response(reply);
+      return new Response(packed(reply, packs), { headers: { "Tallybrook-Content-Encoding": "gzip" } });
     }),
   );
   return asked;
@@ -21,13 +32,18 @@ afterEach(() => vi.unstubAllGlobals());
 
 describe("the large read over the bridge", () => {
   const records = Array.from({ length: 3000 }, (_, i) => ({ id: `t${i}`, merchant: "Café “Zoë” 日本", amount: -i - 1 }));
+  // Packed to far more than one piece that the page opens at a time, with characters of every
+  // UTF-8 length, some of them across the pieces' edges.
+  const many = Array.from({ length: 40000 }, (_, i) => ({ id: `t${i}`, note: `${(i * 7919).toString(36)} é “${i % 97}” 日本 😀`, amount: i }));
 
   it.each([
-    ["compressed", true],
-    ["as it is", false],
-  ])("reads an answer sent %s to the same records", async (_, packed) => {
-    const asked = stubBridge(`R${JSON.stringify(records)}`, packed);
-    await expect(invoke("records_all", { resource: "transactions" })).resolves.toEqual(records);
+    ["compressed", records, "gzip"],
+    ["as it is", records, "none"],
+    ["compressed, in more than one piece", many, "gzip"],
+    ["compressed as two members", many, "two members"],
+  ] as const)("reads an answer sent %s to the same records", async (_, sent, packing) => {
+    const asked = stubBridge(`R${JSON.stringify(sent)}`, packing);
+    await expect(invoke("records_all", { resource: "transactions" })).resolves.toEqual(sent);
     expect(asked[0]?.headers["Tallybrook-Accept-Encoding"]).toBe("gzip");
   });
 

@@ -59,15 +59,49 @@ const replyEncodingHeader = "Tallybrook-Accept-Encoding";
 const replyEncodedHeader = "Tallybrook-Content-Encoding";
 const opensGzip = typeof DecompressionStream === "function";
 
+// What the page holds while it opens a packed answer is what bounds the web process's memory
+// at the large read: opened in one go, the engine gathers all of the 33 MB it unpacks more than
+// once before the text is made. Fed in pieces, each piece's bytes go straight into one buffer of
+// the size the gzip trailer names (the unpacked length modulo 2^32; it grows should the bytes
+// not fit), and the text is decoded from that buffer once.
+const packedPieceBytes = 256 * 1024;
+// Deflate unpacks to at most about 1032 times its size: a trailer that names more is not trusted.
+const largestRatio = 1032;
+
+async function unpackedText(packed: ArrayBuffer): Promise<string> {
+  const pieces = new ReadableStream<BufferSource>({
+    start(controller) {
+      for (let at = 0; at < packed.byteLength; at += packedPieceBytes) {
+        controller.enqueue(new Uint8Array(packed, at, Math.min(packedPieceBytes, packed.byteLength - at)));
+      }
+      controller.close();
+    },
+  });
+  const reader = pieces.pipeThrough(new DecompressionStream("gzip")).getReader();
+  const named = packed.byteLength >= 4 ? new DataView(packed).getUint32(packed.byteLength - 4, true) : 0;
+  let bytes = new Uint8Array(named <= packed.byteLength * largestRatio ? named : packed.byteLength * 4);
+  let length = 0;
+  for (let read = await reader.read(); !read.done; read = await reader.read()) {
+    const piece = read.value;
+    if (length + piece.byteLength > bytes.byteLength) {
+      const larger = new Uint8Array(Math.max(bytes.byteLength * 2, length + piece.byteLength));
+      larger.set(bytes.subarray(0, length));
+      bytes = larger;
+    }
+    bytes.set(piece, length);
+    length += piece.byteLength;
+  }
+  return new TextDecoder().decode(bytes.subarray(0, length));
+}
+
 async function post(name: string, argsText: string): Promise<string> {
   const headers: Record<string, string> = { "Content-Type": "application/json" };
   if (opensGzip && largeReadCommands.has(name)) headers[replyEncodingHeader] = "gzip";
   const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, { method: "POST", headers, body: argsText });
   if (response.body && response.headers.get(replyEncodedHeader) === "gzip") {
-    // The packed bytes are gathered first, off the page's script, and opened in one go: opened
-    // as they arrive, each small piece would wait for a turn of the page's busy thread.
-    const packed = new Response(await response.arrayBuffer());
-    return new Response(packed.body!.pipeThrough(new DecompressionStream("gzip"))).text();
+    // The packed bytes are gathered first, off the page's script, and then opened: opened as
+    // they arrive, each small piece would wait for a turn of the page's busy thread.
+    return unpackedText(await response.arrayBuffer());
   }
   return response.text();
 }

@@ -34,14 +34,27 @@ const todayUtc = () => new Date().toISOString().slice(0, 10);
 
 // Each record's search text is made once, for every visit of the screen: the record service hands
 // out the same records until they change, and a replaced record gets its own on the next search.
+// The texts the pass over a whole list makes are shared among the records that read the same: a
+// long list repeats a few hundred merchants, and the screen keeps each distinct text once, not
+// once per record.
 const searchTexts = new WeakMap<Transaction, string>();
-function textOf(transaction: Transaction): string {
+function textOf(transaction: Transaction, shared?: Map<string, string>): string {
   let text = searchTexts.get(transaction);
   if (text === undefined) {
     text = searchText(transaction);
+    if (shared) {
+      const first = shared.get(text);
+      if (first === undefined) shared.set(text, text);
+      else text = first;
+    }
     searchTexts.set(transaction, text);
   }
   return text;
+}
+
+function* allSearchTexts(transactions: readonly Transaction[]) {
+  const shared = new Map<string, string>();
+  yield* eachPaced(transactions, (transaction) => textOf(transaction, shared));
 }
 
 export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsScreenProps) {
@@ -63,7 +76,7 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   const all = transactions.data;
   // Made after the first page has shown, before the first search needs them, in slices that let
   // the page answer input meanwhile; leaving the screen stops it.
-  useSlicedWork(() => (all ? eachPaced(all, textOf) : undefined), [all]);
+  useSlicedWork(() => (all ? allSearchTexts(all) : undefined), [all]);
   // Typing stays responsive on long lists: the table follows the search text when it can.
   const query = useDeferredValue(search);
   // With no filter the whole list is shown, and its order is kept for the list it came from: the
