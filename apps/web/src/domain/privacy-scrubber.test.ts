@@ -240,6 +240,40 @@ describe("scrubber merchant on statement shapes", () => {
   });
 });
 
+describe("scrubbers one after another", () => {
+  // Merchants and texts in an order that finds the kinds as person, phone, name.
+  const calls: Array<["merchant" | "text", string, string?]> = [
+    ["merchant", "ZELLE PAYMENT TO ADEBAYO OKAFOR", "Transfers"],
+    ["text", "Call 415-555-0134 or Jane"],
+    ["merchant", "VENMO *JANE DOE", "Transfers"],
+    ["merchant", "Trader Joe's #552"],
+    ["merchant", "ZELLE PAYMENT TO ADEBAYO OKAFOR", "Transfers"],
+  ];
+  const run = (names: string[], order = calls) => {
+    const scrubber = createScrubber({ names });
+    const results = order.map(([kind, value, category]) => (kind === "merchant" ? scrubber.merchant(value, category) : scrubber.text(value)));
+    return { results, counts: scrubber.counts(), order: Object.keys(scrubber.counts()) };
+  };
+
+  it("give what a first one gives, counts and their order included, for texts cleaned before", () => {
+    // A scrubber for other names first: nothing is kept for these.
+    run(["Someone Else"]);
+    const first = run(["Jane Doe"]);
+    expect(first.order).toEqual(["person", "phone", "name"]);
+    expect(run(["Jane Doe"])).toEqual(first);
+    // Met in another order, the kinds are counted in the order this scrubber meets them.
+    expect(run(["Jane Doe"], [calls[1]!, calls[0]!]).order).toEqual(["phone", "name", "person"]);
+  });
+
+  it("do not take what was found for other names", () => {
+    run(["Jane Doe"]);
+    const stranger = run([]);
+    expect(stranger.counts.name).toBeUndefined();
+    expect(stranger.results[1]).toBe("Call [phone] or Jane");
+    expect(run(["Jane Doe"]).results[1]).toBe("Call [phone] or [name]");
+  });
+});
+
 describe("findPrivacyKinds", () => {
   it("names each kind once, in pattern order", () => {
     expect(findPrivacyKinds("a@b.io 415-555-0134 a@c.io 123456789")).toEqual(["email", "phone", "account"]);

@@ -50,9 +50,32 @@ function serviceName(matched: string): string {
   return titled.replace("Paypal", "PayPal");
 }
 
+/** A cleaned text and what cleaning it found, in the order it found it. */
+interface Cleaned {
+  result: string;
+  finds: Array<[PrivacyKind, string]>;
+}
+
+// What cleaning found, kept across scrubbers made for the same names: the summary is built again
+// for every change of its options, over the same few thousand merchants. A scrubber that meets a
+// text cleaned before records its finds again, in their order, so its counts are the ones it
+// would have made; emptied when it grows past its bound, or for other names.
+const MOST_CLEANED = 100_000;
+let cleanedBefore: { names: string; texts: Map<string, Cleaned>; merchants: Map<string, Cleaned> } | undefined;
+
+function cleanedFor(names: readonly string[]) {
+  const key = JSON.stringify(names);
+  if (!cleanedBefore || cleanedBefore.names !== key || cleanedBefore.texts.size + cleanedBefore.merchants.size > MOST_CLEANED) {
+    cleanedBefore = { names: key, texts: new Map(), merchants: new Map() };
+  }
+  return cleanedBefore;
+}
+
 /** Makes a scrubber for the given personal names (the profile name, or none). */
 export function createScrubber({ names = [] }: { names?: readonly string[] } = {}): Scrubber {
   const removed = new Map<PrivacyKind, Set<string>>();
+  // The finds of each cleaning under way, innermost last: a find belongs to every one of them.
+  const finding: Array<Cleaned["finds"]> = [];
   const record = (kind: PrivacyKind, found: string) => {
     let set = removed.get(kind);
     if (!set) {
@@ -60,6 +83,31 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
       removed.set(kind, set);
     }
     set.add(found.toLowerCase());
+    for (const finds of finding) finds.push([kind, found]);
+  };
+  const shared = cleanedFor(names);
+  // This scrubber's results: a text met again here has its finds recorded already.
+  const cleanedTexts = new Map<string, string>();
+  const cleanedMerchants = new Map<string, string>();
+  /** The result of `clean` for `key`, from this scrubber, from one before it, or worked out. */
+  const remembered = (own: Map<string, string>, before: Map<string, Cleaned>, key: string, clean: () => string): string => {
+    const mine = own.get(key);
+    if (mine !== undefined) return mine;
+    let cleaned = before.get(key);
+    if (cleaned) {
+      for (const [kind, found] of cleaned.finds) record(kind, found);
+    } else {
+      const finds: Cleaned["finds"] = [];
+      finding.push(finds);
+      try {
+        cleaned = { result: clean(), finds };
+      } finally {
+        finding.pop();
+      }
+      before.set(key, cleaned);
+    }
+    own.set(key, cleaned.result);
+    return cleaned.result;
   };
   const ownNames = namePattern(names);
   // A person's name found in a merchant: the user's own counts as the name, anyone else's as a person.
@@ -73,14 +121,13 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
     }
     if (!own) record("person", phrase);
   };
-  // Cleaning a text again records the same finds again, so results can be reused.
-  const cleanedTexts = new Map<string, string>();
-  const cleanedMerchants = new Map<string, string>();
 
   const text = (value: unknown): string => {
     const source = value === undefined || value === null ? "" : String(value);
-    const known = cleanedTexts.get(source);
-    if (known !== undefined) return known;
+    return remembered(cleanedTexts, shared.texts, source, () => cleanText(source));
+  };
+
+  const cleanText = (source: string): string => {
     let result = source;
     for (const { kind, replacement, pattern, accept, take } of privacyPatterns) {
       if (!mayMatch(pattern, result)) continue;
@@ -102,9 +149,7 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
         return "[name]";
       });
     }
-    result = result.replace(/\s{2,}/g, " ").trim();
-    cleanedTexts.set(source, result);
-    return result;
+    return result.replace(/\s{2,}/g, " ").trim();
   };
 
   const cleanMerchant = (source: string, category: string): string => {
@@ -145,13 +190,7 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
   const merchant = (name: unknown, category?: unknown): string => {
     const source = (name === undefined || name === null ? "" : String(name)).trim();
     const group = typeof category === "string" && PERSONAL_CATEGORIES.has(category) ? category : "";
-    const memo = `${group}\u0000${source}`;
-    let result = cleanedMerchants.get(memo);
-    if (result === undefined) {
-      result = cleanMerchant(source, group);
-      cleanedMerchants.set(memo, result);
-    }
-    return result;
+    return remembered(cleanedMerchants, shared.merchants, `${group}\u0000${source}`, () => cleanMerchant(source, group));
   };
 
   const counts = () => {
