@@ -66,6 +66,9 @@ export function memoList(resource: string, version: number | undefined, query: u
   return copy;
 }
 
+const sameInputs = (kept: readonly unknown[], keys: readonly unknown[]) =>
+  kept.length === keys.length && kept.every((key, i) => key === keys[i]);
+
 const inputKey = (input: unknown): unknown => {
   if (!Array.isArray(input)) return input;
   const tag = tags.get(input);
@@ -89,7 +92,7 @@ export function derivedOf<T>(list: readonly object[], name: string, inputs: read
     derived.set(tag.view, kept);
   }
   const last = kept.values.get(name);
-  if (last && last.inputs.length === keys.length && last.inputs.every((key, i) => key === keys[i])) return last.value as T;
+  if (last && sameInputs(last.inputs, keys)) return last.value as T;
   const value = compute();
   const values = kept.values;
   values.set(name, { inputs: keys, value });
@@ -99,4 +102,16 @@ export function derivedOf<T>(list: readonly object[], name: string, inputs: read
     });
   }
   return value;
+}
+
+/**
+ * What `derivedOf` keeps for the same list, name and inputs, without working anything out:
+ * undefined when nothing is kept for them.
+ */
+export function keptDerivedOf<T>(list: readonly object[], name: string, inputs: readonly unknown[]): T | undefined {
+  const tag = tags.get(list);
+  const kept = tag && derived.get(tag.view);
+  if (!kept || kept.version !== tag!.version) return undefined;
+  const last = kept.values.get(name);
+  return last && sameInputs(last.inputs, inputs.map(inputKey)) ? (last.value as T) : undefined;
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { CategoryHooks } from "./category-hooks";
-import { derivedOf } from "./list-memo";
+import { derivedOf, keptDerivedOf } from "./list-memo";
 import { withRecordCache } from "./record-cache";
 import type { RecordStore } from "./record-store";
 import { applyListQuery, compareValues, createResourceService } from "./resource-service";
@@ -201,6 +201,19 @@ describe("work kept for a listed list", () => {
     derivedOf([...after], "figures", ["2026-02"], compute);
     derivedOf(after, "figures", [[...first]], compute);
     expect(compute).toHaveBeenCalledTimes(5);
+  });
+
+  it("tells what is kept for a list without working anything out", async () => {
+    const { store } = memoryStore({ transactions: [{ id: "t1", amount: -500, date: "2026-01-02", merchant: "Cafe" }] });
+    const service = createResourceService(withRecordCache(store), hooks());
+    const list = await service.list("transactions");
+    expect(keptDerivedOf(list, "peeked", ["2026-01"])).toBeUndefined();
+    derivedOf(list, "peeked", ["2026-01"], () => "kept");
+    expect(keptDerivedOf(await service.list("transactions"), "peeked", ["2026-01"])).toBe("kept");
+    expect(keptDerivedOf(list, "peeked", ["2026-02"])).toBeUndefined();
+    expect(keptDerivedOf([...list], "peeked", ["2026-01"])).toBeUndefined();
+    await service.create("transactions", { amount: -1, date: "2026-01-03", merchant: "Shop" });
+    expect(keptDerivedOf(await service.list("transactions"), "peeked", ["2026-01"])).toBeUndefined();
   });
 });
 

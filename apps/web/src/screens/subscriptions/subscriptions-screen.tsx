@@ -6,6 +6,7 @@ import { ErrorState, Loading, errorText, toast, useAsync } from "../../kit";
 import { derivedOf, useServices } from "../../data";
 import type { Subscription, Transaction } from "../../data";
 import { detectRecurring, type RecurringCharge } from "../../domain/recurring-charges";
+import { foundRecurringCharges } from "../../components/recurring-work";
 import { priceIncreases, reconcileSubscriptions } from "../../domain/subscription-upkeep";
 import { applyUpkeep, dueSoon, splitUntracked } from "./subscription-view";
 import { ActiveSubscriptions, CancelledSubscriptions, CostFigures, FoundCharges, PriceRises } from "./subscription-panels";
@@ -20,12 +21,13 @@ export function SubscriptionsScreen() {
   const [busy, setBusy] = useState<string | null>(null);
 
   // A failed transaction load means no detections: no found charges, no bills, no upkeep. They
-  // are kept for the list they came from, so the screen shown again has them at once.
+  // are kept for the list they came from, so the screen shown again has them at once, and taken
+  // from the Overview's run when that has found them.
   const detections = useMemo(() => {
     const list = transactions.data;
     if (!list || transactions.error) return [];
     const today = todayUtc();
-    return derivedOf(list, "recurring-charges", [today], () => detectRecurring(list, { today }));
+    return foundRecurringCharges(list, today) ?? derivedOf(list, "recurring-charges", [today], () => detectRecurring(list, { today }));
   }, [transactions.data, transactions.error]);
   const bothLoaded = subscriptions.data !== undefined && transactions.data !== undefined && !transactions.error;
 
