@@ -35,9 +35,10 @@ const SERVICE =
   "rent|sublet|landlord|child support|alimony|tutoring|tutor|babysitting|babysitter|nanny|daycare|childcare|lessons|lesson|lawn mowing|mowing|lawn care|house cleaning|cleaning|housekeeping|dog walking|pet sitting|handyman|haircut|moving help|caregiver|allowance";
 const SERVICE_AFTER = new RegExp(`(?<![\\p{L}])(?:${SERVICE})(?:\\s+(?:${SERVICE}))*\\s*(?:-|:|\\bto\\b|\\bfor\\b|\\bby\\b)?\\s*`, "giu");
 const SERVICE_START = new RegExp(`^(?:(?:pos|purchase|debit|recurring|online)\\s+)*(?:${SERVICE})\\s+`, "iu");
-const ENDS_AS_PAYMENT = new RegExp(`^\\s*(?:${SERVICE}|payment|pmt|transfer|xfer|gift|reimbursement|reimb|loan|repayment|support)\\b`, "iu");
+const PAYMENT_WORDS = `(?:${SERVICE}|payment|pmt|transfer|xfer|gift|reimbursement|reimb|loan|repayment|support)\\b`;
+const ENDS_AS_PAYMENT = new RegExp(`^\\s*${PAYMENT_WORDS}`, "iu");
 // A word that `ENDS_AS_PAYMENT` starts with, anywhere in a text.
-const PAYMENT_WORD = new RegExp(`(?:${SERVICE}|payment|pmt|transfer|xfer|gift|reimbursement|reimb|loan|repayment|support)\\b`, "iu");
+const PAYMENT_WORD = new RegExp(PAYMENT_WORDS, "iu");
 const COMMA_NAME = /(?<![\p{L}\p{M}'-])(\p{L}[\p{L}\p{M}'-]*\p{L}),\s*(\p{L}[\p{L}\p{M}'-]*)((?:\s+\p{L}[\p{L}\p{M}'-]*)?)((?:\s+\p{L}\.?)?)(?![\p{L}\p{M}'-])/gu;
 // Leads of a place name: "SAN JOSE", "ST LOUIS", "FORT WORTH".
 const PLACE_LEAD = /^(?:san|santa|santo|st|saint|los|las|el|la|fort|ft|port|mount|mt|lake|new|north|south|east|west|city|of)$/i;
@@ -139,7 +140,7 @@ export function removePeople(source: string, category: string, record: (phrase: 
   const plain = text.match(/[^\s*/]+/g) ?? [];
   if (!plain.slice(Math.max(1, plain.length - 4), -1).some(isFirstName)) return text;
   const tokens = [...text.matchAll(/[^\s*/]+/g)];
-  const words = tokens.map((t) => t[0]);
+  const words = plain;
   // Whether only card or payment leads and numbers stand before each token.
   let onlyLeads = true;
   for (let i = 1; i < tokens.length - 1; i++) {
