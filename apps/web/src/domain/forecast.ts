@@ -123,6 +123,9 @@ export function* forecastSpendingSteps(
     if (amount > 0 && category === "Income" && slot !== undefined) income[slot]! += amount;
     if (amount >= 0 || nonSpendingCategories.has(category)) return;
     if (month === currentMonth) spentThisMonth -= amount;
+    // Older spending adds nothing once its category has a series: its merchant need not be
+    // looked at. (Its category still gets a series where it is first met, in the same order.)
+    if (slot === undefined && spending.has(category)) return;
     if (scheduledKeys.has(keyOf(transaction.merchant))) return;
     let series = spending.get(category);
     if (!series) {
