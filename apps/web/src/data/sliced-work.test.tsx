@@ -1,8 +1,14 @@
 // @vitest-environment jsdom
-import { render } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
+import { useLayoutEffect } from "react";
+import { createRoot } from "react-dom/client";
+import { afterEach, describe, expect, it } from "vitest";
 import type { Steps } from "../domain/steps";
-import { useSlicedWork } from "./slices";
+import { deferred } from "../test/deferred";
+import { memoList } from "./list-memo";
+import { runInSlices, useKeptRun, useSlicedWork } from "./slices";
+
+afterEach(cleanup);
 
 // Turns of the event loop taken the way the runner takes its own, so that they come in turn with its slices.
 const turns = async (count: number) => {
@@ -65,5 +71,110 @@ describe("useSlicedWork", () => {
     shown.unmount();
     await turns(2);
     expect(runs).toEqual([{ input: 1, ended: true }, { input: 2, ended: true }]);
+  });
+});
+
+describe("useKeptRun", () => {
+  // A list as the record service hands it out, kept work and all, at a version of its own.
+  let version = 0;
+  const handedOut = () => memoList("kept-run", (version += 1), {}, () => [{ id: "t1" }]);
+
+  function Shown({ list, start, day = "d1", onDrawn }: {
+    list: readonly object[] | undefined;
+    start: (signal: AbortSignal) => Promise<string>;
+    day?: string;
+    onDrawn?: () => void;
+  }) {
+    const value = useKeptRun(list, "figures", [day], start);
+    // Runs in the commit, after the drawing and before the screen's effects.
+    useLayoutEffect(() => onDrawn?.());
+    return <p>{value ?? "waiting"}</p>;
+  }
+
+  it("stops a run its screen leaves, begins it again when shown again, then keeps its value", async () => {
+    const list = handedOut();
+    const runs: Array<{ steps: number; ended: boolean }> = [];
+    let finish = false;
+    function* counting(): Steps<string> {
+      const run = { steps: 0, ended: false };
+      runs.push(run);
+      try {
+        for (; !finish; run.steps += 1) yield;
+        return "The next 3 months";
+      } finally {
+        run.ended = true;
+      }
+    }
+    const start = (signal: AbortSignal) => runInSlices(counting(), { budgetMs: 0, signal });
+    const first = render(<Shown list={list} start={start} />);
+    await turns(3);
+    first.unmount();
+    await turns(3);
+    expect(runs).toEqual([{ steps: expect.any(Number), ended: true }]);
+
+    // Left and shown again at once: the run the first screen began is stopped all the same, and
+    // the second screen begins its own.
+    const again = render(<Shown list={list} start={start} />);
+    again.unmount();
+    render(<Shown list={list} start={start} />);
+    await turns(3);
+    expect(runs.map((run) => run.ended)).toEqual([true, true, false]);
+    expect(screen.getByText("waiting")).toBeTruthy();
+    finish = true;
+    await waitFor(() => expect(screen.getByText("The next 3 months")).toBeTruthy());
+    expect(runs.map((run) => run.ended)).toEqual([true, true, true]);
+    cleanup();
+    // Shown again: at once, from the kept run, with nothing worked out again.
+    render(<Shown list={list} start={start} />);
+    expect(screen.getByText("The next 3 months")).toBeTruthy();
+    expect(runs).toHaveLength(3);
+  });
+
+  it("shows a run that ends between the drawing and the effects", async () => {
+    // As in the window: the drawing and its effects are separate turns of the page, so work
+    // that ends in between has ended before the effects look at it.
+    const acting = (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT;
+    (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = false;
+    const host = document.createElement("div");
+    document.body.append(host);
+    const root = createRoot(host);
+    try {
+      const pending = deferred<string>();
+      const list = handedOut();
+      // Begun by an earlier screen; it ends while this one is drawn.
+      const earlier = render(<Shown list={list} start={() => pending.promise} />);
+      earlier.unmount();
+      root.render(<Shown list={list} start={() => pending.promise} onDrawn={() => pending.resolve("The next 3 months")} />);
+      await waitFor(() => expect(host.textContent).toBe("The next 3 months"));
+    } finally {
+      root.unmount();
+      host.remove();
+      (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = acting;
+    }
+  });
+
+  it("shows nothing for a failed run and tries no more until shown again; a list from elsewhere has its own run", async () => {
+    const list = handedOut();
+    const failing = deferred<string>();
+    let starts = 0;
+    const start = () => {
+      starts += 1;
+      return starts === 1 ? failing.promise : Promise.resolve("fresh");
+    };
+    const shown = render(<Shown list={list} start={start} />);
+    await act(async () => failing.reject(new Error("Database: disk I/O error")));
+    expect(screen.getByText("waiting")).toBeTruthy();
+    expect(starts).toBe(1);
+    shown.unmount();
+    render(<Shown list={list} start={start} />);
+    await waitFor(() => expect(screen.getByText("fresh")).toBeTruthy());
+    cleanup();
+
+    // Not handed out by the record service: worked out for each screen, and for each day.
+    const plain = [{ id: "t1" }];
+    const days = render(<Shown list={plain} start={async () => "day one"} />);
+    await waitFor(() => expect(screen.getByText("day one")).toBeTruthy());
+    days.rerender(<Shown list={plain} day="d2" start={() => new Promise<string>(() => undefined)} />);
+    expect(screen.getByText("waiting")).toBeTruthy();
   });
 });

@@ -1,7 +1,8 @@
 // The page's runner of work that pauses (`Steps`): in slices of about 10 ms, giving the thread
 // back between them so that typing and painting go on, and stopped when its screen goes away.
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import type { Steps } from "../domain/steps";
+import { derivedOf, keptDerivedOf } from "./list-memo";
 
 /** Options of `runInSlices`. */
 export interface SliceOptions {
@@ -77,4 +78,53 @@ export function useSlicedWork(make: () => Steps<unknown> | undefined, deps: read
     runInSlices(work, { signal: stop.signal }).catch(() => undefined);
     return () => stop.abort();
   }, deps);
+}
+
+// What each kept run gave, once it has ended.
+const endedRuns = new WeakMap<Promise<unknown>, { value: unknown }>();
+
+const isStopped = (error: unknown) => (error as { name?: unknown } | null)?.name === "AbortError";
+
+/**
+ * Work on a list the record service handed out, kept for it as `derivedOf` keeps work (under
+ * `name`, for the same `inputs`), and run while the component is shown: the value once the run
+ * has ended, undefined before. `start` begins the run; it stops between two slices when the
+ * signal it is given is aborted. The component shown again finds the value at once; a run that
+ * its component leaves before the end is stopped rather than left to take the page's thread from
+ * the next screen, and the next component to show it begins it again.
+ */
+export function useKeptRun<T>(
+  list: readonly object[] | undefined,
+  name: string,
+  inputs: readonly unknown[],
+  start: (signal: AbortSignal) => Promise<T>,
+): T | undefined {
+  // The value of a run over a list kept nowhere (from anywhere but the record service).
+  const [own, setOwn] = useState<{ list: readonly object[]; inputs: readonly unknown[]; value: T }>();
+  useEffect(() => {
+    if (!list) return;
+    const stop = new AbortController();
+    const follow = () => {
+      const run = derivedOf(list, name, inputs, () => {
+        const started = start(stop.signal);
+        started.then((value) => endedRuns.set(started, { value }), () => undefined);
+        return started;
+      });
+      run.then(
+        (value) => {
+          if (!stop.signal.aborted) setOwn({ list, inputs, value });
+        },
+        (error: unknown) => {
+          // Stopped by the component that began it, which has gone: this one begins it again.
+          if (!stop.signal.aborted && isStopped(error)) follow();
+        },
+      );
+    };
+    follow();
+    return () => stop.abort();
+  }, [list, name, ...inputs]);
+  const kept = list && keptDerivedOf<Promise<T>>(list, name, inputs);
+  if (kept) return endedRuns.get(kept)?.value as T | undefined;
+  if (own === undefined || own.list !== list || own.inputs.length !== inputs.length) return undefined;
+  return own.inputs.every((input, i) => input === inputs[i]) ? own.value : undefined;
 }

@@ -16,5 +16,4 @@ export { chartPalette, type ChartPalette } from "./palette";
 export type { ChartTheme } from "./chart-theme";
 export { Avatar, avatarHue, initials } from "./avatar";
 export { useAsync, errorText } from "./use-async";
-export { keptWork, useKeptWork, type KeptWork } from "./kept-work";
 export { Reveal } from "./reveal";

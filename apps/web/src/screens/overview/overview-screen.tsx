@@ -3,7 +3,7 @@
 // the top ways to save. It writes nothing itself.
 import { useMemo, useState } from "react";
 import {
-  Chart, ErrorState, Icon, Loading, formatMoney, keptWork, lastMonths, monthLabel, useAsync, useKeptWork, type ChartTheme,
+  Chart, ErrorState, Icon, Loading, formatMoney, lastMonths, monthLabel, useAsync, type ChartTheme,
 } from "../../kit";
 import { derivedOf, routeHref, useServices } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
@@ -16,7 +16,7 @@ import { forecastChart, historyChart, ringChart } from "./overview-charts";
 import {
   activeSubscriptions, greeting, monthFigures, netWorth, overviewForecastSteps, ringSlices, spendingLine,
 } from "./overview-figures";
-import { runInSlices } from "../../data/slices";
+import { runInSlices, useKeptRun } from "../../data/slices";
 import { recurringChargesOf } from "../../components/recurring-work";
 import type { SpendingForecast } from "../../domain/forecast";
 import { FigureRow, FigureTile, Panel } from "../../components/panels";
@@ -93,17 +93,15 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
     if (!list) return monthFigures([], now);
     return derivedOf(list, "overview-month-figures", [lastMonths(1, now)[0]], () => monthFigures(list, now));
   }, [transactions.data]);
-  // Worked out once both lists are in (the subscriptions' load never fails: a failure reads as none).
-  const forecastWork = useMemo(() => {
-    const list = transactions.data;
-    const subscriptionList = subscriptions.data;
-    if (!list || !subscriptionList) return null;
-    const today = new Date().toISOString().slice(0, 10);
-    return derivedOf(list, "overview-forecast", [subscriptionList, today], () =>
-      keptWork(recurringChargesOf(list, today).then((found) => runInSlices(overviewForecastSteps(list, subscriptionList, today, found)))),
-    );
-  }, [transactions.data, subscriptions.data]);
-  const forecast = useKeptWork(forecastWork) ?? null;
+  // Worked out once both lists are in (the subscriptions' load never fails: a failure reads as none),
+  // while the screen is shown: leaving it before the end stops the run.
+  const today = new Date().toISOString().slice(0, 10);
+  const forecast =
+    useKeptRun(transactions.data && subscriptions.data ? transactions.data : undefined, "overview-forecast", [subscriptions.data, today], (signal) => {
+      const list = transactions.data!;
+      const subscriptionList = subscriptions.data!;
+      return recurringChargesOf(list, today).then((found) => runInSlices(overviewForecastSteps(list, subscriptionList, today, found), { signal }));
+    }) ?? null;
   const historyOption = useMemo(() => historyChart(figures.history, chartTheme.palette), [figures.history, chartTheme]);
   const slices = useMemo(() => ringSlices(figures.categories), [figures.categories]);
   const ringOption = useMemo(() => ringChart(slices, chartTheme.palette), [slices, chartTheme]);
