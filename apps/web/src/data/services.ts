@@ -27,7 +27,12 @@ function shaped<R extends ResourceName>(resource: R, record: RecordData) {
 
 /** The three services over one store. */
 export function createServices(store: RecordStore): Services {
-  const categories = new CategoryService(store, { now: () => new Date().toISOString(), events: categoryEvents, run: runInSlices });
+  // The review queue is shown beside what a screen shows first, never before it: in the background.
+  const categories = new CategoryService(store, {
+    now: () => new Date().toISOString(),
+    events: categoryEvents,
+    run: (work) => runInSlices(work, { background: true }),
+  });
   const hooks: CategoryHooks = {
     ensureDefaultCategories: () => categories.ensureDefaultCategories(),
     prepareTransaction: (transaction) => categories.prepareTransaction(shaped("transactions", transaction)),

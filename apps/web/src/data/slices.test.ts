@@ -119,4 +119,32 @@ describe("runInSlices", () => {
     await expect(runInSlices(once(), { signal: AbortSignal.abort() })).rejects.toThrow();
     expect(stepped).toBe(false);
   });
+
+  it("takes a background run's slices only while no other run is under way", async () => {
+    const order: string[] = [];
+    function* steps(name: string, count: number): Steps<string> {
+      for (let i = 0; i < count; i++) {
+        order.push(name);
+        yield;
+      }
+      return name;
+    }
+    const front = runInSlices(steps("front", 3), { budgetMs: 0 });
+    const queue = runInSlices(steps("queue", 3), { budgetMs: 0, background: true });
+    // A run that begins while the background one waits goes first too.
+    await Promise.resolve();
+    const later = runInSlices(steps("later", 2), { budgetMs: 0 });
+    expect(await Promise.all([front, queue, later])).toEqual(["front", "queue", "later"]);
+    expect(order.slice(-3)).toEqual(["queue", "queue", "queue"]);
+    expect(order.filter((name) => name !== "queue")).toHaveLength(5);
+
+    // A failed or stopped run lets the background go on all the same.
+    const failing = runInSlices(counting(10, 5), { budgetMs: 0 });
+    const stop = new AbortController();
+    const stopped = runInSlices(counting(1000), { budgetMs: 0, signal: stop.signal, onSlice: () => stop.abort() });
+    const after = runInSlices(counting(10), { budgetMs: 0, background: true });
+    await expect(failing).rejects.toThrow("failed at 5");
+    await expect(stopped).rejects.toThrow();
+    expect(await after).toBe(55);
+  });
 });

@@ -12,6 +12,23 @@ export interface SliceOptions {
   onSlice?: (milliseconds: number) => void;
   /** Stops the work between two slices; the run then rejects with the signal's reason. */
   signal?: AbortSignal;
+  /**
+   * Work that nothing on the screen waits for: it takes a slice only while no other run is under
+   * way, so that what a screen shows first is not slowed by it.
+   */
+  background?: boolean;
+}
+
+// How many runs not in the background are under way, and the background runs waiting for none.
+let foreground = 0;
+let behind: Array<() => void> = [];
+
+function foregroundEnded() {
+  foreground -= 1;
+  if (foreground > 0) return;
+  const waiting = behind;
+  behind = [];
+  for (const resume of waiting) resume();
 }
 
 /**
@@ -45,10 +62,12 @@ function turnTaker(): { next(): Promise<void>; close(): void } {
  * The result is the one `runToEnd` gives; an error thrown by the work rejects. A stopped run
  * ends the work (its `finally` blocks run) and takes no further step.
  */
-export async function runInSlices<T>(work: Steps<T>, { budgetMs = 10, onSlice, signal }: SliceOptions = {}): Promise<T> {
+export async function runInSlices<T>(work: Steps<T>, { budgetMs = 10, onSlice, signal, background = false }: SliceOptions = {}): Promise<T> {
   const turns = turnTaker();
+  if (!background) foreground += 1;
   try {
     for (;;) {
+      while (background && foreground > 0) await new Promise<void>((resume) => behind.push(resume));
       signal?.throwIfAborted();
       const start = performance.now();
       let step = work.next();
@@ -62,6 +81,7 @@ export async function runInSlices<T>(work: Steps<T>, { budgetMs = 10, onSlice, s
     throw error;
   } finally {
     turns.close();
+    if (!background) foregroundEnded();
   }
 }
 
