@@ -19,6 +19,22 @@ export interface SliceOptions {
   background?: boolean;
 }
 
+/**
+ * Resolves in a task after the next frame has been drawn, or after 100 ms when no frame comes (a
+ * hidden window draws none): a screen that work has just made ready is shown first.
+ */
+export const afterNextFrame = () =>
+  new Promise<void>((resolve) => {
+    let done = false;
+    const go = () => {
+      if (done) return;
+      done = true;
+      setTimeout(resolve, 0);
+    };
+    if (typeof requestAnimationFrame === "function") requestAnimationFrame(go);
+    setTimeout(go, 100);
+  });
+
 // How many runs not in the background are under way, and the background runs waiting for none.
 let foreground = 0;
 let behind: Array<() => void> = [];
@@ -26,9 +42,14 @@ let behind: Array<() => void> = [];
 function foregroundEnded() {
   foreground -= 1;
   if (foreground > 0) return;
-  const waiting = behind;
-  behind = [];
-  for (const resume of waiting) resume();
+  // What the ended work was for is drawn before the background goes on; a run begun meanwhile
+  // holds the background until it ends in turn.
+  void afterNextFrame().then(() => {
+    if (foreground > 0) return;
+    const waiting = behind;
+    behind = [];
+    for (const resume of waiting) resume();
+  });
 }
 
 /**

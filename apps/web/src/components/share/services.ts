@@ -2,27 +2,12 @@
 import { useMemo } from "react";
 import { useServices, type Services } from "../../data/services";
 import { derivedOf } from "../../data/list-memo";
+import { afterNextFrame } from "../../data/slices";
 import { recurringChargesOf } from "../recurring-work";
 import type { Transaction } from "../../domain/records";
 import type { SummaryReuse, SummarySource } from "./current-summary";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
-
-/**
- * Resolves in a task after the next frame has been drawn, or after 100 ms when no frame comes (a
- * hidden window draws none): a screen that the same records have just reached is shown first.
- */
-export const afterNextFrame = () =>
-  new Promise<void>((resolve) => {
-    let done = false;
-    const go = () => {
-      if (done) return;
-      done = true;
-      setTimeout(resolve, 0);
-    };
-    if (typeof requestAnimationFrame === "function") requestAnimationFrame(go);
-    setTimeout(go, 100);
-  });
 
 /**
  * The summary's source over the services: records in dollars, and the status for the profile's
