@@ -46,3 +46,20 @@ export function monthBounds(month: string): { start: string; end: string } {
   const last = daysInMonth(Number(month.slice(0, 4)), Number(month.slice(5, 7)));
   return { start: `${month}-01`, end: `${month}-${pad(last, 2)}` };
 }
+
+/**
+ * The month (`YYYY-MM`, the first seven characters) of a date, worked out once per date text:
+ * the passes over a long list of transactions meet few different dates.
+ */
+export function monthsOfDates(): (date: unknown) => string {
+  const months = new Map<string, string>();
+  return (date) => {
+    const text = String(date ?? "");
+    let month = months.get(text);
+    if (month === undefined) {
+      month = text.slice(0, 7);
+      months.set(text, month);
+    }
+    return month;
+  };
+}

@@ -1,4 +1,4 @@
-import { addDays, addMonths, daysInMonth, monthBounds } from "./dates";
+import { addDays, addMonths, daysInMonth, monthBounds, monthsOfDates } from "./dates";
 import { nonSpendingCategories } from "./default-categories";
 import { merchantKeyCache } from "./merchant-key";
 import { wholeDollars } from "./rounding";
@@ -110,6 +110,7 @@ export function* forecastSpendingSteps(
   const slotOf = new Map(historyMonths.map((month, index) => [month, index]));
 
   const keyOf = merchantKeyCache();
+  const monthOf = monthsOfDates();
   const scheduledKeys = new Set(scheduled.map((charge) => keyOf(charge.merchant)));
   const income = historyMonths.map(() => 0);
   const spending = new Map<string, number[]>();
@@ -117,7 +118,7 @@ export function* forecastSpendingSteps(
   yield* eachPaced(usable, (transaction) => {
     const amount = transaction.amount;
     if (typeof amount !== "number") return;
-    const month = String(transaction.date ?? "").slice(0, 7);
+    const month = monthOf(transaction.date);
     const category = String(transaction.category ?? "");
     const slot = slotOf.get(month);
     if (amount > 0 && category === "Income" && slot !== undefined) income[slot]! += amount;

@@ -1,4 +1,4 @@
-import { addMonths } from "./dates";
+import { addMonths, monthsOfDates } from "./dates";
 import { nonSpendingCategories, UNCATEGORIZED } from "./default-categories";
 import { forecastSpendingSteps, type ScheduledCharge, type SpendingForecast } from "./forecast";
 import type { PrivacyKind } from "./privacy-patterns";
@@ -177,6 +177,8 @@ interface SummaryScope {
   today: string;
   covered: string[];
   slotOf: Map<string, number>;
+  /** The month of a transaction's date. */
+  monthOf: (date: unknown) => string;
   /** Neither excluded nor pending. */
   usable: Transaction[];
   /** The usable transactions in the months covered. */
@@ -197,17 +199,18 @@ function* summaryScope(data: SummaryData, options: ShareOptions, today: string):
   const currentMonth = today.slice(0, 7);
   const covered = Array.from({ length: n }, (_, index) => addMonths(currentMonth, index - n));
   const slotOf = new Map(covered.map((month, index) => [month, index]));
+  const monthOf = monthsOfDates();
   const usable: Transaction[] = [];
   const period: Transaction[] = [];
   const spending: Transaction[] = [];
   yield* eachPaced(data.transactions, (transaction) => {
     if (transaction.excluded || transaction.pending) return;
     usable.push(transaction);
-    if (!slotOf.has(String(transaction.date ?? "").slice(0, 7))) return;
+    if (!slotOf.has(monthOf(transaction.date))) return;
     period.push(transaction);
     if (isSpending(transaction)) spending.push(transaction);
   });
-  return { data, options, chosen, today, covered, slotOf, usable, period, spending, scrubber };
+  return { data, options, chosen, today, covered, slotOf, monthOf, usable, period, spending, scrubber };
 }
 
 interface MonthFigures {
@@ -218,11 +221,11 @@ interface MonthFigures {
   meanIncome: number;
 }
 
-function* monthFigures({ covered, period, slotOf }: SummaryScope): Steps<MonthFigures> {
+function* monthFigures({ covered, period, slotOf, monthOf }: SummaryScope): Steps<MonthFigures> {
   const monthSpending = covered.map(() => 0);
   const monthIncome = covered.map(() => 0);
   yield* eachPaced(period, (transaction) => {
-    const slot = slotOf.get(transaction.date.slice(0, 7))!;
+    const slot = slotOf.get(monthOf(transaction.date))!;
     if (isSpending(transaction)) monthSpending[slot]! -= transaction.amount;
     else if (isIncome(transaction)) monthIncome[slot]! += transaction.amount;
   });
@@ -251,7 +254,7 @@ function overviewSection({ chosen }: SummaryScope, months: MonthFigures, forecas
   };
 }
 
-function* categoriesSection({ data, covered, slotOf, spending }: SummaryScope, months: MonthFigures): Steps<SummaryCategory[]> {
+function* categoriesSection({ data, covered, slotOf, monthOf, spending }: SummaryScope, months: MonthFigures): Steps<SummaryCategory[]> {
   const slots = new Map<string, number[]>();
   yield* eachPaced(spending, (transaction) => {
     const category = String(transaction.category ?? "");
@@ -260,7 +263,7 @@ function* categoriesSection({ data, covered, slotOf, spending }: SummaryScope, m
       row = covered.map(() => 0);
       slots.set(category, row);
     }
-    row[slotOf.get(transaction.date.slice(0, 7))!]! -= transaction.amount;
+    row[slotOf.get(monthOf(transaction.date))!]! -= transaction.amount;
   });
   let periodTotal = 0;
   for (const row of slots.values()) periodTotal += row.reduce((a, b) => a + b, 0);
