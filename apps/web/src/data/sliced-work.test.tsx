@@ -81,7 +81,7 @@ describe("useKeptRun", () => {
 
   function Shown({ list, start, day = "d1", onDrawn }: {
     list: readonly object[] | undefined;
-    start: (signal: AbortSignal) => Promise<string>;
+    start: (hold: () => Promise<void> | undefined) => Promise<string>;
     day?: string;
     onDrawn?: () => void;
   }) {
@@ -91,7 +91,7 @@ describe("useKeptRun", () => {
     return <p>{value ?? "waiting"}</p>;
   }
 
-  it("stops a run its screen leaves, begins it again when shown again, then keeps its value", async () => {
+  it("holds a run while its screen is away, goes on where it was when shown again, then keeps its value", async () => {
     const list = handedOut();
     const runs: Array<{ steps: number; ended: boolean }> = [];
     let finish = false;
@@ -105,29 +105,32 @@ describe("useKeptRun", () => {
         run.ended = true;
       }
     }
-    const start = (signal: AbortSignal) => runInSlices(counting(), { budgetMs: 0, signal });
+    const start = (hold: () => Promise<void> | undefined) => runInSlices(counting(), { budgetMs: 0, hold });
     const first = render(<Shown list={list} start={start} />);
     await turns(3);
+    expect(runs[0]!.steps).toBeGreaterThan(0);
     first.unmount();
-    await turns(3);
-    expect(runs).toEqual([{ steps: expect.any(Number), ended: true }]);
+    await turns(1);
+    const held = runs[0]!.steps;
+    await turns(5);
+    expect(runs).toEqual([{ steps: held, ended: false }]);
 
-    // Left and shown again at once: the run the first screen began is stopped all the same, and
-    // the second screen begins its own.
+    // Left and shown again at once, then shown: the one run goes on.
     const again = render(<Shown list={list} start={start} />);
     again.unmount();
     render(<Shown list={list} start={start} />);
     await turns(3);
-    expect(runs.map((run) => run.ended)).toEqual([true, true, false]);
+    expect(runs).toHaveLength(1);
+    expect(runs[0]!.steps).toBeGreaterThan(held);
     expect(screen.getByText("waiting")).toBeTruthy();
     finish = true;
     await waitFor(() => expect(screen.getByText("The next 3 months")).toBeTruthy());
-    expect(runs.map((run) => run.ended)).toEqual([true, true, true]);
+    expect(runs[0]!.ended).toBe(true);
     cleanup();
     // Shown again: at once, from the kept run, with nothing worked out again.
     render(<Shown list={list} start={start} />);
     expect(screen.getByText("The next 3 months")).toBeTruthy();
-    expect(runs).toHaveLength(3);
+    expect(runs).toHaveLength(1);
   });
 
   it("shows a run that ends between the drawing and the effects", async () => {

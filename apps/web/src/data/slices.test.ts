@@ -120,15 +120,18 @@ describe("runInSlices", () => {
     expect(stepped).toBe(false);
   });
 
+  // Work that notes each of its steps under its name.
+  function* named(order: string[], name: string, count: number): Steps<string> {
+    for (let i = 0; i < count; i++) {
+      order.push(name);
+      yield;
+    }
+    return name;
+  }
+
   it("takes a background run's slices only while no other run is under way", async () => {
     const order: string[] = [];
-    function* steps(name: string, count: number): Steps<string> {
-      for (let i = 0; i < count; i++) {
-        order.push(name);
-        yield;
-      }
-      return name;
-    }
+    const steps = (name: string, count: number) => named(order, name, count);
     const front = runInSlices(steps("front", 3), { budgetMs: 0 });
     const queue = runInSlices(steps("queue", 3), { budgetMs: 0, background: true });
     // A run that begins while the background one waits goes first too.
@@ -146,5 +149,23 @@ describe("runInSlices", () => {
     await expect(failing).rejects.toThrow("failed at 5");
     await expect(stopped).rejects.toThrow();
     expect(await after).toBe(55);
+  });
+
+  it("takes no slice of work on hold, and lets the background go on meanwhile", async () => {
+    const order: string[] = [];
+    let release!: () => void;
+    let held: Promise<void> | undefined = new Promise<void>((resolve) => {
+      release = () => {
+        held = undefined;
+        resolve();
+      };
+    });
+    const front = runInSlices(named(order, "front", 3), { budgetMs: 0, hold: () => held });
+    const queue = runInSlices(named(order, "queue", 2), { budgetMs: 0, background: true });
+    expect(await queue).toBe("queue");
+    expect(order).toEqual(["queue", "queue"]);
+    release();
+    expect(await front).toBe("front");
+    expect(order).toEqual(["queue", "queue", "front", "front", "front"]);
   });
 });

@@ -17,6 +17,8 @@ export interface SliceOptions {
    * way, so that what a screen shows first is not slowed by it.
    */
   background?: boolean;
+  /** Asked before each slice: a promise holds the work until it resolves, nothing lets it go on. */
+  hold?: () => Promise<void> | undefined;
 }
 
 /**
@@ -83,11 +85,23 @@ function turnTaker(): { next(): Promise<void>; close(): void } {
  * The result is the one `runToEnd` gives; an error thrown by the work rejects. A stopped run
  * ends the work (its `finally` blocks run) and takes no further step.
  */
-export async function runInSlices<T>(work: Steps<T>, { budgetMs = 10, onSlice, signal, background = false }: SliceOptions = {}): Promise<T> {
+export async function runInSlices<T>(work: Steps<T>, { budgetMs = 10, onSlice, signal, background = false, hold }: SliceOptions = {}): Promise<T> {
   const turns = turnTaker();
-  if (!background) foreground += 1;
+  let counted = false;
+  const count = (on: boolean) => {
+    if (background || on === counted) return;
+    counted = on;
+    if (on) foreground += 1;
+    else foregroundEnded();
+  };
   try {
     for (;;) {
+      for (let held = hold?.(); held; held = hold?.()) {
+        // Work on hold does not keep the background waiting.
+        count(false);
+        await held;
+      }
+      count(true);
       while (background && foreground > 0) await new Promise<void>((resume) => behind.push(resume));
       signal?.throwIfAborted();
       const start = performance.now();
@@ -102,7 +116,7 @@ export async function runInSlices<T>(work: Steps<T>, { budgetMs = 10, onSlice, s
     throw error;
   } finally {
     turns.close();
-    if (!background) foregroundEnded();
+    count(false);
   }
 }
 
@@ -121,48 +135,67 @@ export function useSlicedWork(make: () => Steps<unknown> | undefined, deps: read
   }, deps);
 }
 
-// What each kept run gave, once it has ended.
+// What each kept run gave, once it has ended, and how many components wait for each one.
 const endedRuns = new WeakMap<Promise<unknown>, { value: unknown }>();
+const watchers = new WeakMap<Promise<unknown>, Watchers>();
 
-const isStopped = (error: unknown) => (error as { name?: unknown } | null)?.name === "AbortError";
+/** The components a run is for: it takes slices only while one of them is shown. */
+class Watchers {
+  private shown = 0;
+  private waiting: Array<() => void> = [];
+
+  watch(): () => void {
+    this.shown += 1;
+    const resumed = this.waiting;
+    this.waiting = [];
+    for (const resume of resumed) resume();
+    return () => {
+      this.shown -= 1;
+    };
+  }
+
+  /** Nothing while a component is shown; else a promise that resolves when one is shown again. */
+  hold = (): Promise<void> | undefined =>
+    this.shown > 0 ? undefined : new Promise<void>((resume) => this.waiting.push(resume));
+}
 
 /**
  * Work on a list the record service handed out, kept for it as `derivedOf` keeps work (under
  * `name`, for the same `inputs`), and run while the component is shown: the value once the run
- * has ended, undefined before. `start` begins the run; it stops between two slices when the
- * signal it is given is aborted. The component shown again finds the value at once; a run that
- * its component leaves before the end is stopped rather than left to take the page's thread from
- * the next screen, and the next component to show it begins it again.
+ * has ended, undefined before. `start` begins the run with `hold`, for `runInSlices`: the run
+ * takes no slice while no component that waits for it is shown, rather than take the page's
+ * thread from the next screen, and goes on where it was when one is shown again. A component
+ * shown after the end finds the value at once.
  */
 export function useKeptRun<T>(
   list: readonly object[] | undefined,
   name: string,
   inputs: readonly unknown[],
-  start: (signal: AbortSignal) => Promise<T>,
+  start: (hold: () => Promise<void> | undefined) => Promise<T>,
 ): T | undefined {
   // The value of a run over a list kept nowhere (from anywhere but the record service).
   const [own, setOwn] = useState<{ list: readonly object[]; inputs: readonly unknown[]; value: T }>();
   useEffect(() => {
     if (!list) return;
-    const stop = new AbortController();
-    const follow = () => {
-      const run = derivedOf(list, name, inputs, () => {
-        const started = start(stop.signal);
-        started.then((value) => endedRuns.set(started, { value }), () => undefined);
-        return started;
-      });
-      run.then(
-        (value) => {
-          if (!stop.signal.aborted) setOwn({ list, inputs, value });
-        },
-        (error: unknown) => {
-          // Stopped by the component that began it, which has gone: this one begins it again.
-          if (!stop.signal.aborted && isStopped(error)) follow();
-        },
-      );
+    let shown = true;
+    const run = derivedOf(list, name, inputs, () => {
+      const wanted = new Watchers();
+      const started = start(wanted.hold);
+      watchers.set(started, wanted);
+      started.then((value) => endedRuns.set(started, { value }), () => undefined);
+      return started;
+    });
+    const unwatch = watchers.get(run)?.watch();
+    run.then(
+      (value) => {
+        if (shown) setOwn({ list, inputs, value });
+      },
+      () => undefined,
+    );
+    return () => {
+      shown = false;
+      unwatch?.();
     };
-    follow();
-    return () => stop.abort();
   }, [list, name, ...inputs]);
   const kept = list && keptDerivedOf<Promise<T>>(list, name, inputs);
   if (kept) return endedRuns.get(kept)?.value as T | undefined;

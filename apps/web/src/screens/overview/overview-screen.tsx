@@ -94,13 +94,13 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
     return derivedOf(list, "overview-month-figures", [lastMonths(1, now)[0]], () => monthFigures(list, now));
   }, [transactions.data]);
   // Worked out once both lists are in (the subscriptions' load never fails: a failure reads as none),
-  // while the screen is shown: leaving it before the end stops the run.
+  // while the screen is shown: leaving it before the end holds the run until it is shown again.
   const today = new Date().toISOString().slice(0, 10);
   const forecast =
-    useKeptRun(transactions.data && subscriptions.data ? transactions.data : undefined, "overview-forecast", [subscriptions.data, today], (signal) => {
+    useKeptRun(transactions.data && subscriptions.data ? transactions.data : undefined, "overview-forecast", [subscriptions.data, today], (hold) => {
       const list = transactions.data!;
       const subscriptionList = subscriptions.data!;
-      return recurringChargesOf(list, today).then((found) => runInSlices(overviewForecastSteps(list, subscriptionList, today, found), { signal }));
+      return recurringChargesOf(list, today).then((found) => runInSlices(overviewForecastSteps(list, subscriptionList, today, found), { hold }));
     }) ?? null;
   const historyOption = useMemo(() => historyChart(figures.history, chartTheme.palette), [figures.history, chartTheme]);
   const slices = useMemo(() => ringSlices(figures.categories), [figures.categories]);
