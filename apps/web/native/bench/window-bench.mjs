@@ -10,7 +10,8 @@
 // sharing on, the screen changes after a category changed in a transaction's drawer (with the
 // reads they asked for), `records_all` through the bridge with a small read beside it, the Share
 // page's first visit of a start with sharing off (right after the Overview's first screen, and
-// 3 s later), and the peak memory (VmHWM) of every process of each window's tree.
+// 3 s later), the peak memory (VmHWM) of every process of each window's tree, and the web
+// process's peak as each step of the longer run ended (which step raised it).
 
 import { execFileSync, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -167,6 +168,11 @@ async function main() {
     const app = start(join(build, "tallybrook"), [], { env: { ...env, TALLYBROOK_TEST_PROBE: probe } });
     const findings = [];
     let memory;
+    // The web process's peak so far as each step's finding comes in: which step raised it. Read
+    // when the finding arrives, so a figure may include the first moments of the next step.
+    const webPeaks = [];
+    const webPeak = () => treeMemory(app.pid).find((m) => m.name.startsWith("WebKitWebProces"))?.peak ?? 0;
+    let round = 0;
     await new Promise((done, fail) => {
       const timer = setTimeout(() => fail(new Error(`the window did not finish (${route})`)), 600_000);
       createInterface({ input: app.stdout }).on("line", (line) => {
@@ -176,6 +182,11 @@ async function main() {
         if (finding.kind === "page-error") console.error(`window bench: the page reported ${finding.message}`);
         if (finding.kind === "error") fail(new Error(`probe: ${finding.message}`));
         if (finding.kind === "checkpoint") memory = treeMemory(app.pid);
+        if (finding.kind === "first-screen") webPeaks.push({ step: "first screen", peak: webPeak() });
+        // The screens step ends each round of screen changes on the Overview.
+        if (finding.kind === "screen" && finding.route === "/") webPeaks.push({ step: `screens, round ${(round += 1)}`, peak: webPeak() });
+        if (finding.kind === "typing") webPeaks.push({ step: "typing", peak: webPeak() });
+        if (finding.kind === "after-edit" && finding.route === "/budgets") webPeaks.push({ step: "edit", peak: webPeak() });
         if (finding.kind === "done") {
           clearTimeout(timer);
           done();
@@ -185,7 +196,7 @@ async function main() {
     });
     memory ??= treeMemory(app.pid);
     await stop(app);
-    return { startedAt, findings, memory };
+    return { startedAt, findings, memory, webPeaks };
   };
 
   const firstScreen = { "/": [], "/transactions": [] };
@@ -266,6 +277,7 @@ async function main() {
   }
   console.log(`records_all through the bare window: ${range(bareTimes)} ms`);
   show("app window after the screens and typing on Share", full.memory);
+  console.log(`the web process's peak memory as the longer run went (VmHWM, MiB): ${full.webPeaks.map((w) => `${w.step} ${w.peak.toFixed(0)}`).join(", ")}`);
   show("bare window", bareMemory);
 }
 
