@@ -1,5 +1,6 @@
 // The page's runner of work that pauses (`Steps`): in slices of about 10 ms, giving the thread
-// back between them so that typing and painting go on, and stopped when its screen goes away.
+// back between them so that typing and painting go on; stopped, or held, when its screen goes
+// away, and kept behind other work when nothing on the screen waits for it.
 import { useEffect, useState } from "react";
 import type { Steps } from "../domain/steps";
 import { derivedOf, keptDerivedOf } from "./list-memo";
