@@ -2,29 +2,19 @@
 // list and per day, in slices: the Overview's forecast and the summary both start from them, and
 // the Subscriptions screen takes them when they are found, so a screen opened after the Overview
 // does not look for them again.
-import { derivedOf, keptDerivedOf } from "../data/list-memo";
+import { derivedOf, endedDerivedOf } from "../data/list-memo";
 import { runInSlices } from "../data/slices";
 import { detectRecurringSteps, type RecurringCharge } from "../domain/recurring-charges";
 import type { Transaction } from "../domain/records";
 
 const named = "recurring charges found in slices";
-// What each run found, once it has ended.
-const found = new WeakMap<Promise<RecurringCharge[]>, RecurringCharge[]>();
 
 /** What `detectRecurring` finds in a list the record service handed out, for `today`. */
 export function recurringChargesOf(transactions: readonly Transaction[], today: string): Promise<RecurringCharge[]> {
-  return derivedOf(transactions, named, [today], () => {
-    const run = runInSlices(detectRecurringSteps(transactions, { today }));
-    run.then(
-      (charges) => found.set(run, charges),
-      () => undefined,
-    );
-    return run;
-  });
+  return derivedOf(transactions, named, [today], () => runInSlices(detectRecurringSteps(transactions, { today })));
 }
 
 /** What `recurringChargesOf` found for the list and `today`, once its run has ended; else undefined. */
 export function foundRecurringCharges(transactions: readonly Transaction[], today: string): RecurringCharge[] | undefined {
-  const run = keptDerivedOf<Promise<RecurringCharge[]>>(transactions, named, [today]);
-  return run && found.get(run);
+  return endedDerivedOf<RecurringCharge[]>(transactions, named, [today])?.value;
 }

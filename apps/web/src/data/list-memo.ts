@@ -22,6 +22,8 @@ const lists = new Map<string, { version: number; byQuery: Map<string, StoredReco
 // The work kept for each view of a resource, by name.
 const derived = new Map<string, Kept>();
 const tags = new WeakMap<readonly object[], Tag>();
+// What each promise kept as work gave, once it has ended.
+const endedWork = new WeakMap<Promise<unknown>, { value: unknown }>();
 const dollars = new WeakMap<StoredRecord, StoredRecord>();
 
 /** A record in dollars; a stored record that did not change keeps its converted copy. */
@@ -80,7 +82,7 @@ const inputKey = (input: unknown): unknown => {
  * plain values compared with ===), worked out once for as long as the resources behind those
  * lists stay at their versions: a screen shown again finds its figures ready. A list from
  * anywhere else is worked out afresh every time. Work that is a promise is dropped when it fails,
- * so the next caller tries again.
+ * so the next caller tries again, and what it gives is told by `endedDerivedOf` once it has ended.
  */
 export function derivedOf<T>(list: readonly object[], name: string, inputs: readonly unknown[], compute: () => T): T {
   const tag = tags.get(list);
@@ -97,9 +99,12 @@ export function derivedOf<T>(list: readonly object[], name: string, inputs: read
   const values = kept.values;
   values.set(name, { inputs: keys, value });
   if (value instanceof Promise) {
-    value.catch(() => {
-      if (values.get(name)?.value === value) values.delete(name);
-    });
+    value.then(
+      (result: unknown) => endedWork.set(value, { value: result }),
+      () => {
+        if (values.get(name)?.value === value) values.delete(name);
+      },
+    );
   }
   return value;
 }
@@ -114,4 +119,13 @@ export function keptDerivedOf<T>(list: readonly object[], name: string, inputs: 
   if (!kept || kept.version !== tag!.version) return undefined;
   const last = kept.values.get(name);
   return last && sameInputs(last.inputs, inputs.map(inputKey)) ? (last.value as T) : undefined;
+}
+
+/**
+ * What the promise `derivedOf` keeps for the same list, name and inputs gave, once it has ended:
+ * undefined while it runs, or when nothing is kept for them.
+ */
+export function endedDerivedOf<T>(list: readonly object[], name: string, inputs: readonly unknown[]): { value: T } | undefined {
+  const kept = keptDerivedOf<unknown>(list, name, inputs);
+  return kept instanceof Promise ? (endedWork.get(kept) as { value: T } | undefined) : undefined;
 }

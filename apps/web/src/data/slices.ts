@@ -3,7 +3,7 @@
 // away, and kept behind other work when nothing on the screen waits for it.
 import { useEffect, useState } from "react";
 import type { Steps } from "../domain/steps";
-import { derivedOf, keptDerivedOf } from "./list-memo";
+import { derivedOf, endedDerivedOf } from "./list-memo";
 
 /** Options of `runInSlices`. */
 export interface SliceOptions {
@@ -136,8 +136,7 @@ export function useSlicedWork(make: () => Steps<unknown> | undefined, deps: read
   }, deps);
 }
 
-// What each kept run gave, once it has ended, and how many components wait for each one.
-const endedRuns = new WeakMap<Promise<unknown>, { value: unknown }>();
+// The components that wait for each kept run.
 const watchers = new WeakMap<Promise<unknown>, Watchers>();
 
 /** The components a run is for: it takes slices only while one of them is shown. */
@@ -183,7 +182,6 @@ export function useKeptRun<T>(
       const wanted = new Watchers();
       const started = start(wanted.hold);
       watchers.set(started, wanted);
-      started.then((value) => endedRuns.set(started, { value }), () => undefined);
       return started;
     });
     const unwatch = watchers.get(run)?.watch();
@@ -198,8 +196,8 @@ export function useKeptRun<T>(
       unwatch?.();
     };
   }, [list, name, ...inputs]);
-  const kept = list && keptDerivedOf<Promise<T>>(list, name, inputs);
-  if (kept) return endedRuns.get(kept)?.value as T | undefined;
+  const ended = list && endedDerivedOf<T>(list, name, inputs);
+  if (ended) return ended.value;
   if (own === undefined || own.list !== list || own.inputs.length !== inputs.length) return undefined;
   return own.inputs.every((input, i) => input === inputs[i]) ? own.value : undefined;
 }
