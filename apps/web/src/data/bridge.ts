@@ -7,6 +7,7 @@
 // JSON, "E" + the command error object as JSON, or "T" + a plain-text refusal of the bridge itself.
 // Which commands are large reads comes from the command table (`commandTable`).
 import { largeReadCommands } from "./commands";
+import { ReplyReader, type ReadReply } from "./reply-reader";
 
 /** The command error object of a failed command. */
 export interface CommandErrorObject {
@@ -38,7 +39,8 @@ if (typeof window !== "undefined") {
   });
 }
 
-function settle(reply: string): unknown {
+function settle(reply: string | ReadReply): unknown {
+  if (typeof reply !== "string") return reply.result;
   const tag = reply.charAt(0);
   const body = reply.slice(1);
   if (tag === "R") return body === "" ? null : JSON.parse(body);
@@ -59,16 +61,12 @@ const replyEncodingHeader = "Tallybrook-Accept-Encoding";
 const replyEncodedHeader = "Tallybrook-Content-Encoding";
 const opensGzip = typeof DecompressionStream === "function";
 
-// What the page holds while it opens a packed answer is what bounds the web process's memory
-// at the large read: opened in one go, the engine gathers all of the 33 MB it unpacks more than
-// once before the text is made. Fed in pieces, each piece's bytes go straight into one buffer of
-// the size the gzip trailer names (the unpacked length modulo 2^32; it grows should the bytes
-// not fit), and the text is decoded from that buffer once.
+// The packed answer is fed to the unpacker in pieces, and what comes out goes straight to a
+// `ReplyReader`: the records are made a run at a time and the 33 MB they unpack to are never
+// held in one buffer or one text.
 const packedPieceBytes = 256 * 1024;
-// Deflate unpacks to at most about 1032 times its size: a trailer that names more is not trusted.
-const largestRatio = 1032;
 
-async function unpackedText(packed: ArrayBuffer): Promise<string> {
+async function unpackedReply(packed: ArrayBuffer): Promise<string | ReadReply> {
   const pieces = new ReadableStream<BufferSource>({
     start(controller) {
       for (let at = 0; at < packed.byteLength; at += packedPieceBytes) {
@@ -78,35 +76,24 @@ async function unpackedText(packed: ArrayBuffer): Promise<string> {
     },
   });
   const reader = pieces.pipeThrough(new DecompressionStream("gzip")).getReader();
-  const named = packed.byteLength >= 4 ? new DataView(packed).getUint32(packed.byteLength - 4, true) : 0;
-  let bytes = new Uint8Array(named <= packed.byteLength * largestRatio ? named : packed.byteLength * 4);
-  let length = 0;
-  for (let read = await reader.read(); !read.done; read = await reader.read()) {
-    const piece = read.value;
-    if (length + piece.byteLength > bytes.byteLength) {
-      const larger = new Uint8Array(Math.max(bytes.byteLength * 2, length + piece.byteLength));
-      larger.set(bytes.subarray(0, length));
-      bytes = larger;
-    }
-    bytes.set(piece, length);
-    length += piece.byteLength;
-  }
-  return new TextDecoder().decode(bytes.subarray(0, length));
+  const reply = new ReplyReader();
+  for (let read = await reader.read(); !read.done; read = await reader.read()) reply.push(read.value);
+  return reply.end();
 }
 
-async function post(name: string, argsText: string): Promise<string> {
+async function post(name: string, argsText: string): Promise<string | ReadReply> {
   const headers: Record<string, string> = { "Content-Type": "application/json" };
   if (opensGzip && largeReadCommands.has(name)) headers[replyEncodingHeader] = "gzip";
   const response = await fetch(`/__bridge/${encodeURIComponent(name)}`, { method: "POST", headers, body: argsText });
   if (response.body && response.headers.get(replyEncodedHeader) === "gzip") {
     // The packed bytes are gathered first, off the page's script, and then opened: opened as
     // they arrive, each small piece would wait for a turn of the page's busy thread.
-    return unpackedText(await response.arrayBuffer());
+    return unpackedReply(await response.arrayBuffer());
   }
   return response.text();
 }
 
-async function send(name: string, argsText: string): Promise<string> {
+async function send(name: string, argsText: string): Promise<string | ReadReply> {
   const handler = typeof window !== "undefined" ? window.webkit?.messageHandlers?.tallybrook : undefined;
   if (!handler) return post(name, argsText);
   if (largeReadCommands.has(name)) {
@@ -125,7 +112,7 @@ async function send(name: string, argsText: string): Promise<string> {
 /** Calls a native command; resolves with its result or rejects with a `BridgeRejection`. */
 export async function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
   if (unloading) return new Promise<T>(() => {});
-  let reply: string;
+  let reply: string | ReadReply;
   try {
     reply = await send(name, JSON.stringify(args));
   } catch (error) {
