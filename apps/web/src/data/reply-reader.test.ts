@@ -22,7 +22,7 @@ const sizes = [0, 1, 3, 17, 64, 4096];
 describe("a reply read as its bytes arrive", () => {
   const records = Array.from({ length: 600 }, (_, i) => ({
     id: `t${i}`,
-    merchant: ["Café “Zoë” 日本 😀", "FITLOOP GYM", 'say "},{" here', "back\\slash\\"][i % 4],
+    merchant: ["Café “Zoë” 日本 😀", "FITLOOP GYM", 'say "},{" here', "back\\slash\\", "ends in },{"][i % 5],
     amount: -i * 7,
     excluded: i % 5 === 0,
     note: i % 3 === 0 ? null : `${i} é`,

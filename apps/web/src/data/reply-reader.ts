@@ -20,9 +20,9 @@ const longestShared = 64;
 
 /**
  * Where the bytes may be cut between two elements: at the last `},{"`, the comma being the cut.
- * Inside a string a `"` is always escaped, so there the four bytes cannot stand; inside an
- * element (an object in an object) they can, and the part before such a cut then ends inside an
- * element, which does not parse: it is kept to be read with what follows.
+ * The four bytes also stand inside an element (objects in an array in a record) and at the end of
+ * a text that ends in `},{`; the part before such a cut ends inside an element and does not
+ * parse, and the reader then reads the rest whole.
  */
 function lastCut(bytes: Uint8Array): number {
   for (let at = bytes.lastIndexOf(comma); at > 0; at = bytes.lastIndexOf(comma, at - 1)) {
