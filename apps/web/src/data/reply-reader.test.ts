@@ -1,10 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { ReplyReader } from "./reply-reader";
 
-// The reply's bytes fed to a reader in pieces of `size` bytes (0: in one piece).
+// The reply's bytes fed to a reader in pieces of `size` bytes (0: in one piece), cut into runs
+// as soon as a piece allows it, so that small replies are cut too.
 function read(reply: string, size: number) {
   const bytes = new TextEncoder().encode(reply);
-  const reader = new ReplyReader();
+  const reader = new ReplyReader({ runBytes: 1 });
   const step = size || bytes.length || 1;
   for (let at = 0; at < bytes.length; at += step) reader.push(bytes.subarray(at, at + step));
   return reader.end();

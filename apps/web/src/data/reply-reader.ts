@@ -17,6 +17,9 @@ const trailingSpaces = /[ \t\n\r]*$/;
 const onlySpaces = /^[ \t\n\r]*$/;
 // Texts longer than this are kept as they came: notes and the like seldom repeat.
 const longestShared = 64;
+// The unpacker hands out small pieces: elements are parsed once this many bytes have come, so
+// each run is parsed in one go and the calls per piece do not add up.
+const defaultRunBytes = 256 * 1024;
 
 /**
  * Where the bytes may be cut between two elements: at the last `},{"`, the comma being the cut.
@@ -52,9 +55,15 @@ export class ReplyReader {
   private readonly items: unknown[] = [];
   // The array's bytes after the last run of elements parsed: they begin with an element.
   private rest: Uint8Array[] = [];
+  private restBytes = 0;
   private readonly shared = new Map<string, string>();
   // Cleared by a cut that did not parse: the rest is then read whole at the end.
   private cutting = true;
+  private readonly runBytes: number;
+
+  constructor({ runBytes = defaultRunBytes }: { runBytes?: number } = {}) {
+    this.runBytes = runBytes;
+  }
 
   /** Takes the reply's next bytes. */
   push(piece: Uint8Array): void {
@@ -101,7 +110,8 @@ export class ReplyReader {
 
   private readArray(piece: Uint8Array): void {
     this.rest.push(piece);
-    const cut = this.cutting ? lastCut(piece) : -1;
+    this.restBytes += piece.length;
+    const cut = this.cutting && this.restBytes >= this.runBytes ? lastCut(piece) : -1;
     if (cut < 0) return;
     const bytes = joined([...this.rest.slice(0, -1), piece.subarray(0, cut)]);
     const text = this.decoder.decode(bytes);
@@ -115,6 +125,7 @@ export class ReplyReader {
     }
     this.keep(elements);
     this.rest = [piece.subarray(cut + 1)];
+    this.restBytes = this.rest[0]!.length;
   }
 
   private take(text: string): void {
