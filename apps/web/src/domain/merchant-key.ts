@@ -1,6 +1,5 @@
 // The normal form of a merchant name: rules are stored under it and transactions grouped by it.
 
-const NOT_KEPT = /[^a-z0-9&]+/g;
 const COMPANY_WORDS = new Set(["inc", "llc", "co", "corp", "com", "www"]);
 const NUMBER = /^\d{2,}$/;
 
@@ -8,24 +7,46 @@ function dropped(word: string): boolean {
   return COMPANY_WORDS.has(word) || NUMBER.test(word);
 }
 
-/** The merchant key: lower case, letters, digits and "&" only, without company words and numbers. */
+/**
+ * The merchant key: lower case, letters, digits and "&" only, without company words and numbers.
+ * One pass over the lowered text: every run of kept characters is a word, anything else a blank.
+ */
 export function merchantKey(text: string | null | undefined): string {
-  const kept: string[] = [];
-  for (const piece of (text ?? "").toLowerCase().replace(NOT_KEPT, " ").split(" ")) {
-    if (piece === "") continue;
+  const lower = (text ?? "").toLowerCase();
+  let key = "";
+  let start = -1;
+  let digitsOnly = true;
+  let ampersand = false;
+  for (let i = 0; i <= lower.length; i++) {
+    const code = i < lower.length ? lower.charCodeAt(i) : 32;
+    const letter = code >= 97 && code <= 122;
+    const digit = code >= 48 && code <= 57;
+    if (letter || digit || code === 38) {
+      if (start < 0) {
+        start = i;
+        digitsOnly = true;
+        ampersand = false;
+      }
+      if (code === 38) ampersand = true;
+      if (!digit) digitsOnly = false;
+      continue;
+    }
+    if (start < 0) continue;
+    const piece = lower.slice(start, i);
+    start = -1;
     // A blank or an ampersand ends a word, so "h&co" loses its "co" (keeping "h&") while
     // "1a2b3" and a single digit stay.
-    const word = piece.includes("&")
+    const word = ampersand
       ? piece
           .split("&")
           .map((part) => (dropped(part) ? "" : part))
           .join("&")
-      : dropped(piece)
+      : COMPANY_WORDS.has(piece) || (digitsOnly && piece.length >= 2)
         ? ""
         : piece;
-    if (word !== "") kept.push(word);
+    if (word !== "") key = key === "" ? word : `${key} ${word}`;
   }
-  return kept.join(" ");
+  return key;
 }
 
 // Keys of the merchant texts met lately: the screens and the summary run over the same

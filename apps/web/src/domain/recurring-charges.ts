@@ -220,20 +220,22 @@ export function* detectRecurringSteps(transactions: readonly Transaction[], opti
     }
     return day;
   };
-  const groups = new Map<string, Charge[]>();
+  // The charges of each merchant key; null for a key that names a payment to a person, tested
+  // once per key rather than once per charge.
+  const groups = new Map<string, Charge[] | null>();
   yield* eachPaced(transactions, (transaction) => {
     if (!(typeof transaction.amount === "number" && transaction.amount < 0)) return;
     if (transaction.excluded || transaction.pending) return;
     const category = String(transaction.category ?? "");
     if (nonSpendingCategories.has(category) || category === "Cash & ATM") return;
     const key = keyOf(transaction.merchant);
-    if (key === "" || personToPersonPattern.test(key)) return;
+    if (key === "") return;
     let group = groups.get(key);
-    if (!group) {
-      group = [];
+    if (group === undefined) {
+      group = personToPersonPattern.test(key) ? null : [];
       groups.set(key, group);
     }
-    group.push({ transaction, amount: -transaction.amount, day: dayOf(transaction.date) });
+    group?.push({ transaction, amount: -transaction.amount, day: dayOf(transaction.date) });
   });
 
   const found: RecurringCharge[] = [];
@@ -241,6 +243,7 @@ export function* detectRecurringSteps(transactions: readonly Transaction[], opti
   // sort, its clusters and each cluster's judgement are steps of their own.
   const pace = new Pace();
   for (const [key, group] of groups) {
+    if (group === null) continue;
     group.sort((a, b) => a.day - b.day || 0);
     if (pace.due(group.length)) yield;
     const clusters = clusterByAmount(group);
