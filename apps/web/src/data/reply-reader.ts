@@ -34,6 +34,9 @@ function lastCut(bytes: Uint8Array): number {
   return -1;
 }
 
+/** The elements of an array's inner text: its elements with the commas between them. */
+const elementsOf = (text: string) => JSON.parse(`[${text}]`) as unknown[];
+
 function joined(parts: readonly Uint8Array[]): Uint8Array {
   if (parts.length === 1) return parts[0]!;
   const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
@@ -81,7 +84,7 @@ export class ReplyReader {
     const body = this.decoder.decode(joined(this.rest)).replace(trailingSpaces, "");
     if (!body.endsWith("]")) throw new SyntaxError("JSON Parse error: Unexpected end of input");
     const inner = body.slice(0, -1);
-    if (!onlySpaces.test(inner)) this.take(inner);
+    if (!onlySpaces.test(inner)) this.keep(elementsOf(inner));
     else if (this.items.length > 0) throw new SyntaxError("JSON Parse error: Unexpected comma at the end of an array");
     return { result: this.items };
   }
@@ -117,7 +120,7 @@ export class ReplyReader {
     const text = this.decoder.decode(bytes);
     let elements: unknown[];
     try {
-      elements = JSON.parse(`[${text}]`) as unknown[];
+      elements = elementsOf(text);
     } catch {
       // Cut inside an element (or bytes that are not JSON): no more cuts, it is all read at the end.
       this.cutting = false;
@@ -126,10 +129,6 @@ export class ReplyReader {
     this.keep(elements);
     this.rest = [piece.subarray(cut + 1)];
     this.restBytes = this.rest[0]!.length;
-  }
-
-  private take(text: string): void {
-    this.keep(JSON.parse(`[${text}]`) as unknown[]);
   }
 
   private keep(elements: unknown[]): void {
