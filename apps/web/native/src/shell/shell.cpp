@@ -44,6 +44,17 @@ constexpr bool kDebugBuild = true;
 #endif
 
 constexpr const char* kBridgeHandler = "tallybrook";
+
+// The page holds every transaction of the store, and its screens' first visits make garbage of
+// the same size. On a machine of 16 GiB or more the script engine lets its heap grow to about
+// four times what a full collection left alive before it collects again, so that garbage piles up
+// to several hundred megabytes; on smaller machines it grows by the usual factors, collecting
+// sooner. The web processes inherit this environment, so the page's engine grows the same way on
+// every machine. A value already set (for measuring the engine) is kept.
+constexpr const char* kHeapGrowthOption = "JSC_aggressiveHeapThresholdInMB";
+// The engine's threshold in MiB: 1 TiB, which no desktop has.
+constexpr const char* kNoAggressiveHeapGrowth = "1048576";
+
 constexpr const char* kConsoleHandler = "tallybrookConsole";
 
 // In debug builds the page's errors reach standard error through a handler of their own, since
@@ -473,6 +484,8 @@ Result<std::unique_ptr<ShellApp>> ShellBuilder::build(AppContext context) {
   if (!g_application_id_is_valid(context.identifier.c_str())) {
     return fail(AppError::data("invalid application identifier " + context.identifier));
   }
+  // Before the toolkit starts threads of its own, and so before any web process is started.
+  g_setenv(kHeapGrowthOption, kNoAggressiveHeapGrowth, FALSE);
   if (!gtk_init_check(nullptr, nullptr)) return fail(AppError::io("cannot open the display"));
   return std::unique_ptr<ShellApp>(
       new GtkShell(std::move(context), std::move(opener_), std::move(setup_), std::move(table_)));
