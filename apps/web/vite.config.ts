@@ -28,6 +28,13 @@ export default defineConfig({
     // section can force the dark scheme); both page engines have it, so it must not be lowered.
     cssTarget: ["chrome123", "safari17.5"],
   },
+  // The summary's merchant cleaner runs as a module worker, a script under chunks/ like the others.
+  worker: {
+    format: "es",
+    rolldownOptions: {
+      output: { entryFileNames: "chunks/[name]-[hash].js", chunkFileNames: "chunks/[name]-[hash].js" },
+    },
+  },
   test: {
     include: ["src/**/*.test.{ts,tsx}"],
     environment: "node",

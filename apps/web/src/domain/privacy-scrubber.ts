@@ -71,6 +71,57 @@ function cleanedFor(names: readonly string[]) {
   return cleanedBefore;
 }
 
+/**
+ * What the cleaning of a merchant depends on besides the names: the trimmed text, and the
+ * category where it is one of people's payments; a NUL between them.
+ */
+export function merchantCleaningKey(name: unknown, category?: unknown): string {
+  const source = (name === undefined || name === null ? "" : String(name)).trim();
+  const group = typeof category === "string" && PERSONAL_CATEGORIES.has(category) ? category : "";
+  return `${group}\u0000${source}`;
+}
+
+/** A merchant cleaned on another thread: its key, the cleaned text and what cleaning found. */
+export type CleanedMerchant = [key: string, result: string, finds: Array<[PrivacyKind, string]>];
+
+/**
+ * Cleans merchants, given by their keys, as a scrubber for `names` cleans them, for another
+ * thread to hand over with `keepCleanedMerchants`.
+ */
+export function cleanMerchants(names: readonly string[], keys: Iterable<string>): CleanedMerchant[] {
+  const scrubber = createScrubber({ names });
+  const { merchants: cleaned } = cleanedFor(names);
+  const out: CleanedMerchant[] = [];
+  for (const key of keys) {
+    const split = key.indexOf("\u0000");
+    scrubber.merchant(key.slice(split + 1), key.slice(0, split));
+    const found = cleaned.get(key)!;
+    out.push([key, found.result, found.finds]);
+  }
+  return out;
+}
+
+/** Of the merchants' keys, those that no scrubber for `names` has cleaned or been handed. */
+export function merchantsToClean(names: readonly string[], keys: Iterable<string>): string[] {
+  const { merchants: cleaned } = cleanedFor(names);
+  const left: string[] = [];
+  for (const key of keys) if (!cleaned.has(key)) left.push(key);
+  return left;
+}
+
+/**
+ * Keeps merchants cleaned on another thread, so that the scrubbers for `names` take them as
+ * their own: each records what cleaning found, in its order, when it meets the merchant.
+ */
+export function keepCleanedMerchants(names: readonly string[], handed: readonly CleanedMerchant[]): void {
+  const { texts, merchants: cleaned } = cleanedFor(names);
+  for (const [key, result, finds] of handed) {
+    // Past the bound the next scrubber would empty it all: what is handed over then is left.
+    if (texts.size + cleaned.size >= MOST_CLEANED) return;
+    if (!cleaned.has(key)) cleaned.set(key, { result, finds });
+  }
+}
+
 /** Makes a scrubber for the given personal names (the profile name, or none). */
 export function createScrubber({ names = [] }: { names?: readonly string[] } = {}): Scrubber {
   const removed = new Map<PrivacyKind, Set<string>>();
@@ -188,9 +239,9 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
   };
 
   const merchant = (name: unknown, category?: unknown): string => {
-    const source = (name === undefined || name === null ? "" : String(name)).trim();
-    const group = typeof category === "string" && PERSONAL_CATEGORIES.has(category) ? category : "";
-    return remembered(cleanedMerchants, shared.merchants, `${group}\u0000${source}`, () => cleanMerchant(source, group));
+    const key = merchantCleaningKey(name, category);
+    const split = key.indexOf("\u0000");
+    return remembered(cleanedMerchants, shared.merchants, key, () => cleanMerchant(key.slice(split + 1), key.slice(0, split)));
   };
 
   const counts = () => {

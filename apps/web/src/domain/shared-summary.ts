@@ -2,7 +2,7 @@ import { addMonths, monthsOfDates } from "./dates";
 import { nonSpendingCategories, UNCATEGORIZED } from "./default-categories";
 import { forecastSpendingSteps, type ScheduledCharge, type SpendingForecast } from "./forecast";
 import type { PrivacyKind } from "./privacy-patterns";
-import { createScrubber, type Scrubber } from "./privacy-scrubber";
+import { createScrubber, merchantCleaningKey, type Scrubber } from "./privacy-scrubber";
 import type { Account, Category, Frequency, Subscription, Transaction } from "./records";
 import { detectRecurringSteps, monthlyCostOf, type RecurringCharge } from "./recurring-charges";
 import { amountOf, roundCents, wholeDollars } from "./rounding";
@@ -191,13 +191,21 @@ const isSpending = (t: Transaction) => amountOf(t.amount) < 0 && !nonSpendingCat
 const isIncome = (t: Transaction) => amountOf(t.amount) > 0 && t.category === "Income";
 const mean = (values: readonly number[]) => (values.length === 0 ? 0 : values.reduce((a, b) => a + b, 0) / values.length);
 
-function* summaryScope(data: SummaryData, options: ShareOptions, today: string): Steps<SummaryScope> {
-  const scrubber = createScrubber({ names: data.profileName ? [data.profileName] : [] });
-  const chosen = { ...defaultShareOptions, ...options };
+/** The personal names the summary's scrubber removes. */
+export const summaryNames = (profileName: string | undefined): string[] => (profileName ? [profileName] : []);
+
+/** The full months a summary covers: as many as chosen (1 to 24), up to `today`'s month. */
+function coveredMonths(chosen: ShareOptions, today: string): string[] {
   const requested = Number.isFinite(chosen.months) ? Math.trunc(chosen.months) : defaultShareOptions.months;
   const n = Math.min(24, Math.max(1, requested));
   const currentMonth = today.slice(0, 7);
-  const covered = Array.from({ length: n }, (_, index) => addMonths(currentMonth, index - n));
+  return Array.from({ length: n }, (_, index) => addMonths(currentMonth, index - n));
+}
+
+function* summaryScope(data: SummaryData, options: ShareOptions, today: string): Steps<SummaryScope> {
+  const scrubber = createScrubber({ names: summaryNames(data.profileName) });
+  const chosen = { ...defaultShareOptions, ...options };
+  const covered = coveredMonths(chosen, today);
   const slotOf = new Map(covered.map((month, index) => [month, index]));
   const monthOf = monthsOfDates();
   const usable: Transaction[] = [];
@@ -446,6 +454,26 @@ function* transactionsSection({ period, chosen, scrubber }: SummaryScope, labels
   return entries;
 }
 
+/**
+ * The keys (`merchantCleaningKey`) of the transactions' merchants that a summary with these
+ * options cleans: those of the spending in its months, and with every transaction listed, those
+ * of the listed transactions that are not pay.
+ */
+export function summaryMerchantKeys(transactions: readonly Transaction[], options: ShareOptions, today: string): Set<string> {
+  const chosen = { ...defaultShareOptions, ...options };
+  const covered = new Set(coveredMonths(chosen, today));
+  const monthOf = monthsOfDates();
+  const listed = chosen.detail === "transactions";
+  const keys = new Set<string>();
+  for (const t of transactions) {
+    if (t.excluded || t.pending || !covered.has(monthOf(t.date))) continue;
+    if (isSpending(t) || (listed && !isIncome(t) && (amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0)))) {
+      keys.add(merchantCleaningKey(t.merchant, t.category));
+    }
+  }
+  return keys;
+}
+
 function uncategorizedSection({ spending }: SummaryScope): SharedSummary["uncategorized"] {
   let count = 0;
   let total = 0;
@@ -487,8 +515,7 @@ export function* buildSummarySteps(
   const subscriptions = subscriptionsSection(scope, recurring);
   const bills = billsSection(scope, recurring);
   const { accounts, labels } = accountsSection(scope);
-  const merchants = yield* merchantsSection(scope);
-  const transactions = chosen.detail === "transactions" ? yield* transactionsSection(scope, labels) : undefined;
+  const merchants = yield* merchantsSection(scope);  const transactions = chosen.detail === "transactions" ? yield* transactionsSection(scope, labels) : undefined;
   const categories = yield* categoriesSection(scope, months);
 
   const summary: SharedSummary = {

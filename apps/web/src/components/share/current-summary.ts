@@ -2,9 +2,10 @@
 // in slices that give the page's thread back, and kept for the records it came from when asked.
 import type { Account, Category, Subscription, Transaction } from "../../domain/records";
 import type { RecurringCharge } from "../../domain/recurring-charges";
-import { buildSummarySteps, type SharedSummary } from "../../domain/shared-summary";
+import { buildSummarySteps, summaryMerchantKeys, summaryNames, type SharedSummary } from "../../domain/shared-summary";
 import { defaultShareOptions, type ShareOptions } from "../../domain/share-options";
 import { runInSlices } from "../../data/slices";
+import { cleanMerchantsAhead } from "./merchant-cleaning";
 
 /** Where the current summary's records come from: the record service (dollars) and the status. */
 export interface SummarySource {
@@ -44,22 +45,30 @@ export async function buildCurrentSummary(
   ]);
   const lists = [transactions, accounts, subscriptions, categories];
   const key = JSON.stringify([options, now.slice(0, 10), status.profile?.name ?? null]);
-  const build = async () =>
-    runInSlices(
+  const today = now.slice(0, 10);
+  const profileName = status.profile?.name;
+  const build = async () => {
+    // The merchants are cleaned on other threads while this one looks for the recurring charges.
+    const [recurring] = await Promise.all([
+      source.recurring?.(transactions, today),
+      cleanMerchantsAhead(summaryNames(profileName), () => summaryMerchantKeys(transactions as Transaction[], options, today)),
+    ]);
+    return runInSlices(
       buildSummarySteps(
         {
           transactions: transactions as Transaction[],
           accounts: accounts as Account[],
           subscriptions: subscriptions as Subscription[],
           categories: categories as Category[],
-          profileName: status.profile?.name,
-          recurring: await source.recurring?.(transactions, now.slice(0, 10)),
+          profileName,
+          recurring,
         },
         options,
-        now.slice(0, 10),
+        today,
         now,
       ),
     );
+  };
   if (!reuse) return build();
   const summary = await reuse(lists, key, build);
   return summary.generatedAt === now ? summary : { ...summary, generatedAt: now };
