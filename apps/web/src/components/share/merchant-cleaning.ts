@@ -1,7 +1,8 @@
 // The summary's merchants cleaned ahead on threads of their own. Cleaning is most of a first
-// summary's work (tens of thousands of distinct merchants in a few months of bank data), and it
-// needs nothing but the texts: so while the page's thread looks for recurring charges, a few
-// workers clean the merchants and hand back what they found, and the build takes those as its own.
+// summary's work (card statements make thousands of distinct merchant texts in a few months:
+// store numbers, references), and it needs nothing but the texts: so while the page's thread
+// looks for the recurring charges, a few workers clean the merchants and hand back what they
+// found, and the build takes that as its own.
 import { keepCleanedMerchants, merchantsToClean, type CleanedMerchant } from "../../domain/privacy-scrubber";
 import type { CleanRequest } from "./merchant-cleaner.worker";
 
