@@ -240,8 +240,10 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
 
   const merchant = (name: unknown, category?: unknown): string => {
     const key = merchantCleaningKey(name, category);
-    const split = key.indexOf("\u0000");
-    return remembered(cleanedMerchants, shared.merchants, key, () => cleanMerchant(key.slice(split + 1), key.slice(0, split)));
+    return remembered(cleanedMerchants, shared.merchants, key, () => {
+      const split = key.indexOf("\u0000");
+      return cleanMerchant(key.slice(split + 1), key.slice(0, split));
+    });
   };
 
   const counts = () => {

@@ -189,6 +189,8 @@ interface SummaryScope {
 
 const isSpending = (t: Transaction) => amountOf(t.amount) < 0 && !nonSpendingCategories.has(String(t.category ?? ""));
 const isIncome = (t: Transaction) => amountOf(t.amount) > 0 && t.category === "Income";
+/** A transaction of the period that the list of every transaction shows: any charge, and money in when income is shared. */
+const isListed = (t: Transaction, chosen: ShareOptions) => amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0);
 const mean = (values: readonly number[]) => (values.length === 0 ? 0 : values.reduce((a, b) => a + b, 0) / values.length);
 
 /** The personal names the summary's scrubber removes. */
@@ -438,7 +440,7 @@ function* merchantsSection({ spending, scrubber }: SummaryScope): Steps<SummaryM
 function* transactionsSection({ period, chosen, scrubber }: SummaryScope, labels: ReadonlyMap<string, string>): Steps<SummaryTransaction[]> {
   const listed: Transaction[] = [];
   yield* eachPaced(period, (t) => {
-    if (amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0)) listed.push(t);
+    if (isListed(t, chosen)) listed.push(t);
   });
   const entries: SummaryTransaction[] = [];
   yield* eachPaced(yield* newestFirst(listed), (transaction) => {
@@ -467,7 +469,7 @@ export function summaryMerchantKeys(transactions: readonly Transaction[], option
   const keys = new Set<string>();
   for (const t of transactions) {
     if (t.excluded || t.pending || !covered.has(monthOf(t.date))) continue;
-    if (isSpending(t) || (listed && !isIncome(t) && (amountOf(t.amount) < 0 || (chosen.includeIncome && amountOf(t.amount) > 0)))) {
+    if (isSpending(t) || (listed && isListed(t, chosen) && !isIncome(t))) {
       keys.add(merchantCleaningKey(t.merchant, t.category));
     }
   }
@@ -515,7 +517,8 @@ export function* buildSummarySteps(
   const subscriptions = subscriptionsSection(scope, recurring);
   const bills = billsSection(scope, recurring);
   const { accounts, labels } = accountsSection(scope);
-  const merchants = yield* merchantsSection(scope);  const transactions = chosen.detail === "transactions" ? yield* transactionsSection(scope, labels) : undefined;
+  const merchants = yield* merchantsSection(scope);
+  const transactions = chosen.detail === "transactions" ? yield* transactionsSection(scope, labels) : undefined;
   const categories = yield* categoriesSection(scope, months);
 
   const summary: SharedSummary = {

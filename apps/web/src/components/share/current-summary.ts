@@ -44,9 +44,9 @@ export async function buildCurrentSummary(
     source.status(),
   ]);
   const lists = [transactions, accounts, subscriptions, categories];
-  const key = JSON.stringify([options, now.slice(0, 10), status.profile?.name ?? null]);
   const today = now.slice(0, 10);
   const profileName = status.profile?.name;
+  const key = JSON.stringify([options, today, profileName ?? null]);
   const build = async () => {
     // The merchants are cleaned on other threads while this one looks for the recurring charges.
     const [recurring] = await Promise.all([
