@@ -8,6 +8,7 @@ import type { PrivacyKind } from "./privacy-kinds";
 import { measureCorpus, measureReport, type Measure } from "./fixtures/privacy-measure";
 import { peopleCorpus } from "./fixtures/people-corpus";
 import { statementCorpus, type CorpusPart } from "./fixtures/statement-corpus";
+import { unseenCorpus } from "./fixtures/unseen-corpus";
 
 // Both parts are held to the same bounds: the promise is the same for texts the rules were not
 // written for.
@@ -83,4 +84,24 @@ describe.each([
     expect(share(figures.leaked, figures.planted), misses()).toBeLessThanOrEqual(bounds[part].leak);
     expect(share(figures.lost, figures.clean), misses()).toBeLessThanOrEqual(bounds[part].damage);
   });
+});
+
+// Wordings, services, memos, name origins and separators that no rule was written from: the
+// same bounds, once with real names of other origins and scripts and once with invented ones.
+describe.each(["real", "invented"] as const)("the unseen corpus with %s names", (names) => {
+  const { profile, texts } = unseenCorpus(names);
+  let measure: Measure | undefined;
+  const measured = () => (measure ??= measureCorpus(texts, profile));
+  const misses = (kind?: PrivacyKind) => missesOf(measured(), kind, 8);
+
+  it("leaks no more of any kind, nor overall, and loses no more merchants, than the bounds", () => {
+    const figures = measured();
+    console.log(measureReport(`unseen, ${names} names`, figures));
+    expect(figures.clean).toBeGreaterThanOrEqual(300);
+    for (const [kind, figure] of Object.entries(figures.byKind)) {
+      expect(share(figure.leaked, figure.planted), misses(kind as PrivacyKind)).toBeLessThanOrEqual(bounds["held-out"].kind);
+    }
+    expect(share(figures.leaked, figures.planted), misses()).toBeLessThanOrEqual(bounds["held-out"].leak);
+    expect(share(figures.lost, figures.clean), misses()).toBeLessThanOrEqual(bounds["held-out"].damage);
+  }, 60_000);
 });
