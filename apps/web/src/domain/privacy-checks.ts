@@ -1,7 +1,7 @@
 // Checksums and number plans that tell a personal number from a store, terminal or reference
 // number of the same shape.
 import { getCountrySpecifications, isValidIBAN } from "ibantools";
-import { parsePhoneNumberFromString } from "libphonenumber-js/min";
+import { getCountries, parsePhoneNumberFromString } from "libphonenumber-js/min";
 
 const digitsOf = (text: string) => text.replace(/\D/g, "");
 
@@ -41,14 +41,30 @@ export function isPossibleSsn(text: string): boolean {
   return area !== 0 && area !== 666 && area < 900 && digits.slice(3, 5) !== "00" && digits.slice(5) !== "0000";
 }
 
-/** An IBAN, with or without its spaces, whose country format and mod-97 check hold. */
+/** An IBAN, with or without its separators, whose country format and mod-97 check hold. */
 export function isIban(text: string): boolean {
-  return isValidIBAN(text.replace(/\s+/g, "").toUpperCase());
+  return isValidIBAN(text.replace(/[^a-z0-9]/gi, "").toUpperCase());
 }
 
 /** A number that the North American numbering plan assigns (area code and exchange). */
 export function isUsPhoneNumber(text: string): boolean {
   return parsePhoneNumberFromString(text, "US")?.isValid() === true;
+}
+
+const regions = getCountries();
+
+/**
+ * A phone number of any country: an international one ("+…") that its country's plan holds, or
+ * a national one of ten digits or more that the plan of some region holds.
+ */
+export function isPhoneNumberAnywhere(text: string): boolean {
+  const digits = digitsOf(text).length;
+  if (digits < 8 || digits > 15) return false;
+  const number = text.trim();
+  if (number.startsWith("+")) return parsePhoneNumberFromString(number)?.isValid() === true;
+  // A national number is its trunk "0" and nine digits or more: shorter ones are store numbers.
+  if (digits < 10) return false;
+  return regions.some((region) => parsePhoneNumberFromString(number, region)?.isValid() === true);
 }
 
 const ibanSpecs = getCountrySpecifications();

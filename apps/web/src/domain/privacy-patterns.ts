@@ -3,8 +3,9 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { ibanLength, isIban, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
+import { ibanLength, isIban, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
+import { alternationOf, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -22,12 +23,12 @@ export interface PrivacyPattern {
   take?: (found: string, offset: number, whole: string) => number;
 }
 
-const STATES =
-  "AL|AK|AZ|AR|CA|CO|CT|DE|DC|FL|GA|HI|ID|IL|IN|IA|KS|KY|LA|ME|MD|MA|MI|MN|MS|MO|MT|NE|NV|NH|NJ|NM|NY|NC|ND|OH|OK|OR|PA|RI|SC|SD|TN|TX|UT|VT|VA|WA|WV|WI|WY|PR|VI|GU";
+const STATES = [...stateCodes].join("|");
+const STATE_NAMES = alternationOf(stateNames);
 
 // A number right after a store or terminal marker is that number, not a house number, and one
 // after a slash is part of a date ("07/22") or a code.
-const NOT_A_STORE_NUMBER = "(?<!(?:[#/:]|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
+const NOT_A_STORE_NUMBER = "(?<!(?:(?<!\\baddr(?:ess)?\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
 const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
@@ -43,7 +44,7 @@ function ibanPart(found: string, offset: number, whole: string): number {
   const labelled = IBAN_KEYWORD.test(whole.slice(Math.max(0, offset - 14), offset));
   let characters = 0;
   for (let i = 0; i < found.length; i++) {
-    if (found[i] === " ") continue;
+    if (!/[a-z0-9]/i.test(found[i]!)) continue;
     characters += 1;
     if (characters === length) return isIban(found.slice(0, i + 1)) || labelled ? i + 1 : 0;
   }
@@ -78,13 +79,13 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   { kind: "ssn", replacement: "[SSN]", pattern: /\b\d{3}-\d{2}-\d{4}\b/g },
   // Spaced or dotted, only when the Social Security Administration could have issued it.
-  { kind: "ssn", replacement: "[SSN]", pattern: /\b\d{3}([ .])\d{2}\1\d{4}\b/g, accept: isPossibleSsn },
+  { kind: "ssn", replacement: "[SSN]", pattern: /\b\d{3}([ ./:])\d{2}\1\d{4}\b/g, accept: isPossibleSsn },
   {
     // An IBAN: country, check digits and groups of letters and digits, in any case; how much of
     // the match it is, its country's length and check decide.
     kind: "account",
     replacement: "[account]",
-    pattern: /\b[a-z]{2}\d{2} ?[a-z0-9]{4}(?: ?[a-z0-9]{1,4}){1,8}/gi,
+    pattern: /\b[a-z]{2}\d{2}[ ./:-]?[a-z0-9]{4}(?:[ ./:-]?[a-z0-9]{1,4}){1,8}/gi,
     take: ibanPart,
   },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
@@ -94,6 +95,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[card number]",
     pattern: /\b\d{4}(?:[ -]\d{2,6}){2,4}\b/g,
     accept: (found) => AMEX_SHAPE.test(found) || passesLuhn(found),
+  },
+  {
+    // Any 13 to 19 digits in groups split by one separator, whichever a printer uses, that pass
+    // the Luhn check ("4111.1111.1111.1111", "4111/1111/1111/1111").
+    kind: "card",
+    replacement: "[card number]",
+    pattern: /(?<![\w./:-])\d{2,6}([ ./:-])\d{2,6}(?:\1\d{1,7}){1,5}(?!\w)/g,
+    accept: passesLuhn,
   },
   { kind: "routing", replacement: "[routing number]", pattern: /\b(?:routing|aba|rtn)\b[\s#:no.]*\d{9}\b/gi },
   {
@@ -115,20 +124,20 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // into a decimal, a date or another group ("...12.50", "...2025-03").
     kind: "account",
     replacement: "[account]",
-    pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ -]?\\d{2,6}\\b|(?:\\.{2,}|\u2026) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
+    pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ -]?\\d{2,6}\\b|(?:\\.{2,}|\u2026) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
   },
   {
     // A card's last four in brackets after its network ("VISA (4785)"), or after one star alone ("*8085").
     kind: "account",
     replacement: "[account]",
-    pattern: /(?<=\b(?:visa|mc|mastercard|amex|discover|debit|credit|card|acct|chk|sav)\s*)\(\d{4}\)|(?<![\w*])\*\d{4}\b(?![.,/-]?\d)/gi,
+    pattern: /(?<=\b(?:visa|mc|mastercard|amex|discover|debit|credit|card|acct|chk|sav)\s*)\(\d{4}\)|(?<=\b(?:visa|mc|mastercard|amex|discover)-)\d{4}\b|(?<![\w*])\*\d{4}\b(?![.,/-]?\d)/gi,
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.
     kind: "account",
     replacement: "[number]",
     pattern: new RegExp(
-      `(?<=\\b(?:dob|d\\.o\\.b\\.?|date of birth|birth ?date|born)\\b[\\s#:.]*)(?:\\d{1,2}[/.-]\\d{1,2}[/.-]\\d{2,4}|\\d{4}-\\d{2}-\\d{2}|\\d{6,8})\\b` +
+      `(?<=\\b(?:dob|d\\.o\\.b\\.?|date of birth|birth ?date|birthday|born)\\b[\\s#:.]*)(?:\\d{1,2}[/. -]\\d{1,2}[/. -]\\d{2,4}|\\d{4}[/. -]\\d{2}[/. -]\\d{2}|\\d{6,8})\\b` +
         `|(?<=\\b(?:${LICENCE}(?:\\s*${NUMBER_WORD})?|${IDENTITY}\\s*(?:${NUMBER_WORD}|:))[\\s#:.]*)[a-z]{0,2}\\d(?:-?\\d){4,14}\\b`,
       "gi",
     ),
@@ -160,12 +169,20 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: /(?<![\w+])\+(?:[2-9]\d{0,2})[ .-]?\(?\d{1,5}\)?(?:[ .-]?\d{2,5}){1,4}(?![\w-])/g,
     accept: (found) => found.replace(/\D/g, "").length >= 8,
   },
+  {
+    // A national number of any other country, with its trunk "0" and its groups ("07911 123456",
+    // "06 12 34 56 78"), or an international one the numbering plans know ("+49 151 2345 6789").
+    kind: "phone",
+    replacement: "[phone]",
+    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,5}|\(?0\d{1,4}\)?(?:[ ./-]\(?\d{1,6}\)?){1,5})(?![\w-])/g,
+    accept: isPhoneNumberAnywhere,
+  },
   { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
   {
     // Rural routes, highway contracts and military post: "RR 2 BOX 45", "PSC 1234 BOX 5678 APO AE 09012".
     kind: "address",
     replacement: "[address]",
-    pattern: /\b(?:RR|R\.R\.|RURAL ROUTE|HC|HCR|STAR ROUTE|PSC|CMR|UNIT)\s*#?\d{1,5},?\s+BOX\s*#?\d{1,5}\b(?:\s+(?:APO|FPO|DPO)\s+(?:AE|AP|AA)(?:\s+\d{5})?)?|\b(?:APO|FPO|DPO)\s+(?:AE|AP|AA)\s+\d{5}\b/gi,
+    pattern: /\b(?:RR|R\.R\.|RURAL ROUTE|HC|HCR|STAR ROUTE|PSC|CMR|UNIT)\s*#?\d{1,5},?\s+BOX\s*#?\d{1,5}[a-z]?\b(?:\s+(?:APO|FPO|DPO)\s+(?:AE|AP|AA)(?:\s+\d{5})?)?|\b(?:APO|FPO|DPO)\s+(?:AE|AP|AA)\s+\d{5}\b/gi,
   },
   {
     // Puerto Rico: "CALLE LUNA 123", "AVENIDA PONCE DE LEON 1500", "URB LAS GLADIOLAS".
@@ -177,7 +194,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b\\d{1,6}(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,3}${STREET_TYPES}\\b\\.?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|#)\\.?\\s*[\\w-]+)?`,
+      `${NOT_A_STORE_NUMBER}\\b\\d{1,6}(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,5}${STREET_TYPES}\\b\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph|#)\\.?\\s*[\\w-]*)?`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -185,7 +202,30 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // A ZIP code right after a street address, with no state between.
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
   // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
+  // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
+  { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
+  // Other countries' streets: a street word before the name, with the number before or after.
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(
+      `(?<![\\p{L}\\p{N}])(?:\\d{1,5}(?:\\s?(?:bis|ter|[a-z]))?,?\\s+(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){0,3}[\\p{L}\\p{M}'.-]+|(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){1,4}\\d{1,5}[a-z]?)(?![\\p{L}\\p{N}])`,
+      "giu",
+    ),
+  },
+  // A street written as one word with its ending, then its number: "Hauptstraße 12", "Kerkstraat 4a".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])[\\p{L}\\p{M}-]+(?:${alternationOf(streetEndings)})\\s*\\d{1,5}[a-z]?(?![\\p{L}\\p{N}])`, "giu"),
+  },
+  // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
+  { kind: "address", replacement: "[address]", pattern: /\b(?:[A-Z]{1,2}\d[A-Z\d]?|GIR) ?\d[ABD-HJLNP-UW-Z]{2}\b|\b[ABCEGHJ-NPRSTVXY]\d[ABCEGHJ-NPRSTV-Z] ?\d[ABCEGHJ-NPRSTV-Z]\d\b/gi },
+  // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
+  { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },
   { kind: "address", replacement: "[address]", pattern: /\b\d{5}-\d{4}\b/g },
   { kind: "account", replacement: "[number]", pattern: /\b\d{9,}\b/g },
 ];
@@ -217,8 +257,20 @@ export function occursIn({ pattern, accept, take }: PrivacyPattern, text: string
   return false;
 }
 
+// The dashes, minus signs and non-breaking hyphens, and the Unicode spaces, that printers put
+// between the groups of a number.
+const DASHES = /(?<=\d)(?:\s*[\u2010-\u2015\u2212\ufe58\ufe63\uff0d]\s*|\s+-\s+)(?=\d)/g;
+const SPACES = /(?<=\d)[\s\u00a0\u2000-\u200b\u202f\u205f\u3000]+(?=\d)/g;
+
+/** The text with the separators between digits as the number rules read them: "-" and " ". */
+export function withPlainSeparators(text: string): string {
+  if (!/\d[^\d\w]/.test(text)) return text;
+  return text.replace(DASHES, "-").replace(SPACES, " ");
+}
+
 /** The kinds whose pattern occurs somewhere in the text, each once, in pattern order. */
-export function findPrivacyKinds(text: string): PrivacyKind[] {
+export function findPrivacyKinds(value: string): PrivacyKind[] {
+  const text = withPlainSeparators(value);
   const kinds: PrivacyKind[] = [];
   for (const entry of privacyPatterns) {
     if (!kinds.includes(entry.kind) && occursIn(entry, text)) kinds.push(entry.kind);

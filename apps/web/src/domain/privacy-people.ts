@@ -30,6 +30,8 @@ const SEND_SERVICE =
   /\b(?:remitly|wise|transferwise|western union|moneygram|xoom|worldremit|world remit|ria|sendwave|taptap send|remitbee|intermex|pangea|boss revolution|viamericas|paysend|instarem)\b(?:\s+(?:send|sent|transfer|money|payment|pmt|to|from|inc|ref|recipient|mtcn|#|no|\d+|:))*\s+/gi;
 // A card reader that prints its seller: "SQ *", "SQU*", "PP*", "SP *".
 const CARD_READER = /(?:^|\s)(?:sq|squ|sqr|pp|sp|sumup|zettle|izettle)\s?\*\s*/gi;
+/** Whether a card reader's prefix stands in a text: the seller behind it is a purchase. */
+export const CARD_READER_LEAD = new RegExp(CARD_READER.source, "i");
 // Personal services, and what precedes or follows them.
 const SERVICE =
   "rent|sublet|landlord|child support|alimony|tutoring|tutor|babysitting|babysitter|nanny|daycare|childcare|lessons|lesson|lawn mowing|mowing|lawn care|house cleaning|cleaning|housekeeping|dog walking|pet sitting|handyman|haircut|moving help|caregiver|allowance";

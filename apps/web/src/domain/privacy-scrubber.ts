@@ -1,7 +1,9 @@
 import { mayMatch } from "./pattern-gate";
-import { ownAccountWords, paymentAppPattern, privacyPatterns, trailingPayeePattern, type PrivacyKind } from "./privacy-patterns";
+import { ownAccountWords, paymentAppPattern, privacyPatterns, trailingPayeePattern, withPlainSeparators, type PrivacyKind } from "./privacy-patterns";
 import { isBrandRun } from "./privacy-name-run";
+import { personalCategories } from "./privacy-lists";
 import { payeeIsPerson, removePeople } from "./privacy-people";
+import { movesMoneyBetweenPeople, withoutUnknownWords } from "./privacy-people-payment";
 
 /** Cleans texts of personal details and counts the distinct details it removed. */
 export interface Scrubber {
@@ -36,7 +38,6 @@ function namePattern(names: readonly string[]): RegExp | undefined {
 }
 
 const PAYEE_WORDS = /\btransfer|payment|sent|received\b/i;
-const PERSONAL_CATEGORIES = new Set(["Transfers", "Gifts & donations"]);
 // A payee that is a business: a web address or a company word.
 const BUSINESS_PAYEE = /\.(?:com|net|org|io|co|us|tv)\b|\b(?:inc|llc|ltd|corp|co|company|bank|services|insurance|energy|wireless|utilities|util)\b/i;
 // A transfer between the user's own accounts.
@@ -77,7 +78,7 @@ function cleanedFor(names: readonly string[]) {
  */
 export function merchantCleaningKey(name: unknown, category?: unknown): string {
   const source = (name === undefined || name === null ? "" : String(name)).trim();
-  const group = typeof category === "string" && PERSONAL_CATEGORIES.has(category) ? category : "";
+  const group = typeof category === "string" && personalCategories.has(category) ? category : "";
   return `${group}\u0000${source}`;
 }
 
@@ -179,7 +180,7 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
   };
 
   const cleanText = (source: string): string => {
-    let result = source;
+    let result = withPlainSeparators(source);
     for (const { kind, replacement, pattern, accept, take } of privacyPatterns) {
       if (!mayMatch(pattern, result)) continue;
       pattern.lastIndex = 0;
@@ -217,21 +218,32 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
       !OWN_SELF.test(payee[0]) &&
       !BUSINESS_PAYEE.test(payee[0]) &&
       !isBrandRun(payee[0].trim().split(/\s+/).slice(/^(?:payment|transfer|sent|received)\s/i.test(payee[0]) ? 2 : 1)) &&
-      (PERSONAL_CATEGORIES.has(category) || (PAYEE_WORDS.test(source) && payeeIsPerson(payee[0])))
+      (personalCategories.has(category) || (PAYEE_WORDS.test(source) && payeeIsPerson(payee[0])))
     ) {
       recordPerson(payee[0]);
       const rest = (source.slice(0, payee.index) + source.slice(payee.index + payee[0].length)).trim();
       // What is left before the payee may still hold the user's name or a number.
-      return rest === "" ? "Transfer" : cleanRest(rest, category);
+      return rest === "" ? "Transfer" : cleanRest(rest, category, true);
     }
     if (/^check\b/i.test(source) && !CHECK_CARD.test(source)) return "Check";
     return cleanRest(source, category);
   };
 
-  const cleanRest = (source: string, category: string): string => {
+  const cleanRest = (source: string, category: string, personCounted = false): string => {
     // Personal details first, on the whole text: cutting store and terminal numbers before
     // would cut a card, SSN or phone number in two and leave the rest unrecognised.
-    const stripped = removePeople(text(source), category, recordPerson)
+    let counted = personCounted;
+    let kept = removePeople(text(source), category, (phrase) => {
+      counted = true;
+      recordPerson(phrase);
+    });
+    // Between people, every word the scrubber does not know goes, counted as one person.
+    if (movesMoneyBetweenPeople(source, category)) {
+      const { result, removed } = withoutUnknownWords(kept);
+      if (removed.length > 0 && !counted) recordPerson(removed.join(" "));
+      kept = result;
+    }
+    const stripped = kept
       .replace(/\s*#\s*\d+\b/g, "")
       .replace(/\b(pos|debit|purchase|card|recurring|checkcard|crd|pur|dbt)\b\s*\d{3,8}\b/gi, "$1")
       .replace(/\s+\d{4,8}$/, "");

@@ -1,0 +1,80 @@
+// The word tables of the privacy rules, each one idea stated once in a data file of its own
+// (a word or phrase a line; "#" starts a comment line). Adding a cue or a brand is adding a line.
+import bankWordsData from "./privacy-data/bank-words.txt?raw";
+import billWordsData from "./privacy-data/bill-words.txt?raw";
+import brandsData from "./privacy-data/brands.txt?raw";
+import calendarData from "./privacy-data/calendar-words.txt?raw";
+import companyFormsData from "./privacy-data/company-forms.txt?raw";
+import knownWordsData from "./privacy-data/known-words.txt?raw";
+import ownAccountData from "./privacy-data/own-account-words.txt?raw";
+import payingWordsData from "./privacy-data/payment-words.txt?raw";
+import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
+import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
+import placeLeadsData from "./privacy-data/place-leads.txt?raw";
+import sendServicesData from "./privacy-data/send-services.txt?raw";
+import stateNamesData from "./privacy-data/us-state-names.txt?raw";
+import statesData from "./privacy-data/us-states.txt?raw";
+import streetEndingsData from "./privacy-data/street-endings.txt?raw";
+import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
+import wageWordsData from "./privacy-data/wage-words.txt?raw";
+import walletsData from "./privacy-data/wallet-services.txt?raw";
+
+/** The lines of a data file: trimmed, without blank and comment lines. */
+export function dataLines(data: string): string[] {
+  const lines: string[] = [];
+  for (const line of data.split("\n")) {
+    const trimmed = line.trim();
+    if (trimmed !== "" && !trimmed.startsWith("#")) lines.push(trimmed);
+  }
+  return lines;
+}
+
+const lowerSet = (data: string) => new Set(dataLines(data).map((line) => line.toLowerCase()));
+
+/** Words of money passing between people. */
+export const peoplePaymentWords: ReadonlySet<string> = lowerSet(paymentWordsData);
+/** Words of paying, which billers and shops print too. */
+export const payingWords: ReadonlySet<string> = lowerSet(payingWordsData);
+/** The words and field labels banks print around a transfer. */
+export const bankWords: ReadonlySet<string> = lowerSet(bankWordsData);
+/** Words of wages paid to a person. */
+export const wageWords: ReadonlySet<string> = lowerSet(wageWordsData);
+/** Words of a bill or a card purchase. */
+export const billWords: ReadonlySet<string> = lowerSet(billWordsData);
+/** Send-money and remittance services, lower case, one phrase each. */
+export const sendServices: readonly string[] = dataLines(sendServicesData).map((line) => line.toLowerCase());
+/** Wallets paid with at a till or a web shop, lower case. */
+export const walletServices: readonly string[] = dataLines(walletsData).map((line) => line.toLowerCase());
+/** Categories of payments to people, as stored. */
+export const personalCategories: ReadonlySet<string> = new Set(dataLines(personalCategoriesData));
+/** Company forms: INC, LLC, CO, … */
+export const companyForms: ReadonlySet<string> = lowerSet(companyFormsData);
+/** Months, days and units. */
+export const calendarWords: ReadonlySet<string> = lowerSet(calendarData);
+/** Words that stand for one of the user's own accounts. */
+export const ownAccountWordList: ReadonlySet<string> = lowerSet(ownAccountData);
+/** US state and territory codes, upper case. */
+export const stateCodes: ReadonlySet<string> = new Set(dataLines(statesData));
+/** US state and territory names. */
+export const stateNames: readonly string[] = dataLines(stateNamesData);
+/** Street words that stand before a street's name in other countries. */
+export const streetWordsBefore: readonly string[] = dataLines(streetWordsBeforeData);
+/** Endings written as one word with a street's name in other countries. */
+export const streetEndings: readonly string[] = dataLines(streetEndingsData);
+/** Leads of a place's name of two words, lower case. */
+export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
+/** Well-known brands, billers, banks and services, lower case, one phrase each. */
+export const brandPhrases: readonly string[] = dataLines(brandsData).map((line) => line.toLowerCase());
+/** The common English words that are no person's name. */
+export const knownWords: ReadonlySet<string> = new Set(dataLines(knownWordsData));
+
+// Outside a class "-" and "/" need no escape, and under the "u" flag they must have none.
+const REGEX_SPECIAL = /[.*+?^${}()|[\]\\]/g;
+
+/** An alternation of the words or phrases, longest first, its characters escaped. */
+export function alternationOf(words: Iterable<string>): string {
+  return [...words]
+    .sort((a, b) => b.length - a.length)
+    .map((word) => word.replace(REGEX_SPECIAL, "\\$&").replace(/ /g, "\\s+"))
+    .join("|");
+}
