@@ -52,6 +52,7 @@ export function isUsPhoneNumber(text: string): boolean {
 }
 
 const regions = getCountries();
+const DATE = /(?<!\d)\d{1,2}[./-]\d{1,2}[./-](?:19|20)\d{2}(?!\d)/;
 
 /**
  * A phone number of any country: an international one ("+…") that its country's plan holds, or
@@ -61,6 +62,8 @@ export function isPhoneNumberAnywhere(text: string): boolean {
   const digits = digitsOf(text).length;
   if (digits < 8 || digits > 15) return false;
   const number = text.trim();
+  // A day, month and year ("06.03.2025") is a date, whatever follows it.
+  if (DATE.test(number)) return false;
   if (number.startsWith("+")) return parsePhoneNumberFromString(number)?.isValid() === true;
   // A national number is its trunk "0" and nine digits or more: shorter ones are store numbers.
   if (digits < 10) return false;

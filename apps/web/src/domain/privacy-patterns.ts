@@ -199,14 +199,6 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     ),
     accept: noLodgingWord,
   },
-  // A ZIP code right after a street address, with no state between.
-  { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
-  // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
-  // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
-  // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
-  { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
   // Other countries' streets: a street word before the name, with the number before or after.
   {
     kind: "address",
@@ -222,6 +214,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[address]",
     pattern: new RegExp(`(?<![\\p{L}\\p{N}])[\\p{L}\\p{M}-]+(?:${alternationOf(streetEndings)})\\s*\\d{1,5}[a-z]?(?![\\p{L}\\p{N}])`, "giu"),
   },
+  // A ZIP code right after a street address, with no state between.
+  { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
+  // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
+  // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
+  { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
   // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
   { kind: "address", replacement: "[address]", pattern: /\b(?:[A-Z]{1,2}\d[A-Z\d]?|GIR) ?\d[ABD-HJLNP-UW-Z]{2}\b|\b[ABCEGHJ-NPRSTVXY]\d[ABCEGHJ-NPRSTV-Z] ?\d[ABCEGHJ-NPRSTV-Z]\d\b/gi },
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".

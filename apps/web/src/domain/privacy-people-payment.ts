@@ -6,33 +6,17 @@
 // word of a name. Known are the vocabulary itself, the common English words that are no one's
 // name, months, days and units, company forms, the words of businesses and of one's own
 // accounts, state codes, and the known brands, billers, banks and services. Codes and numbers
-// are left to the number rules. A seller behind a card reader's prefix, or paid with a wallet,
-// is a purchase.
+// are left to the number rules. Outside those categories a seller behind a card reader's
+// prefix, or paid with a wallet, is a purchase.
 import { CARD_READER_LEAD } from "./privacy-people";
-import {
-  alternationOf,
-  bankWords,
-  billWords,
-  brandPhrases,
-  calendarWords,
-  companyForms,
-  knownWords,
-  ownAccountWordList,
-  payingWords,
-  peoplePaymentWords,
-  personalCategories,
-  sendServices,
-  stateCodes,
-  stateNames,
-  wageWords,
-  walletServices,
-} from "./privacy-lists";
+import { isKnownWord } from "./privacy-known-words";
+import { alternationOf, billWords, brandPhrases, companyForms, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
 import { isBusinessWord } from "./privacy-names";
 
-const stateNameWords = new Set(stateNames.flatMap((name) => name.toLowerCase().split(" ")));
 const SEND_SERVICE = new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(sendServices)})(?![\\p{L}\\p{N}])`, "iu");
 // The vocabulary's phrases ("child support"); its single words are looked up one by one.
 const PAYMENT_PHRASE = new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf([...peoplePaymentWords].filter((word) => word.includes(" ")))})(?![\\p{L}\\p{N}])`, "iu");
+const PICTOGRAPH = /\p{Extended_Pictographic}/u;
 const ACH_DESCRIPTION = /\bdes\s*:/i;
 const WALLET = new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(walletServices)})(?![\\p{L}\\p{N}])`, "iu");
 const BRAND = new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(brandPhrases)})(?![\\p{L}\\p{N}])`, "giu");
@@ -48,9 +32,10 @@ const PIECE = /\[[^\]]*\]|[\p{L}\p{M}\p{N}]+(?:['\u2019.-][\p{L}\p{M}\p{N}]+)*/g
 
 /** Whether the merchant text moves money between people. */
 export function movesMoneyBetweenPeople(text: string, category: string): boolean {
-  if (CARD_READER_LEAD.test(text) || WALLET.test(text)) return false;
   if (personalCategories.has(category)) return true;
-  if (SEND_SERVICE.test(text) || PAYMENT_PHRASE.test(text)) return true;
+  if (CARD_READER_LEAD.test(text) || WALLET.test(text)) return false;
+  // A memo with a pictograph in it is typed by a person, for a person: "tacos 🌮".
+  if (SEND_SERVICE.test(text) || PAYMENT_PHRASE.test(text) || PICTOGRAPH.test(text)) return true;
   let paying = false;
   let billed = false;
   // An income's own text, or an ACH entry with its company's description ("DES:PAYROLL"), names
@@ -63,32 +48,6 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     billed ||= billWords.has(word) || (isBusinessWord(word) && !payingWords.has(word));
   }
   return paying && !billed;
-}
-
-function isKnownPart(part: string): boolean {
-  const lower = part.toLowerCase();
-  if ([...lower].length === 1) return true;
-  return (
-    knownWords.has(lower) ||
-    peoplePaymentWords.has(lower) ||
-    payingWords.has(lower) ||
-    wageWords.has(lower) ||
-    billWords.has(lower) ||
-    bankWords.has(lower) ||
-    calendarWords.has(lower) ||
-    companyForms.has(lower) ||
-    ownAccountWordList.has(lower) ||
-    isBusinessWord(lower) ||
-    stateCodes.has(part.toUpperCase()) ||
-    stateNameWords.has(lower)
-  );
-}
-
-/** Whether a word of letters is one the scrubber knows. */
-export function isKnownWord(word: string): boolean {
-  const bare = word.replace(/['\u2019]s$/i, "");
-  if (isKnownPart(bare) || isKnownPart(bare.replace(/[.'\u2019-]/g, ""))) return true;
-  return bare.split(/[.'\u2019-]/).every((part) => part === "" || isKnownPart(part));
 }
 
 /**

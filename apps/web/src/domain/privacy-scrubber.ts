@@ -74,11 +74,11 @@ function cleanedFor(names: readonly string[]) {
 
 /**
  * What the cleaning of a merchant depends on besides the names: the trimmed text, and the
- * category where it is one of people's payments; a NUL between them.
+ * category where it is one of people's payments or income; a NUL between them.
  */
 export function merchantCleaningKey(name: unknown, category?: unknown): string {
   const source = (name === undefined || name === null ? "" : String(name)).trim();
-  const group = typeof category === "string" && personalCategories.has(category) ? category : "";
+  const group = typeof category === "string" && (personalCategories.has(category) || category === "Income") ? category : "";
   return `${group}\u0000${source}`;
 }
 
@@ -163,7 +163,8 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
   };
   const ownNames = namePattern(names);
   // A person's name found in a merchant: the user's own counts as the name, anyone else's as a person.
-  const recordPerson = (phrase: string) => {
+  // Whether it counted a person.
+  const recordPerson = (phrase: string): boolean => {
     let own = false;
     if (ownNames) {
       for (const found of phrase.match(ownNames) ?? []) {
@@ -172,6 +173,7 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
       }
     }
     if (!own) record("person", phrase);
+    return !own;
   };
 
   const text = (value: unknown): string => {
@@ -234,8 +236,7 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
     // would cut a card, SSN or phone number in two and leave the rest unrecognised.
     let counted = personCounted;
     let kept = removePeople(text(source), category, (phrase) => {
-      counted = true;
-      recordPerson(phrase);
+      counted = recordPerson(phrase) || counted;
     });
     // Between people, every word the scrubber does not know goes, counted as one person.
     if (movesMoneyBetweenPeople(source, category)) {

@@ -1,0 +1,108 @@
+import { readFileSync } from "node:fs";
+import { describe, expect, it } from "vitest";
+import { movesMoneyBetweenPeople } from "./privacy-people-payment";
+import { createScrubber } from "./privacy-scrubber";
+// @ts-expect-error: a plain script of the web app's own, without types.
+import { knownWords, knownWordsFile } from "../../scripts/known-words.mjs";
+
+// Each text with its category, what is left of it, and what was counted as removed. The user's
+// profile name is "Megan Walsh".
+const cases: Array<[string, string, string, Record<string, number>]> = [
+  // Between people, every word the scrubber does not know goes, wherever it stands, as one person.
+  ["MARCH RENT ZOFIA NOWAK-KROL", "Housing", "MARCH RENT", { person: 1 }],
+  ["SENT 40.00 KWABENA ASANTE FOR CONCERT", "Uncategorized", "SENT 40.00 FOR CONCERT", { person: 1 }],
+  ["TSHEPO MOKOENA GRASS CUTTING OCT PAID", "Home & garden", "GRASS CUTTING OCT PAID", { person: 1 }],
+  ["REIMB HOTEL AIGERIM NURLANOVNA", "Uncategorized", "REIMB HOTEL", { person: 1 }],
+  ["ISKANDAR RAHMAN DINNER SPLIT", "Transfers", "DINNER SPLIT", { person: 1 }],
+  ["gas money for tevita 🚗", "Uncategorized", "gas money for 🚗", { person: 1 }],
+  // Given names and surnames that are also English words are a name's words there.
+  ["MONEY SENT ROSE MILLER", "Uncategorized", "MONEY SENT", { person: 1 }],
+  // Any script.
+  ["转账 王小明", "Transfers", "转账", { person: 1 }],
+  ["Перевод Анне Ивановой", "Transfers", "Перевод", { person: 1 }],
+  ["أحمد", "Transfers", "Unknown merchant", { person: 1 }],
+  // Known brands, banks and services, company names and public bodies stay.
+  ["WIRE TRANSFER TO FIDELITY INVESTMENTS", "Savings & investments", "WIRE TRANSFER TO FIDELITY INVESTMENTS", {}],
+  ["ACH TRANSFER TO GLOBEX HOLDINGS LLC", "Transfers", "ACH TRANSFER TO GLOBEX HOLDINGS LLC", {}],
+  ["RECURRING TRANSFER CITY OF TACOMA", "Transfers", "RECURRING TRANSFER CITY OF TACOMA", {}],
+  ["DONATION AMERICAN RED CROSS", "Gifts & donations", "DONATION AMERICAN RED CROSS", {}],
+  // The payment-app, transfer and cheque steps give what they gave.
+  ["VENMO *OKSANA HRYTSENKO", "Transfers", "Venmo payment", { person: 1 }],
+  ["Transfer to Oksana Hrytsenko", "Uncategorized", "Transfer", { person: 1 }],
+  ["CHECK 3302", "Transfers", "Check", {}],
+  // A purchase keeps its merchant, whatever its words: a payment word beside a shop's, a seller
+  // behind a card reader, a wallet at the till.
+  ["RECURRING PAYMENT AUTHORIZED ON 06/03 STEAMGAMES.COM", "Entertainment", "RECURRING PAYMENT AUTHORIZED ON 06/03 STEAMGAMES.COM", {}],
+  ["AUSTIN ENERGY PAYMENT", "Utilities", "AUSTIN ENERGY PAYMENT", {}],
+  ["SQ *KAMI SUSHI", "Dining & coffee", "SQ *KAMI SUSHI", {}],
+  ["APPLE PAY WARBY PARKER NEW YORK NY", "Health & medical", "APPLE PAY WARBY PARKER NEW YORK NY", {}],
+  ["CONTACTLESS UNIQLO SOHO", "Shopping", "CONTACTLESS UNIQLO SOHO", {}],
+];
+
+describe("texts that move money between people", () => {
+  it.each(cases)("%j (%s) -> %j", (text, category, cleaned, removed) => {
+    const scrubber = createScrubber({ names: ["Megan Walsh"] });
+    expect(scrubber.merchant(text, category)).toBe(cleaned);
+    expect(scrubber.counts()).toEqual(removed);
+  });
+
+  it.each([
+    ["a word of sending", "MONEY SENT TO OKSANA", "Uncategorized", true],
+    ["a category of payments to people", "OKSANA", "Gifts & donations", true],
+    ["a send-money service", "MONEYGRAM OKSANA", "Uncategorized", true],
+    ["a word of paying with no biller's or shop's beside it", "PMT OKSANA", "Uncategorized", true],
+    ["a word of paying beside a shop's", "RECURRING PAYMENT NETFLIX", "Uncategorized", false],
+    ["a card purchase, not a cheque", "CHECK CRD PURCHASE 06/17 KROGER", "Groceries", false],
+    ["a seller behind a card reader", "SQ *RENT THE RUNWAY", "Shopping", false],
+  ])("is told by %s", (_what, text, category, between) => {
+    expect(movesMoneyBetweenPeople(text, category)).toBe(between);
+  });
+
+  it("keeps the user's own name under its own kind", () => {
+    const scrubber = createScrubber({ names: ["Megan Walsh"] });
+    expect(scrubber.merchant("CASH GIFT FROM MEGAN WALSH AND TAVITA", "Gifts & donations")).toBe("CASH GIFT AND");
+    expect(scrubber.counts()).toEqual({ name: 1, person: 1 });
+  });
+});
+
+describe("numbers whatever their separators", () => {
+  it.each([
+    ["CARD 4111.1111.1111.1111", "CARD [card number]", { card: 1 }],
+    ["PMT 4111\u20131111\u20131111\u20131111 THANK YOU", "PMT [card number] THANK YOU", { card: 1 }],
+    ["PAID 5500/0000/0000/0004", "PAID [card number]", { card: 1 }],
+    ["CARD 4111\u00a01111\u00a01111\u00a01111", "CARD [card number]", { card: 1 }],
+    ["TO DE89\u20133704\u20130044\u20130532\u20130130\u201300", "TO [account]", { account: 1 }],
+    ["TO GB82.WEST.1234.5698.7654.32", "TO [account]", { account: 1 }],
+    ["TEXT +44 7911 123456", "TEXT [phone]", { phone: 1 }],
+    ["CALL 07911 123456", "CALL [phone]", { phone: 1 }],
+    ["CALL 06 12 34 56 78", "CALL [phone]", { phone: 1 }],
+    ["CALL 415\u2013555\u20130134", "CALL [phone]", { phone: 1 }],
+    ["TAX SSN 123/45/6789", "TAX SSN [SSN]", { ssn: 1 }],
+    ["ID 123 - 45 - 6789", "ID [SSN]", { ssn: 1 }],
+    ["BIRTHDATE 14.03.1987", "BIRTHDATE [number]", { account: 1 }],
+    ["DELIVER TO Hauptstraße 12, 10115 Berlin", "DELIVER TO [address], [address] Berlin", { address: 2 }],
+    ["KEYS 12 rue de la Paix", "KEYS [address]", { address: 1 }],
+    ["SHIP TO LONDON SW1A 1AA", "SHIP TO LONDON [address]", { address: 1 }],
+    ["MAIL OTTAWA K1A 0B1", "MAIL OTTAWA [address]", { address: 1 }],
+    ["UTILITY CHARLOTTE, NORTH CAROLINA 28202", "UTILITY CHARLOTTE, NORTH CAROLINA [address]", { address: 1 }],
+  ])("%j -> %j", (text, cleaned, removed) => {
+    const scrubber = createScrubber();
+    expect(scrubber.text(text)).toBe(cleaned);
+    expect(scrubber.counts()).toEqual(removed);
+  });
+
+  it.each([
+    ["a grouped reference that fails the Luhn check", "REF 4111.1111.1111.1112"],
+    ["a store number with a phone's trunk zero", "Store 0482 (1234)"],
+    ["a restaurant's store after its box", "JACK IN THE BOX 4512"],
+    ["a date and an amount", "ON 06.03.2025 12.50"],
+  ])("leaves %s alone", (_what, text) => {
+    expect(createScrubber().text(text)).toBe(text);
+  });
+});
+
+describe("the known words", () => {
+  it("are the ones the word lists give today", () => {
+    expect(readFileSync(knownWordsFile, "utf8")).toBe(`${(knownWords() as string[]).join("\n")}\n`);
+  });
+});
