@@ -3,6 +3,7 @@
 // its particles and initials, and ends at a number, a field's next label, a business word, a
 // place's state or a word that begins the rest of the text.
 import { isKnownBrand, startsWithKnownBrand } from "./privacy-brands";
+import { ownAccountWordList, placeLeads } from "./privacy-lists";
 import { isBusinessWord, isCommonWord, isStateCode, NAME_WORD } from "./privacy-names";
 import { streetSuffixes } from "./street-suffixes";
 
@@ -21,8 +22,8 @@ const STOP_WORDS = new Set(
   support alimony lessons lesson tutoring babysitting nanny mowing cleaning`.split(/\s+/),
 );
 
-/** Words that stand for one of the user's own accounts. */
-export const OWN_ACCOUNT = /^(?:savings|saving|sav|checking|chk|chking|dda|share|account|acct|card|brokerage|ira|401k|loan|mortgage|investment|wallet|self|myself|me|own)$/i;
+/** Whether a word stands for one of the user's own accounts. */
+export const isOwnAccountWord = (word: string) => ownAccountWordList.has(word.toLowerCase());
 
 const streetWords = new Set(streetSuffixes.filter((word) => word.length > 3).map((word) => word.toLowerCase()));
 const bare = (word: string) => word.toLowerCase().replace(/[.,]+$/, "");
@@ -76,7 +77,7 @@ export function nameRun(text: string, from: number): Run {
       continue;
     }
     // "DENVER CO", "NEW YORK NY": the place after a name is no part of it.
-    if (STOP_WORDS.has(plain) || (words.length >= 1 && OWN_ACCOUNT.test(plain))) break;
+    if (STOP_WORDS.has(plain) || (words.length >= 1 && isOwnAccountWord(plain))) break;
     if (words.length >= 2 && isStateCode(word)) {
       run.beforeState = true;
       break;
@@ -121,13 +122,11 @@ export function weakPerson(run: Run): boolean {
   return !words.some((word) => isCommonWord(word) || streetWords.has(bare(word)) || /'s$/i.test(word));
 }
 
-// Leads of a place's name of two words: "SAN JOSE", "DES MOINES", "FORT WORTH".
-const PLACE_LEAD = /^(?:san|santa|santo|st|st\.|saint|los|las|el|la|des|fort|ft|port|mount|mt|lake|new|north|south|east|west|salt|glen|palm|baton|grand|little|cedar|coral)$/i;
-
 /** The run without the city that stands before a state ("SPEEDWAY PHOENIX AZ" is SPEEDWAY). */
 export function withoutCity(text: string, run: Run): Run {
   if (!run.beforeState || run.words.length < 2) return run;
-  const drop = run.words.length >= 3 && PLACE_LEAD.test(run.words[run.words.length - 2]!) ? 2 : 1;
+  // A place's name of two words ("SAN JOSE", "DES MOINES", "FORT WORTH") goes whole.
+  const drop = run.words.length >= 3 && placeLeads.has(run.words[run.words.length - 2]!.toLowerCase()) ? 2 : 1;
   const words = run.words.slice(0, -drop);
   let end = run.start;
   for (const word of words) end = text.indexOf(word, end) + word.length;

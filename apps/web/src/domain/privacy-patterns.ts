@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { alternationOf, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
+import { alternationOf, ownAccountWordList, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -241,7 +241,7 @@ export const trailingPayeePattern =
   /\b(?:to|from|for|payment to|transfer to|sent to|received from)\s+\p{L}[\p{L}\p{M}'.-]+(?:\s+\p{L}[\p{L}\p{M}'.-]+){0,2}\s*$/iu;
 
 /** Words that show a payee phrase names one of the user's own accounts. */
-export const ownAccountWords = /\b(savings|checking|account|card|brokerage|ira|401k|loan|mortgage|investment|wallet)\b/i;
+export const ownAccountWords = new RegExp(`\\b(?:${alternationOf(ownAccountWordList)})\\b`, "i");
 
 /** Whether the pattern occurs in the text (a match its check accepts). */
 export function occursIn({ pattern, accept, take }: PrivacyPattern, text: string): boolean {

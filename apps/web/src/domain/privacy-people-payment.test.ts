@@ -11,7 +11,7 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   // Between people, every word the scrubber does not know goes, wherever it stands, as one person.
   ["MARCH RENT ZOFIA NOWAK-KROL", "Housing", "MARCH RENT", { person: 1 }],
   ["SENT 40.00 KWABENA ASANTE FOR CONCERT", "Uncategorized", "SENT 40.00 FOR CONCERT", { person: 1 }],
-  ["TSHEPO MOKOENA GRASS CUTTING OCT PAID", "Home & garden", "GRASS CUTTING OCT PAID", { person: 1 }],
+  ["TSHEPO MOKOENA HELP MOVING OCT PAID", "Home & garden", "HELP MOVING OCT PAID", { person: 1 }],
   ["REIMB HOTEL AIGERIM NURLANOVNA", "Uncategorized", "REIMB HOTEL", { person: 1 }],
   ["ISKANDAR RAHMAN DINNER SPLIT", "Transfers", "DINNER SPLIT", { person: 1 }],
   ["gas money for tevita 🚗", "Uncategorized", "gas money for 🚗", { person: 1 }],

@@ -6,7 +6,8 @@
 // of a name go unless they read as a business or a known brand; the first-name lists only add
 // the names that stand with no cue at all.
 import { mayMatch } from "./pattern-gate";
-import { cuedPerson, isBrandRun, nameRun, OWN_ACCOUNT, OWN_NAME, plainWords, weakPerson, withoutCity, type Run } from "./privacy-name-run";
+import { personalCategories, placeLeads } from "./privacy-lists";
+import { cuedPerson, isBrandRun, isOwnAccountWord, nameRun, OWN_NAME, plainWords, weakPerson, withoutCity, type Run } from "./privacy-name-run";
 import { isBusinessWord, isFirstName, isStateCode, looksLikePerson } from "./privacy-names";
 
 // Field labels that name a person; "ORIG CO NAME:" names a company and is not among them. A
@@ -42,8 +43,6 @@ const ENDS_AS_PAYMENT = new RegExp(`^\\s*${PAYMENT_WORDS}`, "iu");
 // A word that `ENDS_AS_PAYMENT` starts with, anywhere in a text.
 const PAYMENT_WORD = new RegExp(PAYMENT_WORDS, "iu");
 const COMMA_NAME = /(?<![\p{L}\p{M}'-])(\p{L}[\p{L}\p{M}'-]*\p{L}),\s*(\p{L}[\p{L}\p{M}'-]*)((?:\s+\p{L}[\p{L}\p{M}'-]*)?)((?:\s+\p{L}\.?)?)(?![\p{L}\p{M}'-])/gu;
-// Leads of a place name: "SAN JOSE", "ST LOUIS", "FORT WORTH".
-const PLACE_LEAD = /^(?:san|santa|santo|st|saint|los|las|el|la|fort|ft|port|mount|mt|lake|new|north|south|east|west|city|of)$/i;
 // What a bank prints before a merchant's name: a name right after it is the merchant's.
 const MERCHANT_LEAD = new Set(
   "pos pin purchase pur debit dbt card crd checkcard check visa dda mc recurring refund return credit autopay payment pmt online bill pay epay sq tst doordash uber eats grubhub instacart".split(" "),
@@ -82,7 +81,7 @@ export function removePeople(source: string, category: string, record: (phrase: 
       cue.lastIndex = Math.max(0, begin - 1);
     }
   };
-  const personal = category === "Transfers" || category === "Gifts & donations";
+  const personal = personalCategories.has(category);
 
   // Labelled fields and the seller or recipient of a money service: whatever name stands there.
   cutAfter(PERSON_LABEL, (run) => cuedPerson(run), (found) => found.index);
@@ -104,7 +103,7 @@ export function removePeople(source: string, category: string, record: (phrase: 
   if (transfer || PAYMENT_CONTEXT.test(text)) {
     cutAfter(
       LEAD_WORD,
-      (run) => (transfer ? cuedPerson(run) : weakPerson(run)) && !run.words.some((word) => OWN_ACCOUNT.test(word.replace(/,$/, ""))),
+      (run) => (transfer ? cuedPerson(run) : weakPerson(run)) && !run.words.some((word) => isOwnAccountWord(word.replace(/,$/, ""))),
       // "TO JOHN SMITH" goes whole; "WIRE OUT JOHN SMITH" keeps its "WIRE OUT".
       (found, run) => (/^wire/i.test(found[0]) ? run.start : found.index),
       true,
@@ -149,7 +148,7 @@ export function removePeople(source: string, category: string, record: (phrase: 
     const lead = words[i - 1]!.toLowerCase().replace(/[^a-z]/g, "");
     onlyLeads &&= lead === "" || MERCHANT_LEAD.has(lead) || /^\d/.test(lead);
     // Only the last four words can be the name at the end.
-    if (onlyLeads || i < tokens.length - 4 || !isFirstName(words[i]!) || PLACE_LEAD.test(words[i - 1]!)) continue;
+    if (onlyLeads || i < tokens.length - 4 || !isFirstName(words[i]!) || placeLeads.has(words[i - 1]!.toLowerCase())) continue;
     // "LONG JOHN SILVERS", "T ROWE PRICE": a brand that has the name in it.
     if (words.slice(Math.max(0, i - 3), i + 1).some((_t, k) => isBrandRun(words.slice(Math.max(0, i - 3) + k)))) continue;
     for (const length of [4, 3, 2]) {
@@ -170,7 +169,7 @@ export function payeeIsPerson(phrase: string): boolean {
   const lead = /^\s*(payment to|transfer to|sent to|received from|to|from|for)\s+/i.exec(phrase);
   const rest = phrase.slice(lead?.[0].length ?? 0);
   const run = nameRun(rest, 0);
-  if (run.end < rest.trimEnd().length || run.words.some((word) => OWN_ACCOUNT.test(word))) return false;
+  if (run.end < rest.trimEnd().length || run.words.some(isOwnAccountWord)) return false;
   const words = plainWords(run.words);
   // After a payment word the payee is most often a biller: only a name of two words or more that
   // reads as no business, or one the first-name lists know, is a person.
