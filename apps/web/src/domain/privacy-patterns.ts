@@ -21,6 +21,8 @@ export interface PrivacyPattern {
   pattern: RegExp;
   accept?: (found: string, offset: number, whole: string) => boolean;
   take?: (found: string, offset: number, whole: string) => number;
+  /** A quick test that every text the pattern matches in passes: the pattern runs only after it. */
+  needs?: RegExp;
 }
 
 const STATES = [...stateCodes].join("|");
@@ -176,6 +178,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[phone]",
     pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,5}|\(?0\d{1,4}\)?(?:[ ./-]\(?\d{1,6}\)?){1,5})(?![\w-])/g,
     accept: isPhoneNumberAnywhere,
+    needs: /\+\d|\b0\d/,
   },
   { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
   {
@@ -207,12 +210,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       `(?<![\\p{L}\\p{N}])(?:\\d{1,5}(?:\\s?(?:bis|ter|[a-z]))?,?\\s+(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){0,3}[\\p{L}\\p{M}'.-]+|(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){1,4}\\d{1,5}[a-z]?)(?![\\p{L}\\p{N}])`,
       "giu",
     ),
+    needs: new RegExp(`(?:${alternationOf(streetWordsBefore)})\\s`, "i"),
   },
   // A street written as one word with its ending, then its number: "Hauptstraße 12", "Kerkstraat 4a".
   {
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(`(?<![\\p{L}\\p{N}])[\\p{L}\\p{M}-]+(?:${alternationOf(streetEndings)})\\s*\\d{1,5}[a-z]?(?![\\p{L}\\p{N}])`, "giu"),
+    needs: new RegExp(`(?:${alternationOf(streetEndings)})\\s*\\d`, "i"),
   },
   // A ZIP code right after a street address, with no state between.
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
@@ -244,8 +249,8 @@ export const trailingPayeePattern =
 export const ownAccountWords = new RegExp(`\\b(?:${alternationOf(ownAccountWordList)})\\b`, "i");
 
 /** Whether the pattern occurs in the text (a match its check accepts). */
-export function occursIn({ pattern, accept, take }: PrivacyPattern, text: string): boolean {
-  if (!mayMatch(pattern, text)) return false;
+export function occursIn({ pattern, accept, take, needs }: PrivacyPattern, text: string): boolean {
+  if ((needs && !needs.test(text)) || !mayMatch(pattern, text)) return false;
   pattern.lastIndex = 0;
   for (let found = pattern.exec(text); found; found = pattern.exec(text)) {
     if ((!accept || accept(found[0], found.index, text)) && (!take || take(found[0], found.index, text) > 0)) {

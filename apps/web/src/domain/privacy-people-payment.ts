@@ -10,38 +10,57 @@
 // prefix, or paid with a wallet, is a purchase.
 import { CARD_READER_LEAD } from "./privacy-people";
 import { isKnownWord } from "./privacy-known-words";
-import { alternationOf, billWords, brandPhrases, companyForms, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
+import { billWords, brandPhrases, companyForms, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
 import { isBusinessWord } from "./privacy-names";
 
-const SEND_SERVICE = new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(sendServices)})(?![\\p{L}\\p{N}])`, "iu");
-// The vocabulary's phrases ("child support"); its single words are looked up one by one.
-const PAYMENT_PHRASE = new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf([...peoplePaymentWords].filter((word) => word.includes(" ")))})(?![\\p{L}\\p{N}])`, "iu");
-const PICTOGRAPH = /\p{Extended_Pictographic}/u;
-const ACH_DESCRIPTION = /\bdes\s*:/i;
-const WALLET = new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(walletServices)})(?![\\p{L}\\p{N}])`, "iu");
-const BRAND = new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(brandPhrases)})(?![\\p{L}\\p{N}])`, "giu");
-const COMPANY = new RegExp(`(?:[\\p{L}\\p{M}&'.-]+\\s+){1,3}(?:${alternationOf([...companyForms].filter((form) => !stateCodes.has(form.toUpperCase())))})\\.?(?![\\p{L}\\p{N}])`, "giu");
-// (Forms that spell a state, "CO" and "PA", end a place's name as often.)
-const PUBLIC_BODY = /\b(?:city|county|town|village|township|borough|state|commonwealth|port|district|university|college)\s+of(?:\s+[\p{L}\p{M}'.-]+){1,3}/giu;
-// A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
-const CHECK_CARD = /\bcheck\s*(?:crd|card)\b/gi;
 /** A word: letters, marks and digits, joined by apostrophes, hyphens or dots. */
 const WORD = /[\p{L}\p{M}\p{N}]+(?:['\u2019.-][\p{L}\p{M}\p{N}]+)*/gu;
 // What the scrubber put in already ("[account]", "[name]"), and the words of a text.
 const PIECE = /\[[^\]]*\]|[\p{L}\p{M}\p{N}]+(?:['\u2019.-][\p{L}\p{M}\p{N}]+)*/gu;
+const LONGEST_PHRASE = 5;
+
+/** The words of a text, lower case, as one phrase: how the tables' phrases are looked up. */
+const phraseOf = (text: string) => (text.toLowerCase().match(WORD) ?? []).join(" ");
+const phraseSet = (phrases: Iterable<string>) => new Set([...phrases].map(phraseOf).filter(Boolean));
+
+const sendServiceSet = phraseSet(sendServices);
+const walletSet = phraseSet(walletServices);
+const paymentPhraseSet = phraseSet([...peoplePaymentWords].filter((word) => word.includes(" ")));
+// Brands are looked up without their apostrophes and dots, as statements print them.
+const brandSet = phraseSet(brandPhrases.map((phrase) => phrase.replace(/['\u2019.]/g, "")));
+const companyFormSet = new Set([...companyForms].filter((form) => !stateCodes.has(form.toUpperCase())));
+const PUBLIC_BODIES = new Set(["city", "county", "town", "village", "township", "borough", "state", "commonwealth", "port", "district", "university", "college"]);
+const PICTOGRAPH = /\p{Extended_Pictographic}/u;
+const ACH_DESCRIPTION = /\bdes\s*:/i;
+
+/** Whether some run of the words, of up to five, is one of the phrases. */
+function holdsPhrase(words: readonly string[], phrases: ReadonlySet<string>): boolean {
+  for (let start = 0; start < words.length; start++) {
+    let phrase = "";
+    for (let end = start; end < Math.min(words.length, start + LONGEST_PHRASE); end++) {
+      phrase = end === start ? words[end]! : `${phrase} ${words[end]}`;
+      if (phrases.has(phrase)) return true;
+    }
+  }
+  return false;
+}
 
 /** Whether the merchant text moves money between people. */
 export function movesMoneyBetweenPeople(text: string, category: string): boolean {
   if (personalCategories.has(category)) return true;
-  if (CARD_READER_LEAD.test(text) || WALLET.test(text)) return false;
+  const words = text.toLowerCase().match(WORD) ?? [];
+  if (CARD_READER_LEAD.test(text) || holdsPhrase(words, walletSet)) return false;
   // A memo with a pictograph in it is typed by a person, for a person: "tacos 🌮".
-  if (SEND_SERVICE.test(text) || PAYMENT_PHRASE.test(text) || PICTOGRAPH.test(text)) return true;
+  if (holdsPhrase(words, sendServiceSet) || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text)) return true;
   let paying = false;
   let billed = false;
   // An income's own text, or an ACH entry with its company's description ("DES:PAYROLL"), names
   // the employer where it names wages.
   const wagesOfPerson = category !== "Income" && !ACH_DESCRIPTION.test(text);
-  for (const word of text.replace(CHECK_CARD, " ").toLowerCase().match(WORD) ?? []) {
+  for (let i = 0; i < words.length; i++) {
+    const word = words[i]!;
+    // A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
+    if (word === "check" && (words[i + 1] === "crd" || words[i + 1] === "card")) continue;
     if (peoplePaymentWords.has(word) || (wagesOfPerson && wageWords.has(word))) return true;
     paying ||= payingWords.has(word);
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
@@ -52,24 +71,39 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
 
 /**
  * The text without its unknown words of letters, tidied, and the words it took out. Words
- * with a digit in them, what the scrubber put in, and the words of a known brand stay.
+ * with a digit in them, what the scrubber put in, the words of a known brand, a company's name
+ * before its form ("ACME CORP") and a public body's place ("CITY OF TACOMA") stay.
  */
 export function withoutUnknownWords(text: string): { result: string; removed: string[] } {
-  const brandSpans: Array<[number, number]> = [];
-  BRAND.lastIndex = 0;
-  for (const found of text.matchAll(BRAND)) brandSpans.push([found.index, found.index + found[0].length]);
-  const inBrand = (offset: number) => brandSpans.some(([start, end]) => offset >= start && offset < end);
-  // A company's own name: up to three words before its form ("ACME CORP", "GLOBEX INC"); a
-  // public body's place: up to three words after it ("CITY OF CHICAGO").
-  for (const pattern of [COMPANY, PUBLIC_BODY]) for (const found of text.matchAll(pattern)) brandSpans.push([found.index, found.index + found[0].length]);
+  const pieces = [...text.matchAll(PIECE)];
+  const lower = pieces.map((piece) => piece[0].toLowerCase());
+  const kept = lower.map((piece) => piece.startsWith("[") || /\p{N}/u.test(piece) || isKnownWord(piece));
+  if (kept.every(Boolean)) return { result: text, removed: [] };
+  const keep = (from: number, to: number) => {
+    for (let i = Math.max(0, from); i < Math.min(pieces.length, to); i++) kept[i] = true;
+  };
+  const bare = lower.map((piece) => piece.replace(/['\u2019.]/g, ""));
+  for (let start = 0; start < pieces.length; start++) {
+    let phrase = "";
+    for (let end = start; end < Math.min(pieces.length, start + LONGEST_PHRASE); end++) {
+      phrase = end === start ? bare[end]! : `${phrase} ${bare[end]}`;
+      if (brandSet.has(phrase)) keep(start, end + 1);
+    }
+    if (companyFormSet.has(bare[start]!)) keep(start - 3, start);
+    if (bare[start] === "of" && PUBLIC_BODIES.has(bare[start - 1] ?? "")) keep(start + 1, start + 4);
+  }
   const removed: string[] = [];
-  const kept = text.replace(PIECE, (piece: string, offset: number) => {
-    if (piece.startsWith("[") || /\p{N}/u.test(piece) || inBrand(offset) || isKnownWord(piece)) return piece;
-    removed.push(piece);
-    return "";
+  let result = "";
+  let from = 0;
+  pieces.forEach((piece, i) => {
+    if (kept[i]) return;
+    removed.push(piece[0]);
+    result += text.slice(from, piece.index);
+    from = piece.index + piece[0].length;
   });
   if (removed.length === 0) return { result: text, removed };
-  const result = kept
+  result += text.slice(from);
+  result = result
     // Punctuation left standing alone where a name was: "TO , REF" -> "TO REF".
     .replace(/(^|\s)[,;:/*'\u2019().-]+(?=\s|$)/g, "$1")
     .replace(/\s+([,;:])/g, "$1")

@@ -183,8 +183,8 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
 
   const cleanText = (source: string): string => {
     let result = withPlainSeparators(source);
-    for (const { kind, replacement, pattern, accept, take } of privacyPatterns) {
-      if (!mayMatch(pattern, result)) continue;
+    for (const { kind, replacement, pattern, accept, take, needs } of privacyPatterns) {
+      if ((needs && !needs.test(result)) || !mayMatch(pattern, result)) continue;
       pattern.lastIndex = 0;
       if (!pattern.test(result)) continue;
       result = result.replace(pattern, (found: string, ...rest: unknown[]) => {
