@@ -13,6 +13,8 @@ import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 import { LATEST_PROTOCOL_VERSION, McpError } from '@modelcontextprotocol/sdk/types.js';
 
+import { checkRunner, toolNames } from './checks.mjs';
+
 const exe = process.argv[2];
 if (!exe) {
   console.error('usage: node conformance.mjs <tallybrook executable>');
@@ -82,16 +84,7 @@ transport.setProtocolVersion = (version) => {
 };
 const client = new Client({ name: 'tallybrook-conformance', version: '1.0.0' });
 
-let failed = false;
-const check = async (name, body) => {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAIL ${name}: ${error?.stack ?? error}`);
-  }
-};
+const { check, fail, finish } = checkRunner('mcp-conformance');
 
 try {
   await client.connect(transport);
@@ -108,19 +101,10 @@ try {
     assert.deepEqual(await client.ping(), {});
   });
 
-  const names = [
-    'get_overview',
-    'spending_by_category',
-    'list_subscriptions',
-    'get_forecast',
-    'list_accounts',
-    'top_merchants',
-    'search_transactions',
-  ];
   let tools = [];
   await check('tools/list lists the seven read-only tools in order', async () => {
     ({ tools } = await client.listTools());
-    assert.deepEqual(tools.map((tool) => tool.name), names);
+    assert.deepEqual(tools.map((tool) => tool.name), toolNames);
     for (const tool of tools) {
       assert.deepEqual(tool.annotations, { destructiveHint: false, idempotentHint: true, openWorldHint: false, readOnlyHint: true });
       assert.equal(tool.inputSchema.type, 'object');
@@ -139,7 +123,7 @@ try {
     search_transactions: { merchant: 'COFFEE', from: '2025-02-01', to: '2025-03', limit: 5 },
   };
   const results = {};
-  for (const name of names) {
+  for (const name of toolNames) {
     await check(`tools/call ${name}`, async () => {
       const result = await client.callTool({ name, arguments: calls[name] });
       assert.notEqual(result.isError, true);
@@ -206,12 +190,10 @@ try {
     assert.match(result.content[0].text, /^Tallybrook isn't sharing a summary with AI assistants\./);
   });
 } catch (error) {
-  failed = true;
-  console.log(`FAIL session: ${error?.stack ?? error}`);
+  fail('session', error);
 } finally {
   await client.close().catch(() => {});
   rmSync(home, { recursive: true, force: true });
 }
 
-console.log(failed ? 'mcp-conformance: FAILED' : 'mcp-conformance: all checks passed');
-process.exit(failed ? 1 : 0);
+finish();

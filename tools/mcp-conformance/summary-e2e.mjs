@@ -15,6 +15,8 @@ import { createInterface } from 'node:readline';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 
+import { checkRunner, toolNames } from './checks.mjs';
+
 const [build, webDir] = process.argv.slice(2);
 if (!build || !webDir) {
   console.error('usage: node summary-e2e.mjs <native debug build folder> <apps/web folder>');
@@ -46,16 +48,7 @@ const watchdog = setTimeout(() => {
 }, 90_000);
 watchdog.unref();
 
-let failed = false;
-const check = async (name, body) => {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAIL ${name}: ${error?.stack ?? error}`);
-  }
-};
+const { check, fail, finish } = checkRunner('summary-e2e');
 
 /** The summary builder run over 10,000 generated transactions; returns the JSON text it wrote. */
 function generateSummary(detail) {
@@ -182,15 +175,7 @@ try {
 
   await check('tools/list lists every tool called below', async () => {
     const { tools } = await client.listTools();
-    assert.deepEqual(tools.map((tool) => tool.name), [
-      'get_overview',
-      'spending_by_category',
-      'list_subscriptions',
-      'get_forecast',
-      'list_accounts',
-      'top_merchants',
-      'search_transactions',
-    ]);
+    assert.deepEqual(tools.map((tool) => tool.name), toolNames);
   });
 
   await check('get_overview answers the period, totals and what was removed', async () => {
@@ -308,8 +293,7 @@ try {
     assert.deepEqual((await call('list_accounts')).accounts, totals.accounts);
   });
 } catch (error) {
-  failed = true;
-  console.log(`FAIL session: ${error?.stack ?? error}`);
+  fail('session', error);
 } finally {
   await client?.close().catch(() => {});
   stopHost();
@@ -319,5 +303,4 @@ try {
   clearTimeout(watchdog);
 }
 
-console.log(failed ? 'summary-e2e: FAILED' : 'summary-e2e: all checks passed');
-process.exit(failed ? 1 : 0);
+finish();

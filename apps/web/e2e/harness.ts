@@ -470,6 +470,7 @@ export async function loadBridgeClient(page: Page): Promise<void> {
     const modules = {};
     const require = (name) => modules[name];
     { const exports = {}; ${module("commands.ts")}; modules["./commands"] = exports; }
+    { const exports = {}; ${module("reply-reader.ts")}; modules["./reply-reader"] = exports; }
     { const exports = {}; ${module("bridge.ts")}; window.__tbBridge = exports; }
   })()`);
 }

@@ -3,7 +3,7 @@ import { Agent, request } from "node:http";
 import { connect } from "node:net";
 
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Browser, Page, Response as PageResponse } from "playwright-core";
 
 import type { BridgeRejection } from "../src/data/bridge";
 import { launchChromium, loadBridgeClient, startHost, type Host } from "./harness";
@@ -110,6 +110,20 @@ describe("commands through the bridge", () => {
       kind: "error",
       error: { code: "invalid", message: "The probe command always fails." },
     });
+  });
+
+  it("opens a large read that comes packed as gzip, as the window's scheme sends it", async () => {
+    const insights = Array.from({ length: 3000 }, (_, i) => ({ id: `gzip-${i}`, title: `Tip ${i}`, body: "Café — ".repeat(4) }));
+    expect(await call("records_put", { resource: "insights", records: insights })).toEqual({ resolved: insights.length });
+    const codings: (string | undefined)[] = [];
+    const seen = (response: PageResponse) => {
+      if (response.url().endsWith("/__bridge/records_all")) codings.push(response.headers()["tallybrook-content-encoding"]);
+    };
+    page.on("response", seen);
+    const read = await call("records_all", { resource: "insights" });
+    page.off("response", seen);
+    expect(codings).toEqual(["gzip"]);
+    expect(read.resolved).toEqual(insights);
   });
 
   it("lets native code open https addresses through the URL opener", async () => {

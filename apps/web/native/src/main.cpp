@@ -1,3 +1,5 @@
+// The executable: assistant mode in process, window mode from the window module it loads.
+
 #include <dlfcn.h>
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The account commands against a scripted service: their request bodies, local refusals and sign-out.
+
 #include <gtest/gtest.h>
 
 #include "account/account_commands.h"

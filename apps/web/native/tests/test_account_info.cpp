@@ -1,3 +1,5 @@
+// Reading the stored account record.
+
 #include <gtest/gtest.h>
 
 #include "account/account_info.h"

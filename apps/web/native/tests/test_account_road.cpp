@@ -1,3 +1,5 @@
+// The account commands through the dispatcher against the account-service emulator.
+
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// `ai_share_set` against the store's state: open and unlocked, locked, not open.
+
 #include <gtest/gtest.h>
 
 #include "support/app.h"

@@ -1,3 +1,5 @@
+// The command error object written from the error value.
+
 #include <gtest/gtest.h>
 
 #include "core/app_error.h"

@@ -1,3 +1,5 @@
+// The embedded assets: path fallbacks, media types, the security policy and the context build.
+
 #include <gtest/gtest.h>
 
 #include <brotli/encode.h>

@@ -1,3 +1,5 @@
+// The command bridge: tagged replies, answers on the main loop, and large reads beside other calls.
+
 #include <gtest/gtest.h>
 
 #include <glib.h>

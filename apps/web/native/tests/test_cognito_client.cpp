@@ -1,3 +1,5 @@
+// The account service client: its requests, its answers and the failures they map to.
+
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// Bank connections: their two JSON forms, reading a stored one, time texts and item tokens.
+
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,3 +1,5 @@
+// The dispatcher: each call answered once with the right kind of answer, on its thread.
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>

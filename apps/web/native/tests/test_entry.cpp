@@ -1,3 +1,5 @@
+// The entry: choosing the mode, and assistant mode's line loop over standard input and output.
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

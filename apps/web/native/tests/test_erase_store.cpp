@@ -1,3 +1,5 @@
+// Erasing the store in each of its states.
+
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,5 @@
+// Exporting a report: file names, numbering, symbolic links and file modes.
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

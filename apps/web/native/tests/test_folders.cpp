@@ -1,3 +1,5 @@
+// The folder lookups and their order.
+
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,3 +1,5 @@
+// JSON reading and writing.
+
 #include <gtest/gtest.h>
 
 #include "core/json.h"

@@ -1,3 +1,5 @@
+// The key store over the in-memory keychain and over the Secret Service.
+
 #include <gtest/gtest.h>
 
 #include <memory>

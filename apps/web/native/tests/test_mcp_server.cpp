@@ -1,3 +1,5 @@
+// The assistant server's messages: each method, unreadable lines, the summary read afresh.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Assistant mode never loads the window's libraries; window mode loads the window module.
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// What the window does with each navigation the page asks for.
+
 #include <gtest/gtest.h>
 
 #include "shell/navigation.h"

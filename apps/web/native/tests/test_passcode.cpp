@@ -1,3 +1,5 @@
+// The passcode lock: setting it, wrong passcodes and their waiting time, and restarts.
+
 #include <gtest/gtest.h>
 
 #include <regex>

@@ -1,3 +1,5 @@
+// The one-pass readers of a call's records and of the bridge's message.
+
 #include <gtest/gtest.h>
 
 #include <string>

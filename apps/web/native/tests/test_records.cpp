@@ -1,3 +1,5 @@
+// Records and settings in the store: listing, storing, deleting, and a bad record in a batch.
+
 #include <gtest/gtest.h>
 
 #include <glib.h>

@@ -1,3 +1,5 @@
+// The relay client: relay addresses, its requests and the errors its answers map to.
+
 #include <gtest/gtest.h>
 
 #include "bank/relay_client.h"

@@ -1,11 +1,18 @@
+// The reply compression: the codings a page accepts, gzip itself, and the one reply road.
+
 #include <gtest/gtest.h>
 
+#include <glib.h>
 #include <libdeflate.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/task_runner.h"
 #include "shell/reply_encoding.h"
 #include "support/cases.h"
 
@@ -59,6 +66,51 @@ TEST(GzipText, OpensToTheSameBytesAndCrossesSmaller) {
   }
   EXPECT_LT(gzip_text(records)->size() * 5, records.size());
 }
+
+struct DeliveryCase {
+  std::string label;
+  bool gzip;
+  std::size_t size;
+  bool packed;  // arrives as gzip
+};
+
+class CompressingDelivery : public ::testing::TestWithParam<DeliveryCase> {
+ protected:
+  WorkerPool pool_{1};
+};
+
+// What both the window's scheme and the browser test host send: the page gets gzip only when it
+// asked and the reply is large; what it unpacks is the tagged text byte for byte.
+TEST_P(CompressingDelivery, PacksOnlyLargeRepliesToAPageThatAsked) {
+  const DeliveryCase& c = GetParam();
+  std::string tagged = "R\"" + std::string(c.size - 3, 'x') + "\"";
+  std::optional<std::pair<std::string, std::string>> sent;
+  DeliverFn deliver = compressing_delivery(c.gzip, pool_, [&](std::string bytes, const char* coding) {
+    sent.emplace(std::move(bytes), coding != nullptr ? coding : "");
+  });
+  deliver(tagged);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!sent && std::chrono::steady_clock::now() < until) {
+    g_main_context_iteration(nullptr, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(sent);
+  if (c.packed) {
+    EXPECT_EQ(sent->second, kGzipCoding);
+    EXPECT_LT(sent->first.size(), tagged.size());
+    EXPECT_EQ(gunzip(sent->first, tagged.size()), tagged);
+  } else {
+    EXPECT_EQ(sent->second, "");
+    EXPECT_EQ(sent->first, tagged);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, CompressingDelivery,
+                         ::testing::Values(DeliveryCase{"LargeToAPageThatAsked", true, kCompressedReplyMinBytes, true},
+                                           DeliveryCase{"JustBelowTheSize", true, kCompressedReplyMinBytes - 1, false},
+                                           DeliveryCase{"LargeToAPageThatDidNotAsk", false,
+                                                        kCompressedReplyMinBytes * 4, false}),
+                         test::LabelOf{});
 
 }  // namespace
 }  // namespace tb

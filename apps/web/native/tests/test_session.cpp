@@ -1,3 +1,5 @@
+// The sign-in state: token lifetimes, the access token's renewal and its failures.
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,3 +1,5 @@
+// The set-up hook: choosing the server settings and building the shared states.
+
 #include <gtest/gtest.h>
 
 #include <regex>

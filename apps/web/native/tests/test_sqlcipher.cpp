@@ -1,3 +1,5 @@
+// The SQLCipher build: encryption on disk and the engine's versions.
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>

@@ -1,3 +1,5 @@
+// `app_status` and saving the profile.
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Opening the store: the first start, the files on disk, the key entry and reopening.
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>

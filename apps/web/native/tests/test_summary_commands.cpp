@@ -1,3 +1,5 @@
+// The shared summary file: storing it, its status and removing it.
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

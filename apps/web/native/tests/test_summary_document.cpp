@@ -1,3 +1,5 @@
+// The fast reader of the shared summary file, against the general JSON reader.
+
 #include <gtest/gtest.h>
 
 #include "summary/summary_document.h"

@@ -1,3 +1,5 @@
+// The store's warm-up: the first large read after it, and a store larger than the cache.
+
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// Window mode without a display.
+
 #include <gtest/gtest.h>
 
 #include <regex>

@@ -55,8 +55,8 @@ function settle(reply: string | ReadReply): unknown {
 // Reads whose answers can be large (`largeReadCommands`) come through the app scheme in the
 // window too: the answer streams into the page as bytes, and the window answers it without
 // holding up other calls. The window compresses such an answer when the page says it can open
-// it: 33 MB of records then cross as about 3 MB. The answer names the coding it came in; any
-// other answer (a small one, the browser test host's) is read as it is.
+// it: 33 MB of records then cross as about 3 MB; the browser test host answers the same way. The
+// answer names the coding it came in; any other answer (a small one) is read as it is.
 const replyEncodingHeader = "Tallybrook-Accept-Encoding";
 const replyEncodedHeader = "Tallybrook-Content-Encoding";
 const opensGzip = typeof DecompressionStream === "function";

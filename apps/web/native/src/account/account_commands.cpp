@@ -1,3 +1,6 @@
+// The account commands: sign-up, confirmation, password reset and sign-out, and the account rows
+// of the command table.
+
 #include "account/account_commands.h"
 
 #include <string>
@@ -14,11 +17,6 @@ namespace {
 
 constexpr std::size_t kLongestName = 80;
 
-Result<JsonText> null_answer(const Result<void>& done) {
-  if (!done) return fail(done.error());
-  return json_result(Json(nullptr));
-}
-
 // A code as typed, without surrounding White_Space; text that is not UTF-8 is sent unchanged
 // and left for the service to refuse.
 std::string trimmed_code(std::string_view code) {
@@ -31,66 +29,52 @@ Result<void> send(AccountState& state, std::string_view operation, Json body) {
   return {};
 }
 
+// Sends `operation` for the account of `email`, with the fields that name it and `fields`.
+Result<void> send_for(AccountState& state, std::string_view operation, std::string_view email, Json fields = {}) {
+  auto user = account_user(state, email);
+  if (!user) return fail(user.error());
+  Json body = user->body();
+  if (fields.is_object()) body.update(fields);
+  return send(state, operation, std::move(body));
+}
+
 }  // namespace
 
 Result<void> account_sign_up(AccountState& state, std::string_view name, std::string_view email,
                              std::string_view password) {
+  // Sign-up checks the email and the name before the server settings.
   auto username = normalize_email(email);
   if (!username) return fail(username.error());
   std::string_view trimmed = is_valid_utf8(name) ? trim_white_space(name) : std::string_view();
   if (trimmed.empty() || count_chars(trimmed) > kLongestName) return fail(AppError::invalid("Enter your name"));
-  if (!state.server) return fail(no_server_error());
+  auto user = account_user_of(state, std::move(*username));
+  if (!user) return fail(user.error());
 
   Json attributes = Json::array();
-  attributes.push_back({{"Name", "email"}, {"Value", *username}});
+  attributes.push_back({{"Name", "email"}, {"Value", user->username}});
   attributes.push_back({{"Name", "name"}, {"Value", std::string(trimmed)}});
-  Json body = {
-      {"ClientId", state.server->client_id},
-      {"Username", *username},
-      {"Password", std::string(password)},
-      {"UserAttributes", std::move(attributes)},
-  };
+  Json body = user->body();
+  body["Password"] = std::string(password);
+  body["UserAttributes"] = std::move(attributes);
   return send(state, "SignUp", std::move(body));
 }
 
 Result<void> account_confirm(AccountState& state, std::string_view email, std::string_view code) {
-  if (!state.server) return fail(no_server_error());
-  auto username = normalize_email(email);
-  if (!username) return fail(username.error());
-  Json body = {
-      {"ClientId", state.server->client_id},
-      {"Username", *username},
-      {"ConfirmationCode", trimmed_code(code)},
-  };
-  return send(state, "ConfirmSignUp", std::move(body));
+  return send_for(state, "ConfirmSignUp", email, {{"ConfirmationCode", trimmed_code(code)}});
 }
 
 Result<void> account_resend_code(AccountState& state, std::string_view email) {
-  if (!state.server) return fail(no_server_error());
-  auto username = normalize_email(email);
-  if (!username) return fail(username.error());
-  return send(state, "ResendConfirmationCode", {{"ClientId", state.server->client_id}, {"Username", *username}});
+  return send_for(state, "ResendConfirmationCode", email);
 }
 
 Result<void> account_forgot_password(AccountState& state, std::string_view email) {
-  if (!state.server) return fail(no_server_error());
-  auto username = normalize_email(email);
-  if (!username) return fail(username.error());
-  return send(state, "ForgotPassword", {{"ClientId", state.server->client_id}, {"Username", *username}});
+  return send_for(state, "ForgotPassword", email);
 }
 
 Result<void> account_reset_password(AccountState& state, std::string_view email, std::string_view code,
                                     std::string_view password) {
-  if (!state.server) return fail(no_server_error());
-  auto username = normalize_email(email);
-  if (!username) return fail(username.error());
-  Json body = {
-      {"ClientId", state.server->client_id},
-      {"Username", *username},
-      {"ConfirmationCode", trimmed_code(code)},
-      {"Password", std::string(password)},
-  };
-  return send(state, "ConfirmForgotPassword", std::move(body));
+  return send_for(state, "ConfirmForgotPassword", email,
+                  {{"ConfirmationCode", trimmed_code(code)}, {"Password", std::string(password)}});
 }
 
 Result<void> sign_out(AccountState& state) {
@@ -104,31 +88,35 @@ Result<void> sign_out(AccountState& state) {
 
 Result<void> account_sign_out(AccountState& state) { return sign_out(state); }
 
-Result<JsonText> run_account_sign_up(const CommandInput& input) {
-  return null_answer(
+namespace {
+
+Result<JsonText> account_sign_up_command(const CommandInput& input) {
+  return null_result(
       account_sign_up(input.state<AccountState>(), input.text("name"), input.text("email"), input.text("password")));
 }
 
-Result<JsonText> run_account_confirm(const CommandInput& input) {
-  return null_answer(account_confirm(input.state<AccountState>(), input.text("email"), input.text("code")));
+Result<JsonText> account_confirm_command(const CommandInput& input) {
+  return null_result(account_confirm(input.state<AccountState>(), input.text("email"), input.text("code")));
 }
 
-Result<JsonText> run_account_resend_code(const CommandInput& input) {
-  return null_answer(account_resend_code(input.state<AccountState>(), input.text("email")));
+Result<JsonText> account_resend_code_command(const CommandInput& input) {
+  return null_result(account_resend_code(input.state<AccountState>(), input.text("email")));
 }
 
-Result<JsonText> run_account_forgot_password(const CommandInput& input) {
-  return null_answer(account_forgot_password(input.state<AccountState>(), input.text("email")));
+Result<JsonText> account_forgot_password_command(const CommandInput& input) {
+  return null_result(account_forgot_password(input.state<AccountState>(), input.text("email")));
 }
 
-Result<JsonText> run_account_reset_password(const CommandInput& input) {
-  return null_answer(account_reset_password(input.state<AccountState>(), input.text("email"), input.text("code"),
+Result<JsonText> account_reset_password_command(const CommandInput& input) {
+  return null_result(account_reset_password(input.state<AccountState>(), input.text("email"), input.text("code"),
                                             input.text("password")));
 }
 
-Result<JsonText> run_account_sign_out(const CommandInput& input) {
-  return null_answer(account_sign_out(input.state<AccountState>()));
+Result<JsonText> account_sign_out_command(const CommandInput& input) {
+  return null_result(account_sign_out(input.state<AccountState>()));
 }
+
+}  // namespace
 
 void add_account_commands(CommandTable& table) {
   constexpr StateParam vault = VaultState::kParam;
@@ -138,23 +126,24 @@ void add_account_commands(CommandTable& table) {
                    {account},
                    {{"name", Text}, {"email", Text}, {"password", Text}},
                    CommandRuns::Task,
-                   run_account_sign_up});
+                   account_sign_up_command});
   table.push_back(
-      {"account_confirm", {account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task, run_account_confirm});
-  table.push_back({"account_resend_code", {account}, {{"email", Text}}, CommandRuns::Task, run_account_resend_code});
+      {"account_confirm", {account}, {{"email", Text}, {"code", Text}}, CommandRuns::Task, account_confirm_command});
   table.push_back(
-      {"account_forgot_password", {account}, {{"email", Text}}, CommandRuns::Task, run_account_forgot_password});
+      {"account_resend_code", {account}, {{"email", Text}}, CommandRuns::Task, account_resend_code_command});
+  table.push_back(
+      {"account_forgot_password", {account}, {{"email", Text}}, CommandRuns::Task, account_forgot_password_command});
   table.push_back({"account_reset_password",
                    {account},
                    {{"email", Text}, {"code", Text}, {"password", Text}},
                    CommandRuns::Task,
-                   run_account_reset_password});
+                   account_reset_password_command});
   table.push_back({"account_sign_in",
                    {vault, account},
                    {{"email", Text}, {"password", Text}},
                    CommandRuns::Task,
-                   run_account_sign_in});
-  table.push_back({"account_sign_out", {account}, {}, CommandRuns::Task, run_account_sign_out});
+                   account_sign_in_command});
+  table.push_back({"account_sign_out", {account}, {}, CommandRuns::Task, account_sign_out_command});
 }
 
 }  // namespace tb

@@ -30,12 +30,4 @@ namespace tb {
 // Adds this subsystem's rows to the command table.
 void add_account_commands(CommandTable& table);
 
-// Command-table handlers of the commands above (each answers JSON null).
-[[nodiscard]] Result<JsonText> run_account_sign_up(const CommandInput& input);
-[[nodiscard]] Result<JsonText> run_account_confirm(const CommandInput& input);
-[[nodiscard]] Result<JsonText> run_account_resend_code(const CommandInput& input);
-[[nodiscard]] Result<JsonText> run_account_forgot_password(const CommandInput& input);
-[[nodiscard]] Result<JsonText> run_account_reset_password(const CommandInput& input);
-[[nodiscard]] Result<JsonText> run_account_sign_out(const CommandInput& input);
-
 }  // namespace tb

@@ -1,3 +1,5 @@
+// The signed-in account record: reading its stored JSON form and writing the page's.
+
 #include "account/account_info.h"
 
 #include "core/json_fields.h"

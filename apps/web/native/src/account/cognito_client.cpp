@@ -1,3 +1,6 @@
+// The account service's JSON API: the request, the service's error names turned into codes, and the
+// email and user checks that every account request makes first.
+
 #include "account/cognito_client.h"
 
 #include <unicode/uchar.h>
@@ -109,6 +112,20 @@ Result<std::string> normalize_email(std::string_view text) {
   if (!lowered) return refused();
   if (lowered->size() > 254 || lowered->find('@') == std::string::npos || has_white_space(*lowered)) return refused();
   return std::move(*lowered);
+}
+
+Json AccountUser::body() const { return {{"ClientId", client_id}, {"Username", username}}; }
+
+Result<AccountUser> account_user(const AccountState& state, std::string_view email) {
+  if (!state.server) return fail(no_server_error());
+  auto username = normalize_email(email);
+  if (!username) return fail(username.error());
+  return account_user_of(state, std::move(*username));
+}
+
+Result<AccountUser> account_user_of(const AccountState& state, std::string username) {
+  if (!state.server) return fail(no_server_error());
+  return AccountUser{state.server->client_id, std::move(username)};
 }
 
 }  // namespace tb

@@ -25,4 +25,20 @@ namespace tb {
 // The Service error of every account command that finds no server settings.
 [[nodiscard]] AppError no_server_error();
 
+// Whom an account request names: the app client of the server settings and the account's user
+// name, the normalised email.
+struct AccountUser {
+  std::string client_id;
+  std::string username;
+
+  // The request body's fields that name them, `ClientId` and `Username`.
+  [[nodiscard]] Json body() const;
+};
+
+// The checks that every account request but sign-up makes before anything is sent, in its order:
+// the server settings (`no_server`), then the email (`normalize_email`).
+[[nodiscard]] Result<AccountUser> account_user(const AccountState& state, std::string_view email);
+// The user of the server settings with an email that is already normalised; fails with `no_server`.
+[[nodiscard]] Result<AccountUser> account_user_of(const AccountState& state, std::string username);
+
 }  // namespace tb

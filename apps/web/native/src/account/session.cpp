@@ -1,3 +1,5 @@
+// The sign-in state: the stored refresh token, the access-token cache and its refresh, the ID token's claims.
+
 #include "account/session.h"
 
 #include <sodium.h>

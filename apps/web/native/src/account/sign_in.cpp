@@ -1,3 +1,5 @@
+// Signing in, and recording or checking the account that owns the data on this computer.
+
 #include "account/sign_in.h"
 
 #include <string>
@@ -37,13 +39,12 @@ Result<void> check_data_owner(VaultState& vault, std::string_view account_id) {
 
 Result<AccountInfo> account_sign_in(VaultState& vault, AccountState& account, std::string_view email,
                                     std::string_view password) {
-  if (!account.server) return fail(no_server_error());
-  auto username = normalize_email(email);
-  if (!username) return fail(username.error());
+  auto user = account_user(account, email);
+  if (!user) return fail(user.error());
   Json body = {
-      {"ClientId", account.server->client_id},
+      {"ClientId", user->client_id},
       {"AuthFlow", "USER_PASSWORD_AUTH"},
-      {"AuthParameters", {{"USERNAME", *username}, {"PASSWORD", std::string(password)}}},
+      {"AuthParameters", {{"USERNAME", user->username}, {"PASSWORD", std::string(password)}}},
   };
   auto answer = cognito_call(account, "InitiateAuth", std::move(body));
   if (!answer) return fail(answer.error());
@@ -78,7 +79,7 @@ Result<AccountInfo> account_sign_in(VaultState& vault, AccountState& account, st
   return fail(owner.error());
 }
 
-Result<JsonText> run_account_sign_in(const CommandInput& input) {
+Result<JsonText> account_sign_in_command(const CommandInput& input) {
   auto info = account_sign_in(input.state<VaultState>(), input.state<AccountState>(), input.text("email"),
                               input.text("password"));
   if (!info) return fail(info.error());

@@ -21,6 +21,6 @@ namespace tb {
                                                   std::string_view password);
 
 // Command-table handler of `account_sign_in` (answers the AccountInfo JSON form).
-[[nodiscard]] Result<JsonText> run_account_sign_in(const CommandInput& input);
+[[nodiscard]] Result<JsonText> account_sign_in_command(const CommandInput& input);
 
 }  // namespace tb

@@ -1,3 +1,5 @@
+// Deleting the account: its steps in order, and its command.
+
 #include "app/account_delete.h"
 
 #include "account/cognito_client.h"
@@ -47,12 +49,8 @@ Result<void> account_delete(VaultState& vault, BankState& bank, AccountState& ac
 }
 
 Result<JsonText> account_delete_command(const CommandInput& input) {
-  if (auto deleted = account_delete(input.state<VaultState>(), input.state<BankState>(), input.state<AccountState>(),
-                                    input.state<DirState>());
-      !deleted) {
-    return fail(std::move(deleted.error()));
-  }
-  return json_result(Json(nullptr));
+  return null_result(account_delete(input.state<VaultState>(), input.state<BankState>(), input.state<AccountState>(),
+                                    input.state<DirState>()));
 }
 
 }  // namespace tb

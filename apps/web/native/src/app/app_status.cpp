@@ -1,3 +1,5 @@
+// The `app_status` answer, written in its declared key order, and its command.
+
 #include "app/app_status.h"
 
 #include "account/account_info.h"

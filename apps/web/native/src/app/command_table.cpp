@@ -1,3 +1,5 @@
+// The whole command table: each subsystem's rows and the rows of the commands that span them.
+
 #include "app/command_table.h"
 
 #include "account/account_commands.h"

@@ -1,3 +1,5 @@
+// The program's entry: choosing the run mode from the arguments, and the fatal start-up message.
+
 #include "app/entry.h"
 
 #include <csignal>

@@ -1,3 +1,5 @@
+// Erasing all data: its steps in order, and its command.
+
 #include "app/erase_all_data.h"
 
 #include "account/account_info.h"
@@ -31,12 +33,8 @@ Result<void> erase_all_data(VaultState& vault, BankState& bank, AccountState& ac
 }
 
 Result<JsonText> erase_all_data_command(const CommandInput& input) {
-  if (auto erased = erase_all_data(input.state<VaultState>(), input.state<BankState>(), input.state<AccountState>(),
-                                   input.state<DirState>());
-      !erased) {
-    return fail(std::move(erased.error()));
-  }
-  return json_result(Json(nullptr));
+  return null_result(erase_all_data(input.state<VaultState>(), input.state<BankState>(), input.state<AccountState>(),
+                                    input.state<DirState>()));
 }
 
 }  // namespace tb

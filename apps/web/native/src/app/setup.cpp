@@ -1,3 +1,5 @@
+// The set-up hook: the server settings it chooses from and the four shared states it builds.
+
 #include "app/setup.h"
 
 #include <array>
@@ -11,6 +13,7 @@
 #include "platform/folders.h"
 #include "platform/secret_service_keychain.h"
 #include "vault/store.h"
+#include "vault/warm_up.h"
 
 namespace tb {
 
@@ -88,6 +91,7 @@ SetupOptions default_setup_options() {
   SetupOptions options;
   options.data_folder = [] { return app_data_folder(); };
   options.keychain = std::make_shared<SecretServiceKeychain>();
+  options.warm_up_store = true;
   return options;
 }
 
@@ -129,6 +133,9 @@ Result<void> setup_app(StateRegistry& registry, const SetupOptions& options) {
   registry.put(std::move(bank));
   registry.put(std::move(account));
   registry.put(std::make_shared<DirState>(DirState{*folder}));
+  // While the web view's processes start, so that the page's first large read finds the records
+  // in the store's cache; it lasts as long as the states.
+  if (options.warm_up_store) registry.put(std::make_shared<StoreWarmUp>(*registry.get<VaultState>()));
   return {};
 }
 

@@ -38,14 +38,18 @@ struct SetupOptions {
   // Builds an HTTP client; `make_http_client` unless a test replaces it.
   std::function<Result<std::shared_ptr<HttpClient>>(std::string, std::chrono::milliseconds)> make_client =
       make_http_client;
+  // Reads the stored records once on a thread of its own (`StoreWarmUp`) while the window starts.
+  bool warm_up_store = false;
 };
 
-// The options of the real application: the desktop's folder and keychain, the built-in settings.
+// The options of the real application: the desktop's folder and keychain, the built-in settings,
+// and the store's warm-up.
 [[nodiscard]] SetupOptions default_setup_options();
 
-// Builds and registers the four states. A store that does not open is kept as the status's
-// problem and does not fail the set-up; a missing data folder (nothing is registered) and an
-// HTTP client that cannot be built ("HTTP client: ...") do, and either stops the start.
+// Builds and registers the four states, and the warm-up when asked for. A store that does not
+// open is kept as the status's problem and does not fail the set-up; a missing data folder
+// (nothing is registered) and an HTTP client that cannot be built ("HTTP client: ...") do, and
+// either stops the start.
 [[nodiscard]] Result<void> setup_app(StateRegistry& registry, const SetupOptions& options);
 
 }  // namespace tb

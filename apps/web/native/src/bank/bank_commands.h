@@ -28,13 +28,13 @@ namespace tb {
 void add_bank_commands(CommandTable& table);
 
 // Command handlers (rows in the command table).
-[[nodiscard]] Result<JsonText> bank_config(const CommandInput& input);
-[[nodiscard]] Result<JsonText> bank_config_set(const CommandInput& input);
-[[nodiscard]] Result<JsonText> bank_connections(const CommandInput& input);
-[[nodiscard]] Result<JsonText> bank_link_start(const CommandInput& input);
-[[nodiscard]] Result<JsonText> bank_link_poll(const CommandInput& input);
-[[nodiscard]] Result<JsonText> bank_sync(const CommandInput& input);
-[[nodiscard]] Result<JsonText> bank_commit(const CommandInput& input);
-[[nodiscard]] Result<JsonText> bank_disconnect(const CommandInput& input);
+[[nodiscard]] Result<JsonText> bank_config_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> bank_config_set_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> bank_connections_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> bank_link_start_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> bank_link_poll_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> bank_sync_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> bank_commit_command(const CommandInput& input);
+[[nodiscard]] Result<JsonText> bank_disconnect_command(const CommandInput& input);
 
 }  // namespace tb

@@ -39,7 +39,7 @@ Result<std::optional<Connection>> exchange_item(BankState& bank, StoreHandle& st
 
 }  // namespace
 
-Result<JsonText> bank_link_start(const CommandInput& input) {
+Result<JsonText> bank_link_start_command(const CommandInput& input) {
   auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
   BankState& bank = input.state<BankState>();
@@ -73,7 +73,7 @@ Result<JsonText> bank_link_start(const CommandInput& input) {
   return json_result(session);
 }
 
-Result<JsonText> bank_link_poll(const CommandInput& input) {
+Result<JsonText> bank_link_poll_command(const CommandInput& input) {
   auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
   BankState& bank = input.state<BankState>();

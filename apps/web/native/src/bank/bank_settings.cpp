@@ -2,6 +2,7 @@
 
 #include "bank/bank_commands.h"
 #include "core/text.h"
+#include "vault/commands.h"
 #include "vault/records.h"
 
 namespace tb {
@@ -33,37 +34,29 @@ Result<RelayConfig> set_relay_override(AccountState& account, StoreHandle& store
   return relay_config(account, store);
 }
 
-Result<JsonText> bank_disconnect(const CommandInput& input) {
+Result<JsonText> bank_disconnect_command(const CommandInput& input) {
   auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
-  if (auto removed = remove_connection(input.state<BankState>(), **store, input.text("connectionId")); !removed) {
-    return fail(std::move(removed.error()));
-  }
-  return JsonText("null");
+  return null_result(remove_connection(input.state<BankState>(), **store, input.text("connectionId")));
 }
 
-Result<JsonText> bank_connections(const CommandInput& input) {
-  auto store = require_unlocked(input.state<VaultState>());
-  if (!store) return fail(std::move(store.error()));
-  auto connections = load_connections(**store);
-  if (!connections) return fail(std::move(connections.error()));
-  return json_result(write_connection_list(*connections));
+Result<JsonText> bank_connections_command(const CommandInput& input) {
+  return answer_on_unlocked_store(input, load_connections, write_connection_list);
 }
 
-Result<JsonText> bank_config(const CommandInput& input) {
-  auto store = require_unlocked(input.state<VaultState>());
-  if (!store) return fail(std::move(store.error()));
-  auto config = relay_config(*input.state<BankState>().account, **store);
-  if (!config) return fail(std::move(config.error()));
-  return json_result(write_bank_config(*config));
+Result<JsonText> bank_config_command(const CommandInput& input) {
+  return answer_on_unlocked_store(
+      input, [&](StoreHandle& store) { return relay_config(*input.state<BankState>().account, store); },
+      write_bank_config);
 }
 
-Result<JsonText> bank_config_set(const CommandInput& input) {
-  auto store = require_unlocked(input.state<VaultState>());
-  if (!store) return fail(std::move(store.error()));
-  auto config = set_relay_override(*input.state<BankState>().account, **store, input.text("relayUrl"));
-  if (!config) return fail(std::move(config.error()));
-  return json_result(write_bank_config(*config));
+Result<JsonText> bank_config_set_command(const CommandInput& input) {
+  return answer_on_unlocked_store(
+      input,
+      [&](StoreHandle& store) {
+        return set_relay_override(*input.state<BankState>().account, store, input.text("relayUrl"));
+      },
+      write_bank_config);
 }
 
 }  // namespace tb

@@ -41,7 +41,7 @@ void append_array(Json& into, const JsonFields& page, const char* key) {
 
 }  // namespace
 
-Result<JsonText> bank_sync(const CommandInput& input) {
+Result<JsonText> bank_sync_command(const CommandInput& input) {
   auto store = require_unlocked(input.state<VaultState>());
   if (!store) return fail(std::move(store.error()));
   BankState& bank = input.state<BankState>();
@@ -97,7 +97,7 @@ Result<Connection> commit_cursor(VaultState& vault, BankState& bank, std::string
   return connection;
 }
 
-Result<JsonText> bank_commit(const CommandInput& input) {
+Result<JsonText> bank_commit_command(const CommandInput& input) {
   auto connection = commit_cursor(input.state<VaultState>(), input.state<BankState>(), input.text("connectionId"),
                                   input.optional_text("cursor"));
   if (!connection) return fail(std::move(connection.error()));

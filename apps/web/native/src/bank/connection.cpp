@@ -1,7 +1,11 @@
+// Bank connections: their stored and front-end forms, time texts and item tokens.
+
 #include "bank/connection.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <variant>
 
 #include "core/json_fields.h"
 
@@ -11,26 +15,44 @@ namespace {
 
 constexpr std::string_view kItemTokenPrefix = "plaid-item:";
 
-Json optional_json(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+// The eight fields of a connection in field order, with their keys: the one list that the stored
+// form, the front end's form and the reader all go by.
+using TextMember = std::string Connection::*;
+using OptionalMember = std::optional<std::string> Connection::*;
+struct ConnectionField {
+  std::string_view key;
+  std::variant<TextMember, OptionalMember> member;
+};
+const std::array<ConnectionField, 8> kConnectionFields = {{
+    {"id", &Connection::id},
+    {"institution", &Connection::institution},
+    {"institutionId", &Connection::institution_id},
+    {"status", &Connection::status},
+    {"cursor", &Connection::cursor},
+    {"createdAt", &Connection::created_at},
+    {"syncedAt", &Connection::synced_at},
+    {"error", &Connection::error},
+}};
 
-OrderedJson optional_ordered(const std::optional<std::string>& value) {
-  return value ? OrderedJson(*value) : OrderedJson(nullptr);
+// The connection as a JSON object of type `J`, absent values as null; `J` decides the key order.
+template <class J>
+J connection_json(const Connection& c) {
+  J out = J::object();
+  for (const ConnectionField& field : kConnectionFields) {
+    std::string key(field.key);
+    if (const auto* text = std::get_if<TextMember>(&field.member)) {
+      out[key] = c.**text;
+    } else {
+      const std::optional<std::string>& value = c.*std::get<OptionalMember>(field.member);
+      out[key] = value ? J(*value) : J(nullptr);
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
-Json connection_record(const Connection& c) {
-  Json out = Json::object();
-  out["id"] = c.id;
-  out["institution"] = c.institution;
-  out["institutionId"] = optional_json(c.institution_id);
-  out["status"] = c.status;
-  out["cursor"] = optional_json(c.cursor);
-  out["createdAt"] = c.created_at;
-  out["syncedAt"] = optional_json(c.synced_at);
-  out["error"] = optional_json(c.error);
-  return out;
-}
+Json connection_record(const Connection& c) { return connection_json<Json>(c); }
 
 Result<Connection> parse_connection(const Json& value) {
   if (!value.is_object()) {
@@ -38,45 +60,21 @@ Result<Connection> parse_connection(const Json& value) {
   }
   Connection c;
   const JsonFields fields(value);
-  auto id = fields.text("id");
-  if (!id) return fail(field_data_error(id.error()));
-  auto institution = fields.text("institution");
-  if (!institution) return fail(field_data_error(institution.error()));
-  auto institution_id = fields.optional_text("institutionId");
-  if (!institution_id) return fail(field_data_error(institution_id.error()));
-  auto status = fields.text("status");
-  if (!status) return fail(field_data_error(status.error()));
-  auto cursor = fields.optional_text("cursor");
-  if (!cursor) return fail(field_data_error(cursor.error()));
-  auto created_at = fields.text("createdAt");
-  if (!created_at) return fail(field_data_error(created_at.error()));
-  auto synced_at = fields.optional_text("syncedAt");
-  if (!synced_at) return fail(field_data_error(synced_at.error()));
-  auto error = fields.optional_text("error");
-  if (!error) return fail(field_data_error(error.error()));
-  c.id = std::move(*id);
-  c.institution = std::move(*institution);
-  c.institution_id = std::move(*institution_id);
-  c.status = std::move(*status);
-  c.cursor = std::move(*cursor);
-  c.created_at = std::move(*created_at);
-  c.synced_at = std::move(*synced_at);
-  c.error = std::move(*error);
+  for (const ConnectionField& field : kConnectionFields) {
+    if (const auto* text = std::get_if<TextMember>(&field.member)) {
+      auto read = fields.text(field.key);
+      if (!read) return fail(field_data_error(read.error()));
+      c.** text = std::move(*read);
+    } else {
+      auto read = fields.optional_text(field.key);
+      if (!read) return fail(field_data_error(read.error()));
+      c.*std::get<OptionalMember>(field.member) = std::move(*read);
+    }
+  }
   return c;
 }
 
-OrderedJson write_connection(const Connection& c) {
-  OrderedJson out = OrderedJson::object();
-  out["id"] = c.id;
-  out["institution"] = c.institution;
-  out["institutionId"] = optional_ordered(c.institution_id);
-  out["status"] = c.status;
-  out["cursor"] = optional_ordered(c.cursor);
-  out["createdAt"] = c.created_at;
-  out["syncedAt"] = optional_ordered(c.synced_at);
-  out["error"] = optional_ordered(c.error);
-  return out;
-}
+OrderedJson write_connection(const Connection& c) { return connection_json<OrderedJson>(c); }
 
 OrderedJson write_connection_list(const std::vector<Connection>& connections) {
   OrderedJson out = OrderedJson::array();

@@ -1,3 +1,5 @@
+// Bank connections in the store: loading them all, finding one and saving one.
+
 #include "bank/connection.h"
 #include "vault/records.h"
 

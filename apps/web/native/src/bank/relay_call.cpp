@@ -1,3 +1,5 @@
+// The relay address in use and the one road of every relay request.
+
 #include "account/session.h"
 #include "bank/relay_client.h"
 #include "vault/records.h"

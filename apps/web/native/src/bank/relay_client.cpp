@@ -1,3 +1,5 @@
+// The relay client: the relay's answers read, and its failures turned into the user's errors.
+
 #include "bank/relay_client.h"
 
 #include "core/json_fields.h"

@@ -1,3 +1,5 @@
+// The user's relay address: checking and normalising what was typed.
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 

@@ -1,3 +1,5 @@
+// The error value: its kinds, its messages and the command error object written from it.
+
 #include "core/app_error.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The dispatcher: finding a call's row, taking its states and arguments, running and answering it.
+
 #include "core/dispatcher.h"
 
 #include <exception>

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/json.h"
@@ -109,6 +110,11 @@ using JsonText = std::string;
 
 [[nodiscard]] inline Result<JsonText> json_result(const Json& value) { return to_json_text(value); }
 [[nodiscard]] inline Result<JsonText> json_result(const OrderedJson& value) { return to_json_text(value); }
+// The answer of a command whose result is null: JSON null once `done` succeeded, else its error.
+[[nodiscard]] inline Result<JsonText> null_result(Result<void> done) {
+  if (!done) return fail(std::move(done.error()));
+  return JsonText("null");
+}
 
 using CommandHandler = std::function<Result<JsonText>(const CommandInput&)>;
 

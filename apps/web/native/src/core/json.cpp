@@ -1,3 +1,5 @@
+// JSON reading (with duplicate keys refused where asked) and writing.
+
 #include "core/json.h"
 
 #include <optional>

@@ -1,3 +1,5 @@
+// Reading the fields of a JSON object, and the wording of what was wrong with one.
+
 #include "core/json_fields.h"
 
 namespace tb {

@@ -1,3 +1,5 @@
+// JSON strings at the byte level: where one ends and what its escapes stand for.
+
 #include "core/json_strings.h"
 
 #include <array>

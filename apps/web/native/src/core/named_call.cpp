@@ -1,3 +1,5 @@
+// Reading the window bridge's message {"name", "args"} in one pass.
+
 #include "core/named_call.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// The one-pass JSON reader: values checked and measured as they are read, without a tree.
+
 #include "core/one_pass_json.h"
 
 #include <unicode/utf8.h>

@@ -1,3 +1,5 @@
+// A call's records read from their JSON text straight into what the store keeps of each.
+
 #include "core/record_batch.h"
 
 #include <utility>

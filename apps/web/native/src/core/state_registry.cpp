@@ -1,3 +1,5 @@
+// The registry of shared states, looked up by their parameter.
+
 #include "core/state_registry.h"
 
 namespace tb {

@@ -1,3 +1,5 @@
+// Writing JSON in its stored form, byte for byte as a parsed value would be written.
+
 #include "core/stored_json.h"
 
 #include <cstring>

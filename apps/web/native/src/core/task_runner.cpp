@@ -1,3 +1,5 @@
+// The worker pool of the task commands, started by the first task.
+
 #include "core/task_runner.h"
 
 #include <asio/post.hpp>

@@ -1,3 +1,5 @@
+// Unicode helpers over UTF-8 text: checking, trimming, lower-casing and counting characters.
+
 #include "core/text.h"
 
 #include <unicode/ucasemap.h>

@@ -1,3 +1,5 @@
+// The key store: the shared keychain item loaded once and cached, and entries moved in from items of their own.
+
 #include "keys/key_store.h"
 
 #include "core/json.h"

@@ -1,3 +1,5 @@
+// The in-memory keychain of the tests, with its call counts and injected faults.
+
 #include "keys/memory_keychain.h"
 
 namespace tb {

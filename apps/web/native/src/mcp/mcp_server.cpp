@@ -1,3 +1,5 @@
+// The assistant server's protocol: JSON-RPC requests read, routed and answered.
+
 #include "mcp/mcp_server.h"
 
 #include <exception>

@@ -1,3 +1,5 @@
+// The assistant server's fixed prompt and its text.
+
 #include "mcp/prompt.h"
 
 #include <string_view>

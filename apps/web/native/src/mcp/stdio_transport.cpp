@@ -1,3 +1,5 @@
+// The assistant server's line loop over standard input and output.
+
 #include "mcp/stdio_transport.h"
 
 #include <unistd.h>

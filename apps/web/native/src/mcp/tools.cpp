@@ -1,3 +1,5 @@
+// The assistant server's tools: one table row each, with its schema and its answer from the summary.
+
 #include "mcp/tools.h"
 
 #include <algorithm>

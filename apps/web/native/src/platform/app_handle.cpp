@@ -1,3 +1,5 @@
+// The application handle that the shell registers for the commands that need it.
+
 #include "platform/app_handle.h"
 
 namespace tb {

@@ -1,3 +1,5 @@
+// One keychain call's time limit on its GLib main context.
+
 #include "platform/call_deadline.h"
 
 namespace tb {

@@ -1,3 +1,5 @@
+// The system's clocks: the monotonic one and the wall clock.
+
 #include "platform/clock.h"
 
 namespace tb {

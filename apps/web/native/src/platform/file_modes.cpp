@@ -1,3 +1,5 @@
+// Keeping the files that the process makes private to the user.
+
 #include "platform/file_modes.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// File reading and writing: whole reads and writes, the device flush, atomic replacement.
+
 #include "platform/files.h"
 
 #include <fcntl.h>

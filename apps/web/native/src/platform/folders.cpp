@@ -1,3 +1,5 @@
+// Finding the home, application data and Downloads folders.
+
 #include "platform/folders.h"
 
 #include <pwd.h>

@@ -1,3 +1,5 @@
+// The HTTP client over curl: one handle per request, user agent and total time-out per client.
+
 #include "platform/http_client.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,5 @@
+// The keychain over the desktop's Secret Service: the bus calls, the unlock prompt and the item calls.
+
 #include "platform/secret_service_keychain.h"
 
 #include <libsecret/secret.h>
@@ -386,6 +388,17 @@ struct SecretServiceCall {
     return service();
   }
 
+  // Runs `work(service, attributes)` for the item of `account` on the unlocked service; while
+  // calls are quiet it fails at once with the quiet period's error, and nothing is asked.
+  template <class T, class Work>
+  Result<T> run(std::string_view account, Work work) {
+    if (auto quiet_error = quiet()) return fail(std::move(*quiet_error));
+    auto service = unlocked_service();
+    if (!service) return finish(Result<T>(fail(std::move(service.error()))));
+    Attributes attributes(account);
+    return finish(work(*service, attributes));
+  }
+
   // A failure that may come from a dropped connection makes the next call connect afresh; a
   // silent service or a dismissed prompt is not asked again for a while.
   template <class T>
@@ -422,77 +435,63 @@ SecretServiceKeychain::~SecretServiceKeychain() {
 
 Result<std::optional<std::string>> SecretServiceKeychain::read_item(std::string_view account) {
   SecretServiceCall call(*this);
-  if (auto quiet = call.quiet()) return fail(std::move(*quiet));
-  auto run = [&]() -> Result<std::optional<std::string>> {
-    auto service = call.unlocked_service();
-    if (!service) return fail(std::move(service.error()));
-    Attributes attributes(account);
-    ItemList found;
-    if (auto searched = search(call.loop, *service, attributes, found); !searched)
-      return fail(std::move(searched.error()));
-    if (found.items == nullptr) return std::optional<std::string>();
-    SecretItem* item = SECRET_ITEM(found.items->data);
-    auto loaded = call.loop.await([&](GAsyncReadyCallback callback, gpointer data) {
-      secret_item_load_secret(item, call.loop.cancellable(), callback, data);
-    });
-    ErrorSlot slot;
-    if (secret_item_load_secret_finish(item, loaded.get(), slot.out()) == FALSE)
-      return fail(slot.take(call.loop.deadline(), "The keychain item could not be read"));
-    SecretValue* value = secret_item_get_secret(item);
-    if (value == nullptr) return fail(AppError::keychain("The keychain item has no password"));
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
-    std::string text(bytes, length);
-    secret_value_unref(value);
-    if (!is_valid_utf8(text)) return fail(AppError::keychain("The keychain item's password is not UTF-8 text"));
-    return std::optional<std::string>(std::move(text));
-  };
-  return call.finish(run());
+  return call.run<std::optional<std::string>>(
+      account, [&](SecretService* service, const Attributes& attributes) -> Result<std::optional<std::string>> {
+        ItemList found;
+        if (auto searched = search(call.loop, service, attributes, found); !searched)
+          return fail(std::move(searched.error()));
+        if (found.items == nullptr) return std::optional<std::string>();
+        SecretItem* item = SECRET_ITEM(found.items->data);
+        auto loaded = call.loop.await([&](GAsyncReadyCallback callback, gpointer data) {
+          secret_item_load_secret(item, call.loop.cancellable(), callback, data);
+        });
+        ErrorSlot slot;
+        if (secret_item_load_secret_finish(item, loaded.get(), slot.out()) == FALSE)
+          return fail(slot.take(call.loop.deadline(), "The keychain item could not be read"));
+        SecretValue* value = secret_item_get_secret(item);
+        if (value == nullptr) return fail(AppError::keychain("The keychain item has no password"));
+        gsize length = 0;
+        const gchar* bytes = secret_value_get(value, &length);
+        std::string text(bytes, length);
+        secret_value_unref(value);
+        if (!is_valid_utf8(text)) return fail(AppError::keychain("The keychain item's password is not UTF-8 text"));
+        return std::optional<std::string>(std::move(text));
+      });
 }
 
 Result<void> SecretServiceKeychain::write_item(std::string_view account, std::string_view password) {
   SecretServiceCall call(*this);
-  if (auto quiet = call.quiet()) return fail(std::move(*quiet));
-  auto run = [&]() -> Result<void> {
-    auto service = call.unlocked_service();
-    if (!service) return fail(std::move(service.error()));
-    Attributes attributes(account);
+  return call.run<void>(account, [&](SecretService* service, const Attributes& attributes) -> Result<void> {
     SecretValue* value = secret_value_new(password.data(), static_cast<gssize>(password.size()), "text/plain");
     std::string label = std::string("Tallybrook: ") + attributes.account;
     auto stored = call.loop.await([&](GAsyncReadyCallback callback, gpointer data) {
-      secret_service_store(*service, item_schema(), attributes.table, SECRET_COLLECTION_DEFAULT, label.c_str(), value,
+      secret_service_store(service, item_schema(), attributes.table, SECRET_COLLECTION_DEFAULT, label.c_str(), value,
                            call.loop.cancellable(), callback, data);
     });
     secret_value_unref(value);
     ErrorSlot slot;
-    if (secret_service_store_finish(*service, stored.get(), slot.out()) == FALSE)
+    if (secret_service_store_finish(service, stored.get(), slot.out()) == FALSE)
       return fail(slot.take(call.loop.deadline(), "The keychain refused to store the item"));
     return {};
-  };
-  return call.finish(run());
+  });
 }
 
 Result<void> SecretServiceKeychain::delete_item(std::string_view account) {
   SecretServiceCall call(*this);
-  if (auto quiet = call.quiet()) return fail(std::move(*quiet));
-  auto run = [&]() -> Result<void> {
-    auto service = call.unlocked_service();
-    if (!service) return fail(std::move(service.error()));
-    Attributes attributes(account);
+  return call.run<void>(account, [&](SecretService* service, const Attributes& attributes) -> Result<void> {
     ItemList found;
-    if (auto searched = search(call.loop, *service, attributes, found); !searched)
+    if (auto searched = search(call.loop, service, attributes, found); !searched)
       return fail(std::move(searched.error()));
     if (found.items == nullptr) return {};
     auto cleared = call.loop.await([&](GAsyncReadyCallback callback, gpointer data) {
-      secret_service_clear(*service, item_schema(), attributes.table, call.loop.cancellable(), callback, data);
+      secret_service_clear(service, item_schema(), attributes.table, call.loop.cancellable(), callback, data);
     });
     ErrorSlot slot;
     // Nothing left to clear is not an error: it returns false without one.
-    secret_service_clear_finish(*service, cleared.get(), slot.out());
+    secret_service_clear_finish(service, cleared.get(), slot.out());
     if (slot.get() != nullptr) return fail(slot.take(call.loop.deadline(), "The keychain refused to delete the item"));
     return {};
-  };
-  return call.finish(run());
+  });
 }
 
 }  // namespace tb

@@ -1,3 +1,5 @@
+// Opening an https address in the desktop's default browser.
+
 #include "platform/url_opener.h"
 
 #include <gio/gdesktopappinfo.h>

@@ -1,3 +1,5 @@
+// Building the window application's context from the compiled-in configuration and assets.
+
 #include "shell/app_config.h"
 
 #include "platform/folders.h"

@@ -1,3 +1,5 @@
+// Finding an embedded asset for a path, unpacking it, and the app scheme's answer with it.
+
 #include "shell/assets.h"
 
 #include <brotli/decode.h>

@@ -1,3 +1,5 @@
+// The command bridge: calls read from the page's messages, replies tagged and sent on the main loop.
+
 #include "shell/bridge.h"
 
 #include <glib.h>

@@ -1,3 +1,5 @@
+// Judging the page's navigations: allowed in the app, opened in the browser, or refused.
+
 #include "shell/navigation.h"
 
 #include <algorithm>

@@ -1,8 +1,11 @@
+// Compressing large replies for the page: which codings it accepts, gzip, and the reply road.
+
 #include "shell/reply_encoding.h"
 
 #include <libdeflate.h>
 
 #include <memory>
+#include <utility>
 
 #include "core/text.h"
 
@@ -34,6 +37,26 @@ std::optional<std::string> gzip_text(std::string_view text) {
   if (written == 0) return std::nullopt;
   out.resize(written);
   return out;
+}
+
+DeliverFn compressing_delivery(bool gzip, TaskRunner& workers, SendReplyFn send) {
+  return [gzip, &workers, send = std::move(send)](std::string tagged) {
+    if (!gzip || tagged.size() < kCompressedReplyMinBytes) {
+      send(std::move(tagged), nullptr);
+      return;
+    }
+    workers.post([send, tagged = std::move(tagged)]() mutable {
+      std::optional<std::string> packed = gzip_text(tagged);
+      if (packed) tagged = std::string();  // the plain text goes before the packed one is sent
+      post_to_main_loop([send, tagged = std::move(tagged), packed = std::move(packed)]() mutable {
+        if (packed) {
+          send(std::move(*packed), kGzipCoding);
+        } else {
+          send(std::move(tagged), nullptr);
+        }
+      });
+    });
+  };
 }
 
 }  // namespace tb

@@ -1,3 +1,5 @@
+// The command bridge over the app scheme: reading the call from the request, answering it.
+
 #include "shell/scheme_bridge.h"
 
 #include <libsoup/soup.h>
@@ -81,31 +83,15 @@ bool serve_scheme_bridge(WebKitURISchemeRequest* request, Dispatcher& dispatcher
   std::string name = decoded != nullptr ? decoded : "";
   g_free(decoded);
 
-  // The request stays open until the answer comes, from the main loop. A large answer that the
-  // page can open as gzip is compressed on a worker first and then sent from the main loop; a
-  // reply that cannot be compressed goes as it is.
+  // The request stays open until the answer comes, from the main loop; a large answer that the
+  // page can open as gzip is compressed on a worker first.
   g_object_ref(request);
-  bool gzip = wants_gzip(request);
-  serve_bridge_call(dispatcher, workers, std::move(name), std::move(*body),
-                    [request, gzip, &workers](std::string tagged) {
-                      if (!gzip || tagged.size() < kCompressedReplyMinBytes) {
-                        finish_with_bytes(request, std::move(tagged));
-                        g_object_unref(request);
-                        return;
-                      }
-                      workers.post([request, tagged = std::move(tagged)]() mutable {
-                        std::optional<std::string> packed = gzip_text(tagged);
-                        if (packed) tagged = std::string();  // the plain text goes before the packed one is sent
-                        post_to_main_loop([request, tagged = std::move(tagged), packed = std::move(packed)]() mutable {
-                          if (packed) {
-                            finish_with_bytes(request, std::move(*packed), kGzipCoding);
-                          } else {
-                            finish_with_bytes(request, std::move(tagged));
-                          }
-                          g_object_unref(request);
-                        });
-                      });
-                    });
+  serve_bridge_call(
+      dispatcher, workers, std::move(name), std::move(*body),
+      compressing_delivery(wants_gzip(request), workers, [request](std::string bytes, const char* coding) {
+        finish_with_bytes(request, std::move(bytes), coding);
+        g_object_unref(request);
+      }));
   return true;
 }
 

@@ -1,3 +1,5 @@
+// The GTK application and its one window: the web view, the app scheme and the bridge's handler.
+
 #include "shell/shell.h"
 
 #include <sys/stat.h>
@@ -7,7 +9,6 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,6 @@
 #include "shell/bridge.h"
 #include "shell/navigation.h"
 #include "shell/scheme_bridge.h"
-#include "vault/store.h"
-#include "vault/warm_up.h"
 #ifdef TALLYBROOK_TEST_HOOKS
 #include "shell/test_probe.h"
 #endif
@@ -117,7 +116,6 @@ class GtkShell final : public ShellApp {
   }
 
   ~GtkShell() override {
-    stopping_ = true;
     if (web_context_ != nullptr) g_object_unref(web_context_);
     g_object_unref(app_);
   }
@@ -163,20 +161,9 @@ class GtkShell final : public ShellApp {
     if (setup_) {
       if (auto done = setup_(states_); !done) return fatal("set-up", done.error().text());
     }
-    warm_up_store();
     auto data_folder = website_data_folder();
     if (!data_folder) return fatal("set-up", data_folder.error().text());
     open_window(*data_folder);
-  }
-
-  // While the web view's processes start, the records are read once on a worker thread, so that
-  // the page's first large read finds them in the store's cache.
-  void warm_up_store() {
-    auto vault = states_.get<VaultState>();
-    if (!vault) return;
-    auto handle = store_handle(*vault);
-    if (!handle) return;
-    pool_.post([handle = std::move(*handle), this] { (void)warm_up_records(*handle, stopping_); });
   }
 
   // The web view's own data (local storage and caches) in a private folder of the app's.
@@ -451,7 +438,6 @@ class GtkShell final : public ShellApp {
   std::shared_ptr<UrlOpener> opener_;
   SetupHook setup_;
   StateRegistry states_;
-  std::atomic<bool> stopping_ = false;  // set when the shell goes: the warm-up then stops early
   // The dispatcher's tasks hold it and the states: the pool, destroyed first, waits for them.
   Dispatcher dispatcher_;
   WorkerPool pool_;

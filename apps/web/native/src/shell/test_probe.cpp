@@ -1,3 +1,5 @@
+// The measuring hook of test and benchmark builds: a script run in the page, its answers on standard output.
+
 #include "shell/test_probe.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Window mode: the context built on a thread with a large stack, then the shell built and run.
+
 #include "shell/window_mode.h"
 
 #include <pthread.h>

@@ -1,3 +1,5 @@
+// The summary file's status, storing and removal, and the three sharing commands.
+
 #include "summary/summary_commands.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Reading the shared summary file fast into the values the assistant's tools answer from.
+
 #include "summary/summary_document.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The store's rows of the command table: profile, lock, passcode, records and export.
+
 #include "vault/commands.h"
 
 #include "vault/export.h"
@@ -9,11 +11,6 @@
 namespace tb {
 
 namespace {
-Result<JsonText> null_result(Result<void> done) {
-  if (!done) return fail(std::move(done.error()));
-  return json_result(Json(nullptr));
-}
-}  // namespace
 
 Result<JsonText> profile_save_command(const CommandInput& input) {
   return null_result(profile_save(input.state<VaultState>(), input.text("name")));
@@ -21,7 +18,7 @@ Result<JsonText> profile_save_command(const CommandInput& input) {
 
 Result<JsonText> lock_command(const CommandInput& input) {
   lock_vault(input.state<VaultState>());
-  return json_result(Json(nullptr));
+  return null_result({});
 }
 
 Result<JsonText> unlock_command(const CommandInput& input) {
@@ -39,20 +36,16 @@ Result<JsonText> records_all_command(const CommandInput& input) {
 }
 
 Result<JsonText> records_put_command(const CommandInput& input) {
-  auto handle = require_unlocked(input.state<VaultState>());
-  if (!handle) return fail(std::move(handle.error()));
-  auto written = put_records(**handle, input.text("resource"), input.records("records"));
-  if (!written) return fail(std::move(written.error()));
-  return json_result(Json(*written));
+  return answer_on_unlocked_store(
+      input, [&](StoreHandle& store) { return put_records(store, input.text("resource"), input.records("records")); });
 }
 
 Result<JsonText> records_delete_command(const CommandInput& input) {
-  auto handle = require_unlocked(input.state<VaultState>());
-  if (!handle) return fail(std::move(handle.error()));
-  auto deleted = delete_record(**handle, input.text("resource"), input.text("id"));
-  if (!deleted) return fail(std::move(deleted.error()));
-  return json_result(Json(*deleted));
+  return answer_on_unlocked_store(
+      input, [&](StoreHandle& store) { return delete_record(store, input.text("resource"), input.text("id")); });
 }
+
+}  // namespace
 
 void add_vault_commands(CommandTable& table) {
   constexpr StateParam vault = VaultState::kParam;

@@ -1,3 +1,5 @@
+// Erasing the store: closing it, setting an unreadable file aside or deleting it, opening it afresh.
+
 #include "vault/erase.h"
 
 #include <fcntl.h>

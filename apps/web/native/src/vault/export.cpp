@@ -1,3 +1,5 @@
+// Exporting a report: a new file in the Downloads folder, and the `export_save` command.
+
 #include "vault/export.h"
 
 #include <fcntl.h>

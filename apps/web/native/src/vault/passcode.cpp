@@ -1,3 +1,5 @@
+// The passcode lock: setting the passcode, locking, unlocking and the waiting time after wrong tries.
+
 #include "vault/passcode.h"
 
 #include <sodium.h>

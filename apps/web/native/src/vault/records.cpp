@@ -1,3 +1,5 @@
+// Records and settings in the store: reading, writing and deleting them.
+
 #include "vault/records.h"
 
 #include <algorithm>

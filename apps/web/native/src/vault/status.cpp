@@ -1,3 +1,5 @@
+// The store's part of the status, and saving the profile.
+
 #include "vault/status.h"
 
 #include "core/text.h"

@@ -1,3 +1,5 @@
+// The encrypted store: opening it with its key, its schema, and the handle of its one connection.
+
 #include "vault/store.h"
 
 #include <sodium.h>

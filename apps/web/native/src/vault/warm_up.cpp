@@ -1,5 +1,8 @@
+// Reading the stored records once at start, so that the page's first large read finds them cached.
+
 #include "vault/warm_up.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <optional>
@@ -53,6 +56,20 @@ std::size_t warm_up_records(StoreHandle& handle, const std::atomic<bool>& stop) 
     if (!read) break;
   }
   return rows;
+}
+
+StoreWarmUp::StoreWarmUp(VaultState& vault) {
+  auto handle = store_handle(vault);
+  if (!handle) return;
+  thread_ = std::thread([this, handle = std::move(*handle)] {
+    pthread_setname_np(pthread_self(), "tb-warm-up");
+    (void)warm_up_records(*handle, stop_);
+  });
+}
+
+StoreWarmUp::~StoreWarmUp() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace tb

@@ -31,6 +31,7 @@
 #include "platform/url_opener.h"
 #include "shell/app_config.h"
 #include "shell/bridge.h"
+#include "shell/reply_encoding.h"
 
 namespace {
 
@@ -279,27 +280,36 @@ class Host {
 
     g_object_ref(message);
     soup_server_message_pause(message);
-    // Large reads go to a worker as in the window, beside the commands on the main loop.
-    tb::serve_bridge_call(dispatcher_, pool_, std::move(name), std::move(args), [message](std::string tagged) {
-      // A refusal quotes the name and the JSON reader, both of which may hold bytes that are
-      // not UTF-8; the answer says it is UTF-8 text.
-      if (!tagged.empty() && tagged.front() == 'T' && !tb::is_valid_utf8(tagged)) {
-        gchar* valid = g_utf8_make_valid(tagged.data(), static_cast<gssize>(tagged.size()));
-        tagged = valid;
-        g_free(valid);
-      }
-      soup_server_message_set_status(message, 200, nullptr);
-      soup_message_headers_set_content_type(soup_server_message_get_response_headers(message),
-                                            "text/plain; charset=utf-8", nullptr);
-      // The reply's bytes are handed to the body, not copied.
-      auto* owned = new std::string(std::move(tagged));
-      GBytes* reply = g_bytes_new_with_free_func(
-          owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
-      soup_message_body_append_bytes(soup_server_message_get_response_body(message), reply);
-      g_bytes_unref(reply);
-      soup_server_message_unpause(message);
-      g_object_unref(message);
-    });
+    // Large reads go to a worker as in the window, beside the commands on the main loop, and a
+    // large answer to a page that can open gzip is compressed as the window's scheme does it.
+    const char* accepted =
+        soup_message_headers_get_one(soup_server_message_get_request_headers(message), tb::kReplyEncodingRequestHeader);
+    tb::DeliverFn send = tb::compressing_delivery(
+        accepted != nullptr && tb::accepts_gzip(accepted), pool_, [message](std::string answer, const char* coding) {
+          SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+          soup_server_message_set_status(message, 200, nullptr);
+          soup_message_headers_set_content_type(headers, "text/plain; charset=utf-8", nullptr);
+          if (coding != nullptr) soup_message_headers_append(headers, tb::kReplyEncodingResponseHeader, coding);
+          // The reply's bytes are handed to the body, not copied.
+          auto* owned = new std::string(std::move(answer));
+          GBytes* reply = g_bytes_new_with_free_func(
+              owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+          soup_message_body_append_bytes(soup_server_message_get_response_body(message), reply);
+          g_bytes_unref(reply);
+          soup_server_message_unpause(message);
+          g_object_unref(message);
+        });
+    tb::serve_bridge_call(dispatcher_, pool_, std::move(name), std::move(args),
+                          [send = std::move(send)](std::string tagged) {
+                            // A refusal quotes the name and the JSON reader, both of which may hold
+                            // bytes that are not UTF-8; the answer says it is UTF-8 text.
+                            if (!tagged.empty() && tagged.front() == 'T' && !tb::is_valid_utf8(tagged)) {
+                              gchar* valid = g_utf8_make_valid(tagged.data(), static_cast<gssize>(tagged.size()));
+                              tagged = valid;
+                              g_free(valid);
+                            }
+                            send(std::move(tagged));
+                          });
     g_bytes_unref(bytes);
   }
 

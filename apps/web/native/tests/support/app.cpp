@@ -1,3 +1,5 @@
+// The test application: the real set-up hook over a temporary folder and the dispatcher over its states.
+
 #include "support/app.h"
 
 #include <gtest/gtest.h>

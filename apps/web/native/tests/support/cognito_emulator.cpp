@@ -1,3 +1,5 @@
+// Starting and stopping the account-service emulator for the tests.
+
 #include "support/cognito_emulator.h"
 
 #include <fcntl.h>

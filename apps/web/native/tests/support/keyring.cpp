@@ -1,3 +1,5 @@
+// Starting a private D-Bus session with its own keyring daemon for the tests.
+
 #include "support/keyring.h"
 
 #define GCR_API_SUBJECT_TO_CHANGE

@@ -1,3 +1,5 @@
+// The in-memory secret store of the tests, with faults per entry name.
+
 #include "support/memory_secrets.h"
 
 namespace tb::test {

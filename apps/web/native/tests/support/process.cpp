@@ -1,3 +1,5 @@
+// Starting a child program with pipes on its standard streams, and ending it.
+
 #include "support/process.h"
 
 #include <fcntl.h>

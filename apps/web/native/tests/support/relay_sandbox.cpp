@@ -1,3 +1,5 @@
+// Starting and scripting the relay sandbox for the tests.
+
 #include "support/relay_sandbox.h"
 
 #include <fcntl.h>

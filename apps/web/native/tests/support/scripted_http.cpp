@@ -1,3 +1,5 @@
+// The scripted HTTP client of the tests.
+
 #include "support/scripted_http.h"
 
 namespace tb::test {

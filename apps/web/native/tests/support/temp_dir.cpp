@@ -1,3 +1,5 @@
+// A temporary folder for one test, removed at its end.
+
 #include "support/temp_dir.h"
 
 #include <stdlib.h>
