@@ -1,7 +1,7 @@
 // The raw record store: one native command per operation, money in cents.
-import { callCommand } from "./command";
+import { callCommand, recordCache } from "./command";
 import type { CommandArgsParam, CommandCall, CommandName } from "./commands";
-import { recordEvents, sessionEvents } from "./events";
+import { sessionEvents } from "./events";
 import { withRecordCache, type RecordCacheControl } from "./record-cache";
 import type { StoredRecord } from "./schema";
 import type { AppStatus } from "./status";
@@ -38,12 +38,18 @@ export function createRecordStore(call: CommandCall = callCommand): RecordStore 
   };
 }
 
-const cachedStore = withRecordCache(createRecordStore(), recordEvents);
+/**
+ * A record store with a record cache of its own in front of the given call, as the page has one
+ * in front of the command client (for tests that build a page of their own).
+ */
+export function createCachedRecordStore(call: CommandCall, events?: EventTarget): RecordStore & RecordCacheControl {
+  const cache = withRecordCache(call, events);
+  return { ...createRecordStore(cache.call), read: cache.read, forgetAll: cache.forgetAll };
+}
 
-/** The page's one record cache, shared by every screen through `rawStore`; it fires `changed`. */
-export const recordCache: RecordCacheControl = cachedStore;
+export { recordCache };
 
 /** The page's one command-backed store, its reads served and its writes applied by `recordCache`. */
-export const rawStore: RecordStore = cachedStore;
+export const rawStore: RecordStore = createRecordStore();
 
 sessionEvents.addEventListener("signed-out", () => recordCache.forgetAll());
