@@ -1,3 +1,5 @@
+// Tests of storing a sync page: the bank's accounts and amounts as records, pending charges and
+// their posted ones, and the elements that cannot become records.
 import { describe, expect, it } from "vitest";
 import { CategoryService } from "../domain/category-service";
 import { MemoryStore } from "../domain/fixtures/memory-store";

@@ -1,3 +1,4 @@
+// Tests of the recurring charges found once per stored list of transactions and shared by the screens.
 import { describe, expect, it } from "vitest";
 import type { CategoryHooks } from "../data/category-hooks";
 import type { CommandCall } from "../data/commands";

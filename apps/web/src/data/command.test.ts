@@ -1,3 +1,5 @@
+// Tests of the command client: results, failures as `CommandError`, `signed-out`, and the types that
+// keep calls and test doubles to the command table.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { stubBridge } from "../test/bridge-replies";
 import { fakeNative } from "../test/fake-native";

@@ -1,3 +1,5 @@
+// Tests of the record cache: each resource read once, every command followed as its row says,
+// versions, `changed`, and writes racing reads.
 import { describe, expect, it } from "vitest";
 import { applySyncPage } from "../bank/sync-page";
 import { commandTable } from "./commands";

@@ -1,3 +1,5 @@
+// Tests of the record service: list queries, the operations in dollars, the category hooks and the
+// work kept for a listed list.
 import { describe, expect, it, vi } from "vitest";
 import type { CategoryHooks } from "./category-hooks";
 import { derivedOf, keptDerivedOf } from "./list-memo";

@@ -1,3 +1,4 @@
+// Tests of the money, date and relative-time texts.
 import { describe, expect, it } from "vitest";
 import { formatMoney, formatSignedMoney, lastMonths, monthLabel, monthOf, currentMonth, relativeTime, shortDate, timeAgo } from "./format";
 

@@ -1,3 +1,4 @@
+// Tests of the summary kept for its records: built again only when what it is made of changed.
 import { describe, expect, it } from "vitest";
 import { createCachedRecordStore } from "../../data/record-store";
 import type { StoredRecord } from "../../data/schema";
