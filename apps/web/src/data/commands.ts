@@ -166,8 +166,8 @@ export type CommandTraits = {
        * It changes the records the page reads with `records_all`: those of the resource that its
        * `resource` argument names, or of any resource when it has none. The record cache follows
        * it: once the call succeeds, that resource is read again (and `changed` fired for it); a
-       * call without `resource` drops every resource when it starts and again when it ends,
-       * whatever its outcome, as `cache: "forget"` does.
+       * command without `resource` (an erase) makes it drop every resource when the call ends,
+       * whatever its outcome.
        */
       records: "writes";
       /**

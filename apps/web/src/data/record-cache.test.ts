@@ -210,6 +210,10 @@ describe("the record cache", () => {
   it.each([
     ["erasing all data", (store: ReturnType<typeof page>["store"]) => store.eraseAllData()],
     ["locking", (store: ReturnType<typeof page>["store"]) => store.lock()],
+    ["unlocking", (store: ReturnType<typeof page>["store"]) => store.unlock("2468")],
+    ["signing in", (store: ReturnType<typeof page>["store"]) => store.call("account_sign_in", { email: "a@b.c", password: "pw" })],
+    ["signing out", (store: ReturnType<typeof page>["store"]) => store.call("account_sign_out")],
+    ["deleting the account", (store: ReturnType<typeof page>["store"]) => store.call("account_delete")],
   ])("forgets every resource on %s", async (_name, forget) => {
     const { native, store } = page();
     await store.all("transactions");

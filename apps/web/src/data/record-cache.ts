@@ -166,26 +166,27 @@ export function withRecordCache<F extends CommandCall>(
 
   const followed = async (command: string, args: Record<string, unknown>, run: () => Promise<unknown>): Promise<unknown> => {
     const row = rows[command];
-    const resource = row && "resource" in row.args ? String(args.resource) : undefined;
-    const forgets = row?.cache === "forget" || (row?.records === "writes" && resource === undefined);
-    if (!forgets) {
-      const answer = await run();
-      if (row?.records !== "writes") return answer;
-      if (row.cache === "put") wrote(resource!, { kind: "put", records: (args.records as StoredRecord[]).map(storedForm) });
-      else if (row.cache === "delete") wrote(resource!, { kind: "remove", id: String(args.id) });
-      else {
-        // A write the cache cannot apply: the resource is read again when it is next asked for.
-        entries.delete(resource!);
-        announce(resource!);
+    if (row?.cache === "forget" || (row?.records === "writes" && !("resource" in row.args))) {
+      // Whose records can be read, or any of them, changes with the call, in part even when it
+      // fails: nothing held when it ends is kept (for a change of whose, nothing held before it).
+      if (row.cache === "forget") forgetAll();
+      try {
+        return await run();
+      } finally {
+        forgetAll();
       }
-      return answer;
     }
-    forgetAll();
-    try {
-      return await run();
-    } finally {
-      forgetAll();
+    const answer = await run();
+    if (row?.records !== "writes") return answer;
+    const resource = String(args.resource);
+    if (row.cache === "put") wrote(resource, { kind: "put", records: (args.records as StoredRecord[]).map(storedForm) });
+    else if (row.cache === "delete") wrote(resource, { kind: "remove", id: String(args.id) });
+    else {
+      // A write the cache cannot apply: the resource is read again when it is next asked for.
+      entries.delete(resource);
+      announce(resource);
     }
+    return answer;
   };
 
   const cached = (command: CommandName, ...rest: unknown[]): Promise<unknown> => {

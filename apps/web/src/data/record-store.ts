@@ -40,11 +40,12 @@ export function createRecordStore(call: CommandCall = callCommand): RecordStore 
 
 /**
  * A record store with a record cache of its own in front of the given call, as the page has one
- * in front of the command client (for tests that build a page of their own).
+ * in front of the command client, and that call with the cache in front (for tests that build a
+ * page of their own).
  */
-export function createCachedRecordStore(call: CommandCall, events?: EventTarget): RecordStore & RecordCacheControl {
+export function createCachedRecordStore(call: CommandCall, events?: EventTarget): RecordStore & RecordCacheControl & { call: CommandCall } {
   const cache = withRecordCache(call, events);
-  return { ...createRecordStore(cache.call), read: cache.read, forgetAll: cache.forgetAll };
+  return { ...createRecordStore(cache.call), read: cache.read, forgetAll: cache.forgetAll, call: cache.call };
 }
 
 export { recordCache };
