@@ -2,7 +2,7 @@
 import { describe, expect, it } from "vitest";
 import type { CategoryHooks } from "../data/category-hooks";
 import type { CommandCall } from "../data/commands";
-import { createCachedRecordStore } from "../data/record-store";
+import { createCachedRecordStore } from "../test/cached-store";
 import { createResourceService } from "../data/resource-service";
 import { detectRecurring } from "../domain/recurring-charges";
 import type { Transaction } from "../domain/records";

@@ -165,9 +165,9 @@ export type CommandTraits = {
       /**
        * It changes the records the page reads with `records_all`: those of the resource that its
        * `resource` argument names, or of any resource when it has none. The record cache follows
-       * it: once the call succeeds, that resource is read again (and `changed` fired for it); a
-       * command without `resource` (an erase) makes it drop every resource when the call ends,
-       * whatever its outcome.
+       * it: once the call succeeds, that resource is read again when next asked for (and
+       * `changed` is fired for it); a command without `resource` (an erase, deleting the account)
+       * makes it drop every resource when the call ends, whatever its outcome.
        */
       records: "writes";
       /**

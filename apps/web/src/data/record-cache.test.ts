@@ -4,7 +4,8 @@ import { describe, expect, it } from "vitest";
 import { applySyncPage } from "../bank/sync-page";
 import { commandTable } from "./commands";
 import { withRecordCache, type CacheRows } from "./record-cache";
-import { createCachedRecordStore, createRecordStore } from "./record-store";
+import { createRecordStore } from "./record-store";
+import { createCachedRecordStore } from "../test/cached-store";
 import type { StoredRecord } from "./schema";
 import { createServices } from "./services";
 

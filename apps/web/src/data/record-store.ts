@@ -2,7 +2,6 @@
 import { callCommand, recordCache } from "./command";
 import type { CommandArgsParam, CommandCall, CommandName } from "./commands";
 import { sessionEvents } from "./events";
-import { withRecordCache, type RecordCacheControl } from "./record-cache";
 import type { StoredRecord } from "./schema";
 import type { AppStatus } from "./status";
 
@@ -36,16 +35,6 @@ export function createRecordStore(call: CommandCall = callCommand): RecordStore 
     put: (resource, records) => done("records_put", { resource, records }),
     remove: (resource, id) => done("records_delete", { resource, id }),
   };
-}
-
-/**
- * A record store with a record cache of its own in front of the given call, as the page has one
- * in front of the command client, and that call with the cache in front (for tests that build a
- * page of their own).
- */
-export function createCachedRecordStore(call: CommandCall, events?: EventTarget): RecordStore & RecordCacheControl & { call: CommandCall } {
-  const cache = withRecordCache(call, events);
-  return { ...createRecordStore(cache.call), read: cache.read, forgetAll: cache.forgetAll, call: cache.call };
 }
 
 export { recordCache };

@@ -1,6 +1,6 @@
 // Tests of the summary kept for its records: built again only when what it is made of changed.
 import { describe, expect, it } from "vitest";
-import { createCachedRecordStore } from "../../data/record-store";
+import { createCachedRecordStore } from "../../test/cached-store";
 import type { StoredRecord } from "../../data/schema";
 import { createServices } from "../../data/services";
 import { buildCurrentSummary, type SummaryReuse, type SummarySource } from "./current-summary";
