@@ -1,9 +1,9 @@
-import { defineConfig } from "vitest/config";
-import react from "@vitejs/plugin-react";
-
 // One script module and one style sheet, with content fingerprints in their names, and the chart
 // library as a chunk the module loads when a chart is first drawn: the native build embeds
 // exactly these and fails when the output holds anything else.
+import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
+
 export default defineConfig({
   plugins: [react()],
   base: "/",

@@ -1,3 +1,5 @@
+// Browser tests of the page and the bridge in the test host: the page loads and is served, commands
+// answer through the bridge (results, refusals, errors, the URL opener), and the security policy holds.
 import { readdirSync } from "node:fs";
 import { Agent, request } from "node:http";
 import { connect } from "node:net";

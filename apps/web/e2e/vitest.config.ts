@@ -1,6 +1,6 @@
+// Browser tests: Chromium from the system, driven by playwright-core, against the test host.
 import { defineConfig } from "vitest/config";
 
-// Browser tests: Chromium from the system, driven by playwright-core, against the test host.
 export default defineConfig({
   test: {
     include: ["e2e/**/*.spec.ts"],

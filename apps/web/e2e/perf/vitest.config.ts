@@ -1,9 +1,9 @@
+// Benchmarks in the browser against a Release test host: their own command, not part of `make test`.
+// The browser tests' settings, with longer limits for the large data sets.
 import { defineConfig } from "vitest/config";
 
 import browserTests from "../vitest.config";
 
-// Benchmarks in the browser against a Release test host: their own command, not part of `make test`.
-// The browser tests' settings, with longer limits for the large data sets.
 export default defineConfig({
   test: {
     ...browserTests.test,

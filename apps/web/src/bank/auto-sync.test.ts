@@ -1,3 +1,4 @@
+// Tests of the automatic bank sync: when it runs while the main screen is open, and what it tells.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startBankAutoSync } from "./auto-sync";
 import type { SyncResult } from "./sync-page";

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the dialog that links a bank: its steps, what it tells, and its failures.
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CommandError } from "../data/command";

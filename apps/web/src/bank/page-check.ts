@@ -16,22 +16,14 @@ export interface CheckedPage {
   unreadable: number;
 }
 
+const utf8 = new TextEncoder();
+
+/** A lone surrogate: a code unit of a pair without its other half, which has no UTF-8 form. */
+const loneSurrogate = /\p{Surrogate}/u;
+
 /** The UTF-8 length of the text, or undefined when it holds a lone surrogate (no UTF-8 form). */
 function utf8Bytes(text: string): number | undefined {
-  let bytes = 0;
-  for (let i = 0; i < text.length; i += 1) {
-    const unit = text.charCodeAt(i);
-    if (unit < 0x80) bytes += 1;
-    else if (unit < 0x800) bytes += 2;
-    else if (unit >= 0xd800 && unit <= 0xdbff) {
-      const next = text.charCodeAt(i + 1);
-      if (!(next >= 0xdc00 && next <= 0xdfff)) return undefined;
-      bytes += 4;
-      i += 1;
-    } else if (unit >= 0xdc00 && unit <= 0xdfff) return undefined;
-    else bytes += 3;
-  }
-  return bytes;
+  return loneSurrogate.test(text) ? undefined : utf8.encode(text).length;
 }
 
 /** Whether the bank's id makes a record id the store takes: a text, not empty, short enough. */

@@ -1,3 +1,5 @@
+// Tests of storing a sync page: the bank's accounts and amounts as records, pending charges and
+// their posted ones, and the elements that cannot become records.
 import { describe, expect, it } from "vitest";
 import { CategoryService } from "../domain/category-service";
 import { MemoryStore } from "../domain/fixtures/memory-store";
@@ -250,6 +252,7 @@ describe("applySyncPage with elements that cannot become records", () => {
     ["a transaction id of 250 characters", { added: [bankTx(longId), good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
     ["an id of exactly 200 bytes with the prefix is kept", { added: [bankTx("x".repeat(194))] }, [`plaid-${"x".repeat(194)}`], ["plaid-chk"], 0, "1 new transaction."],
     ["an id one byte over, in two-byte letters", { added: [bankTx("é".repeat(97)), bankTx(`${"é".repeat(97)}x`)] }, [`plaid-${"é".repeat(97)}`], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
+    ["an id with half of a pair, beside one of four-byte letters at the limit", { added: [bankTx("a\uD800"), bankTx(`${"😀".repeat(48)}xx`)] }, [`plaid-${"😀".repeat(48)}xx`], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
     ["an amount of 1e308", { added: [bankTx("huge", { amount: 1e308 }), good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
     ["an amount given as text", { added: [bankTx("text", { amount: "12.34" as unknown as number }), good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],
     ["an amount whose cents are not exact", { modified: [bankTx("big", { amount: 2 ** 53 })], added: [good] }, ["plaid-ok"], ["plaid-chk"], 1, "1 new transaction. 1 item from Maple Bank couldn’t be read and was left out."],

@@ -1,3 +1,4 @@
+// Tests of a sync of every linked bank and of the summary line it ends with.
 import { describe, expect, it } from "vitest";
 import { CommandError } from "../data/command";
 import { CategoryService } from "../domain/category-service";

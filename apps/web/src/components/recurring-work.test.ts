@@ -1,7 +1,8 @@
+// Tests of the recurring charges found once per stored list of transactions and shared by the screens.
 import { describe, expect, it } from "vitest";
 import type { CategoryHooks } from "../data/category-hooks";
-import { withRecordCache } from "../data/record-cache";
-import type { RecordStore } from "../data/record-store";
+import type { CommandCall } from "../data/commands";
+import { createCachedRecordStore } from "../test/cached-store";
 import { createResourceService } from "../data/resource-service";
 import { detectRecurring } from "../domain/recurring-charges";
 import type { Transaction } from "../domain/records";
@@ -18,8 +19,9 @@ const stored = ["2025-12-20", "2026-01-20", "2026-02-20"].map((date, i) => ({
 
 describe("the recurring charges found once for a stored list", () => {
   it("are found in one run that the screens share, and given as they are once it has ended", async () => {
-    const store = { all: async () => stored.map((record) => ({ ...record })) } as unknown as RecordStore;
-    const records = createResourceService(withRecordCache(store), {} as CategoryHooks);
+    // Every command answers the stored list; only `records_all` is called.
+    const store = createCachedRecordStore((async () => stored.map((record) => ({ ...record }))) as unknown as CommandCall);
+    const records = createResourceService(store, {} as CategoryHooks);
     const list = (await records.list("transactions")) as Transaction[];
     expect(foundRecurringCharges(list, today)).toBeUndefined();
 

@@ -1,3 +1,4 @@
+// Tests of the bridge client's large reads: an answer read the same whether it came packed or not.
 import { gzipSync } from "node:zlib";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { invoke } from "./bridge";

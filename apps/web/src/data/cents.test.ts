@@ -1,3 +1,4 @@
+// Tests that every road from dollars to cents rounds alike.
 import { describe, expect, it } from "vitest";
 import { accountFromBank, transactionFromBank } from "../bank/sync-page";
 import { roundCents } from "../domain/rounding";

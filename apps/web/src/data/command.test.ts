@@ -1,4 +1,8 @@
+// Tests of the command client: results, failures as `CommandError`, `signed-out`, and the types that
+// keep calls and test doubles to the command table.
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { stubBridge } from "../test/bridge-replies";
+import { fakeNative } from "../test/fake-native";
 
 const invoke = vi.fn();
 vi.mock("./bridge", () => ({ invoke: (...args: unknown[]) => invoke(...args) }));
@@ -69,5 +73,17 @@ describe("the command table's types", () => {
     const written: boolean = await callCommand("records_put", { resource: "accounts", records: [] });
     await Promise.allSettled(calls);
     expect([status, written]).toEqual([null, null]);
+  });
+
+  it("keeps the test doubles of the native side to the table's commands and arguments", () => {
+    // @ts-expect-error no such command.
+    const bridge = stubBridge({ records_clear: "Rnull" });
+    // @ts-expect-error `unlock` takes no `code`.
+    bridge.replies.unlock = (args) => String(args.code);
+    // @ts-expect-error `unlock` takes no `code`.
+    expect(bridge.argsOf("unlock")?.code).toBeUndefined();
+    // @ts-expect-error no such command.
+    expect(fakeNative().calls.includes("records_clear")).toBe(false);
+    vi.unstubAllGlobals();
   });
 });

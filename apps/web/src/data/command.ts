@@ -1,7 +1,9 @@
-// The one road to the native side: a command by name with one argument object.
+// The one road to the native side: a command by name with one argument object, through the
+// page's record cache, which follows every call as the command table says.
 import { invoke, type BridgeRejection } from "./bridge";
 import type { CommandClientParams, CommandName, CommandResult } from "./commands";
-import { sessionEvents } from "./events";
+import { recordEvents, sessionEvents } from "./events";
+import { withRecordCache, type RecordCacheControl } from "./record-cache";
 
 /** The error of every failed command. */
 export class CommandError extends Error {
@@ -44,11 +46,8 @@ export interface CallOptions {
   signsOut?: boolean;
 }
 
-/**
- * Calls a native command and returns its result; every failure is a `CommandError`. The argument
- * object may be left out for a command whose keys are all optional; the options come after it.
- */
-export async function callCommand<C extends CommandName>(
+/** Calls a native command past the record cache. */
+async function callNative<C extends CommandName>(
   command: C, ...call: CommandClientParams<C, CallOptions>
 ): Promise<CommandResult<C>> {
   const [args = {}, { signsOut = true } = {}] = call as unknown as [Record<string, unknown>?, CallOptions?];
@@ -59,3 +58,15 @@ export async function callCommand<C extends CommandName>(
     throw signsOut ? error : new CommandError(error.message, error.code);
   }
 }
+
+const cache = withRecordCache(callNative, recordEvents);
+
+/**
+ * Calls a native command and returns its result; every failure is a `CommandError`. The argument
+ * object may be left out for a command whose keys are all optional; the options come after it.
+ * `records_all` is answered by the record cache, and every write is applied to it.
+ */
+export const callCommand: typeof callNative = cache.call;
+
+/** The page's one record cache, in front of `callCommand`; it fires `changed` on `recordEvents`. */
+export const recordCache: RecordCacheControl = cache;

@@ -153,16 +153,45 @@ export type CommandCall = <C extends CommandName>(command: C, ...args: CommandAr
  */
 export type ArgKind = "text" | "optionalText" | "array" | "records";
 
-/** What the bridge and the page know of a command besides its types, as its native row says. */
-export interface CommandTraits {
+/**
+ * What the bridge and the page know of a command besides its types. `runs` and `records` are the
+ * native row's own (the suite `command-table` holds them to it); `cache` is the page's.
+ */
+export type CommandTraits = {
   /** Where the native side runs it: on the main loop before it answers, or as a task on a worker. */
   runs: "main" | "task";
-  /**
-   * What it does to the records the page reads with `records_all`: changes them, or reads a
-   * whole resource (answered off the main loop, and carried as bytes through the app scheme).
-   */
-  records?: "writes" | "largeRead";
-}
+} & (
+  | {
+      /**
+       * It changes the records the page reads with `records_all`: those of the resource that its
+       * `resource` argument names, or of any resource when it has none. The record cache follows
+       * it: once the call succeeds, that resource is read again when next asked for (and
+       * `changed` is fired for it); a command without `resource` (an erase, deleting the account)
+       * makes it drop every resource when the call ends, whatever its outcome.
+       */
+      records: "writes";
+      /**
+       * A write the record cache applies to what it holds instead of reading the resource again,
+       * once the call succeeds: `put` stores the call's `records` in its `resource`, each id at
+       * its first place; `delete` takes the record `id` out of its `resource`.
+       */
+      cache?: "put" | "delete";
+    }
+  | {
+      /** It reads a whole resource and writes nothing: answered off the main loop, and carried as bytes through the app scheme. */
+      records: "largeRead";
+      cache?: never;
+    }
+  | {
+      records?: never;
+      /**
+       * It changes which records the page may read (a lock, an unlock, a sign-in, a sign-out): the
+       * record cache drops every resource when the call starts and again when it ends, whatever
+       * its outcome.
+       */
+      cache?: "forget";
+    }
+);
 
 // The kind each argument of `Commands` must have: an optional key is optional text, a list of
 // stored records is `records` (`{} extends Pick<A, K>` holds for an optional key only).
@@ -180,12 +209,12 @@ export type CommandRow<C extends CommandName> = CommandTraits & { readonly args:
 export const commandTable: { readonly [C in CommandName]: CommandRow<C> } = {
   app_status: { args: {}, runs: "main" },
   profile_save: { args: { name: "text" }, runs: "main" },
-  lock: { args: {}, runs: "main" },
-  unlock: { args: { passcode: "text" }, runs: "main" },
+  lock: { args: {}, runs: "main", cache: "forget" },
+  unlock: { args: { passcode: "text" }, runs: "main", cache: "forget" },
   passcode_set: { args: { passcode: "optionalText" }, runs: "main" },
   records_all: { args: { resource: "text" }, runs: "main", records: "largeRead" },
-  records_put: { args: { resource: "text", records: "records" }, runs: "main", records: "writes" },
-  records_delete: { args: { resource: "text", id: "text" }, runs: "main", records: "writes" },
+  records_put: { args: { resource: "text", records: "records" }, runs: "main", records: "writes", cache: "put" },
+  records_delete: { args: { resource: "text", id: "text" }, runs: "main", records: "writes", cache: "delete" },
   erase_all_data: { args: {}, runs: "task", records: "writes" },
   export_save: { args: { name: "text", content: "text" }, runs: "main" },
   account_sign_up: { args: { name: "text", email: "text", password: "text" }, runs: "task" },
@@ -193,8 +222,8 @@ export const commandTable: { readonly [C in CommandName]: CommandRow<C> } = {
   account_resend_code: { args: { email: "text" }, runs: "task" },
   account_forgot_password: { args: { email: "text" }, runs: "task" },
   account_reset_password: { args: { email: "text", code: "text", password: "text" }, runs: "task" },
-  account_sign_in: { args: { email: "text", password: "text" }, runs: "task" },
-  account_sign_out: { args: {}, runs: "task" },
+  account_sign_in: { args: { email: "text", password: "text" }, runs: "task", cache: "forget" },
+  account_sign_out: { args: {}, runs: "task", cache: "forget" },
   account_delete: { args: {}, runs: "task", records: "writes" },
   bank_config: { args: {}, runs: "main" },
   bank_config_set: { args: { relayUrl: "text" }, runs: "main" },

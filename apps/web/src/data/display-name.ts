@@ -1,3 +1,4 @@
+// The name the screens greet the user by.
 import { useSession } from "./session";
 
 /** The profile's name, or "You" without a profile. */

@@ -1,3 +1,4 @@
+// Locks the data after ten minutes without input while the main screen is open.
 import { useEffect, useRef } from "react";
 
 /** Ten minutes without a press, key, wheel turn or touch lock the data. */

@@ -1,7 +1,11 @@
+// Tests of the record cache: each resource read once, every command followed as its row says,
+// versions, `changed`, and writes racing reads.
 import { describe, expect, it } from "vitest";
 import { applySyncPage } from "../bank/sync-page";
-import { withRecordCache } from "./record-cache";
+import { commandTable } from "./commands";
+import { withRecordCache, type CacheRows } from "./record-cache";
 import { createRecordStore } from "./record-store";
+import { createCachedRecordStore } from "../test/cached-store";
 import type { StoredRecord } from "./schema";
 import { createServices } from "./services";
 
@@ -89,7 +93,7 @@ function page(native = nativeRecords(seed())) {
   const events = new EventTarget();
   const changed: string[] = [];
   events.addEventListener("changed", (event) => changed.push((event as CustomEvent<string>).detail));
-  const store = withRecordCache(createRecordStore(native.call), events);
+  const store = createCachedRecordStore(native.call, events);
   const services = createServices(store);
   // A screen shown afresh lists its records again.
   const showScreen = () => services.records.list("transactions");
@@ -195,12 +199,10 @@ describe("the record cache", () => {
     expect(native.reads()).toEqual(["records_all transactions"]);
 
     let failing = true;
-    const flaky = withRecordCache(
-      createRecordStore(async <T,>(command: string, args?: Record<string, unknown>) => {
-        if (command === "records_all" && failing) throw new Error("locked");
-        return native.call<T>(command, args);
-      }),
-    );
+    const flaky = createCachedRecordStore(async <T,>(command: string, args?: Record<string, unknown>) => {
+      if (command === "records_all" && failing) throw new Error("locked");
+      return native.call<T>(command, args);
+    });
     await expect(flaky.all("accounts")).rejects.toThrow("locked");
     failing = false;
     expect(await flaky.all("accounts")).toHaveLength(1);
@@ -209,6 +211,10 @@ describe("the record cache", () => {
   it.each([
     ["erasing all data", (store: ReturnType<typeof page>["store"]) => store.eraseAllData()],
     ["locking", (store: ReturnType<typeof page>["store"]) => store.lock()],
+    ["unlocking", (store: ReturnType<typeof page>["store"]) => store.unlock("2468")],
+    ["signing in", (store: ReturnType<typeof page>["store"]) => store.call("account_sign_in", { email: "a@b.c", password: "pw" })],
+    ["signing out", (store: ReturnType<typeof page>["store"]) => store.call("account_sign_out")],
+    ["deleting the account", (store: ReturnType<typeof page>["store"]) => store.call("account_delete")],
   ])("forgets every resource on %s", async (_name, forget) => {
     const { native, store } = page();
     await store.all("transactions");
@@ -240,5 +246,39 @@ describe("the record cache", () => {
     const again = await store.read("accounts");
     expect(again.records).toEqual(first.records);
     expect(again.version).toBeGreaterThan(first.version);
+  });
+
+  // Rows the table does not have: the cache learns what they write from the row alone.
+  // Case: the row, the call's arguments, the `changed` events, the accounts as read afterwards.
+  it.each<[string, CacheRows[string], Record<string, unknown>, string[], number]>([
+    ["one resource", { args: { resource: "text" }, runs: "main", records: "writes" }, { resource: "transactions" }, ["transactions"], 1],
+    ["any resource", { args: {}, runs: "task", records: "writes" }, {}, [], 0],
+  ])("follows a new command that writes %s, from its row alone", async (_name, row, args, changes, accounts) => {
+    const native = nativeRecords(seed());
+    // The store's side of the new command: it empties the resources it writes.
+    const call = async <T,>(command: string, given: Record<string, unknown> = {}): Promise<T> => {
+      if (command !== "records_rewrite") return native.call<T>(command, given);
+      const seeded: Record<string, StoredRecord[]> = seed();
+      for (const resource of given.resource === undefined ? ["transactions", "accounts"] : [String(given.resource)]) {
+        for (const record of seeded[resource]!) await native.call("records_delete", { resource, id: record.id });
+      }
+      return null as T;
+    };
+    const events = new EventTarget();
+    const changed: string[] = [];
+    events.addEventListener("changed", (event) => changed.push((event as CustomEvent<string>).detail));
+    const cache = withRecordCache(call, events, { ...commandTable, records_rewrite: row });
+    const store = createRecordStore(cache.call);
+    await store.all("transactions");
+    await store.all("accounts");
+    const before = (await cache.read("transactions")).version;
+
+    await (cache.call as unknown as (command: string, args: object) => Promise<unknown>)("records_rewrite", args);
+    expect(await store.all("transactions")).toEqual([]);
+    expect((await cache.read("transactions")).version).toBeGreaterThan(before);
+    expect(await store.all("accounts")).toHaveLength(accounts);
+    // The accounts are read again only when the command may have written them.
+    expect(native.reads("accounts")).toHaveLength(accounts === 1 ? 1 : 2);
+    expect(changed).toEqual(changes);
   });
 });

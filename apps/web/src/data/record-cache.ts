@@ -1,29 +1,23 @@
 // The page's one copy of each resource's records, and the one source of what changed in them.
 //
 // The window shows one page per store, and the native side pushes nothing to the page: every
-// change to the stored records is a write of this page, made through this cache. So each resource
-// is read from the store once and then kept current by applying every write that succeeded, in
-// the store's own form (keys in its order, JSON values only); it is read again only where the page
-// cannot know its content: the first read after the start, and after an unlock, a sign-in, a
-// sign-out or an erase. Writes of other clients of the store (another process, a test talking to
-// the bridge directly) are not followed: they reload the page to show what they wrote.
+// change to the stored records is a command of this page, and every command goes through this
+// cache (it stands in front of the command client). So each resource is read from the store once
+// and then kept current by following every command as its row in the command table says
+// (`commandTable`, the `records` and `cache` traits): a write the cache knows how to apply is
+// applied in the store's own form (keys in its order, JSON values only); any other write has its
+// resource read again; a command that changes which records the page may read (a lock, an unlock,
+// a sign-in or sign-out, an erase) drops everything. A new command that writes records needs its
+// row, nothing else. Writes of other clients of the store (another process, a test talking to the
+// bridge directly) are not followed: they reload the page to show what they wrote.
 //
 // Each resource has a version, raised by every write the cache applies and by every read from
 // the store; work derived from a resource's records is kept for that version (`list-memo`). Each
 // write that succeeded fires `changed` with the resource's name. Records handed out are shared:
 // callers copy before they change anything. A failed write changes nothing here: the store keeps
 // all of a write or none of it.
+import { commandTable, type CommandCall, type CommandName, type CommandTraits } from "./commands";
 import type { StoredRecord } from "./schema";
-
-/** The operations of a record store that the cache stands in front of. */
-export interface CacheableStore {
-  all(resource: string): Promise<StoredRecord[]>;
-  put(resource: string, records: StoredRecord[]): Promise<void>;
-  remove(resource: string, id: string): Promise<void>;
-  lock(): Promise<void>;
-  unlock(passcode: string): Promise<void>;
-  eraseAllData(): Promise<void>;
-}
 
 /** A resource's records with the version they are at. */
 export interface RecordsAt {
@@ -38,6 +32,9 @@ export interface RecordCacheControl {
   /** Drops every resource (erase, lock, sign-in, sign-out); the next read of each goes to the store. */
   forgetAll(): void;
 }
+
+/** A command call with its arguments and whatever follows them (the client's options). */
+type Call = (command: string, ...rest: unknown[]) => Promise<unknown>;
 
 type Write = { kind: "put"; records: StoredRecord[] } | { kind: "remove"; id: string };
 
@@ -105,11 +102,17 @@ function applied(records: readonly StoredRecord[], write: Write): StoredRecord[]
 let lastVersion = 0;
 const nextVersion = () => (lastVersion += 1);
 
+/** The traits of each command that the cache follows; the page's command table unless a test gives another. */
+export type CacheRows = { readonly [name: string]: CommandTraits & { readonly args: Readonly<Record<string, string>> } };
+
 /**
- * Wraps a store so that each resource is read once and then served from memory, with every
- * successful write applied and announced as `changed` on `events`.
+ * Puts a record cache in front of a command call: `records_all` is served from memory, and every
+ * other call goes to `call` and is followed as its row says; successful writes are announced as
+ * `changed` on `events`. The call keeps `call`'s own signature (its options too).
  */
-export function withRecordCache<S extends CacheableStore>(store: S, events: EventTarget = new EventTarget()): S & RecordCacheControl {
+export function withRecordCache<F extends CommandCall>(
+  call: F, events: EventTarget = new EventTarget(), rows: CacheRows = commandTable,
+): RecordCacheControl & { call: F } {
   const entries = new Map<string, Entry>();
   const entryOf = (resource: string): Entry => {
     let entry = entries.get(resource);
@@ -120,10 +123,12 @@ export function withRecordCache<S extends CacheableStore>(store: S, events: Even
     return entry;
   };
 
-  const load = (resource: string, entry: Entry): Promise<RecordsAt> => {
+  const load = (resource: string, entry: Entry, ...rest: unknown[]): Promise<RecordsAt> => {
     const writes: Write[] = [];
-    const promise = store.all(resource).then(
-      (records): RecordsAt => {
+    const promise = (call as Call)("records_all", { resource }, ...rest).then(
+      // An empty answer reads as null.
+      (answer): RecordsAt => {
+        const records = (answer as StoredRecord[] | null) ?? [];
         // A write may or may not be in what the store answered; applying it again changes nothing.
         const current = { records: writes.reduce(applied, records), version: nextVersion() };
         // Forgotten meanwhile (an erase, a lock): the caller gets its answer, the cache keeps nothing.
@@ -141,49 +146,54 @@ export function withRecordCache<S extends CacheableStore>(store: S, events: Even
     return promise;
   };
 
-  const read = (resource: string): Promise<RecordsAt> => {
+  const readWith = (resource: string, ...rest: unknown[]): Promise<RecordsAt> => {
     const entry = entryOf(resource);
     if (entry.loading) return entry.loading.promise;
     if (entry.current) return Promise.resolve(entry.current);
-    return load(resource, entry);
+    return load(resource, entry, ...rest);
   };
+
+  const announce = (resource: string) => events.dispatchEvent(new CustomEvent("changed", { detail: resource }));
 
   const wrote = (resource: string, write: Write) => {
     const entry = entries.get(resource);
     if (entry?.current) entry.current = { records: applied(entry.current.records, write), version: nextVersion() };
     entry?.loading?.writes.push(write);
-    events.dispatchEvent(new CustomEvent("changed", { detail: resource }));
+    announce(resource);
   };
 
   const forgetAll = () => entries.clear();
 
-  return {
-    ...store,
-    read,
-    all: async (resource) => (await read(resource)).records,
-    put: async (resource, records) => {
-      await store.put(resource, records);
-      wrote(resource, { kind: "put", records: records.map(storedForm) });
-    },
-    remove: async (resource, id) => {
-      await store.remove(resource, id);
-      wrote(resource, { kind: "remove", id });
-    },
-    lock: async () => {
-      forgetAll();
-      await store.lock();
-    },
-    unlock: async (passcode) => {
-      await store.unlock(passcode);
-      forgetAll();
-    },
-    eraseAllData: async () => {
+  const followed = async (command: string, args: Record<string, unknown>, run: () => Promise<unknown>): Promise<unknown> => {
+    const row = rows[command];
+    if (row?.cache === "forget" || (row?.records === "writes" && !("resource" in row.args))) {
+      // Whose records can be read, or any of them, changes with the call, in part even when it
+      // fails: nothing held when it ends is kept (for a change of whose, nothing held before it).
+      if (row.cache === "forget") forgetAll();
       try {
-        await store.eraseAllData();
+        return await run();
       } finally {
         forgetAll();
       }
-    },
-    forgetAll,
+    }
+    const answer = await run();
+    if (row?.records !== "writes") return answer;
+    const resource = String(args.resource);
+    if (row.cache === "put") wrote(resource, { kind: "put", records: (args.records as StoredRecord[]).map(storedForm) });
+    else if (row.cache === "delete") wrote(resource, { kind: "remove", id: String(args.id) });
+    else {
+      // A write the cache cannot apply: the resource is read again when it is next asked for.
+      entries.delete(resource);
+      announce(resource);
+    }
+    return answer;
   };
+
+  const cached = (command: CommandName, ...rest: unknown[]): Promise<unknown> => {
+    const args = (rest[0] ?? {}) as Record<string, unknown>;
+    if (command === "records_all") return readWith(String(args.resource), ...rest.slice(1)).then((at) => at.records);
+    return followed(command, args, () => (call as Call)(command, ...rest));
+  };
+
+  return { call: cached as F, read: (resource) => readWith(resource), forgetAll };
 }

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the page's record store over the bridge: what it reads and writes across screen changes.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { recordEvents } from "./events";
 import { rawStore, recordCache } from "./record-store";

@@ -1,8 +1,7 @@
 // The raw record store: one native command per operation, money in cents.
-import { callCommand } from "./command";
+import { callCommand, recordCache } from "./command";
 import type { CommandArgsParam, CommandCall, CommandName } from "./commands";
-import { recordEvents, sessionEvents } from "./events";
-import { withRecordCache, type RecordCacheControl } from "./record-cache";
+import { sessionEvents } from "./events";
 import type { StoredRecord } from "./schema";
 import type { AppStatus } from "./status";
 
@@ -38,12 +37,9 @@ export function createRecordStore(call: CommandCall = callCommand): RecordStore 
   };
 }
 
-const cachedStore = withRecordCache(createRecordStore(), recordEvents);
-
-/** The page's one record cache, shared by every screen through `rawStore`; it fires `changed`. */
-export const recordCache: RecordCacheControl = cachedStore;
+export { recordCache };
 
 /** The page's one command-backed store, its reads served and its writes applied by `recordCache`. */
-export const rawStore: RecordStore = cachedStore;
+export const rawStore: RecordStore = createRecordStore();
 
 sessionEvents.addEventListener("signed-out", () => recordCache.forgetAll());

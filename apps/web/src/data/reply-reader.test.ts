@@ -1,3 +1,4 @@
+// Tests of reading a command's reply as its bytes arrive, in pieces of every size.
 import { describe, expect, it } from "vitest";
 import { ReplyReader } from "./reply-reader";
 

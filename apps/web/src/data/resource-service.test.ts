@@ -1,8 +1,11 @@
+// Tests of the record service: list queries, the operations in dollars, the category hooks and the
+// work kept for a listed list.
 import { describe, expect, it, vi } from "vitest";
 import type { CategoryHooks } from "./category-hooks";
 import { derivedOf, keptDerivedOf } from "./list-memo";
-import { withRecordCache } from "./record-cache";
+import type { CommandCall } from "./commands";
 import type { RecordStore } from "./record-store";
+import { createCachedRecordStore } from "../test/cached-store";
 import { applyListQuery, compareValues, createResourceService } from "./resource-service";
 import { ResourceSchema, type StoredRecord } from "./schema";
 import { StoreError } from "./store-error";
@@ -33,7 +36,12 @@ function memoryStore(seed: Record<string, StoredRecord[]> = {}) {
       data.set(resource, (data.get(resource) ?? []).filter((r) => r.id !== id));
     }),
   };
-  return { store, data, puts };
+  // The same records behind the record commands, for a record cache in front of them.
+  const call = (async (command: string, args: { resource: string; records: StoredRecord[]; id: string }) =>
+    command === "records_all" ? store.all(args.resource)
+    : command === "records_put" ? store.put(args.resource, args.records)
+    : store.remove(args.resource, args.id)) as unknown as CommandCall;
+  return { store, data, puts, call };
 }
 
 function hooks(overrides: Partial<CategoryHooks> = {}): CategoryHooks {
@@ -181,8 +189,8 @@ describe("category hooks", () => {
 
 describe("work kept for a listed list", () => {
   it("is done once per stored list and its inputs, again after a write, and every time for a list made elsewhere", async () => {
-    const { store } = memoryStore({ transactions: [{ id: "a", amount: -500, date: "2026-01-02" }] });
-    const service = createResourceService(withRecordCache(store), hooks());
+    const { call } = memoryStore({ transactions: [{ id: "a", amount: -500, date: "2026-01-02" }] });
+    const service = createResourceService(createCachedRecordStore(call), hooks());
     const compute = vi.fn(() => "figures");
     const first = await service.list("transactions");
     expect(derivedOf(first, "figures", ["2026-01"], compute)).toBe("figures");
@@ -204,8 +212,8 @@ describe("work kept for a listed list", () => {
   });
 
   it("tells what is kept for a list without working anything out", async () => {
-    const { store } = memoryStore({ transactions: [{ id: "t1", amount: -500, date: "2026-01-02", merchant: "Cafe" }] });
-    const service = createResourceService(withRecordCache(store), hooks());
+    const { call } = memoryStore({ transactions: [{ id: "t1", amount: -500, date: "2026-01-02", merchant: "Cafe" }] });
+    const service = createResourceService(createCachedRecordStore(call), hooks());
     const list = await service.list("transactions");
     expect(keptDerivedOf(list, "peeked", ["2026-01"])).toBeUndefined();
     derivedOf(list, "peeked", ["2026-01"], () => "kept");

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the hash routes and their matching.
 import { beforeEach, describe, expect, it } from "vitest";
 import { currentRoute, matchRoute, navigateTo, routeHref } from "./router";
 

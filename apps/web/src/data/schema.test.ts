@@ -1,3 +1,4 @@
+// Tests of the record schemas: money conversion, new record ids and what fits a schema.
 import { describe, expect, it } from "vitest";
 import { fitsSchema, newRecordId, toCents, toDollars, type RecordData, type ResourceName } from "./schema";
 

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the session provider and the idle lock.
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { sessionEvents } from "./events";

@@ -1,3 +1,4 @@
+// Tests of the automatic choice of a transaction's category.
 import { describe, expect, it } from "vitest";
 import { autoCategory } from "./auto-category";
 import { plaidCategory } from "./bank-categories";

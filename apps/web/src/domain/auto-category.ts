@@ -1,3 +1,5 @@
+// The automatic choice of a transaction's category: a merchant rule, else the bank's category codes or
+// the keyword table.
 import { plaidCategory } from "./bank-categories";
 import { keywordFirstCategories, moneyInCategories, UNCATEGORIZED } from "./default-categories";
 import { keywordCategory } from "./keyword-table";

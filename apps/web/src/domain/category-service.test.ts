@@ -1,3 +1,5 @@
+// Tests of the category service: the default categories, resolving and preparing, adding,
+// changing and deleting categories.
 import { describe, expect, it } from "vitest";
 import { CategoryService } from "./category-service";
 import { defaultCategories } from "./default-categories";

@@ -1,3 +1,5 @@
+// The category service: categories, the automatic choice and merchant rules over the raw record
+// store.
 import { autoCategory } from "./auto-category";
 import { alwaysEnsuredCategories, defaultCategories, UNCATEGORIZED } from "./default-categories";
 import {

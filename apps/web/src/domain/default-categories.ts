@@ -1,3 +1,4 @@
+// The categories every new store starts with, and the names the logic treats apart.
 import type { Category } from "./records";
 
 /** A default category as the table gives it; stored ones add `id`, `budget` and `order`. */

@@ -1,3 +1,4 @@
+// Tests of the spending forecast and its robust estimate.
 import { describe, expect, it } from "vitest";
 import { addMonths } from "./dates";
 import { forecastSpending, robustEstimate, type ScheduledCharge } from "./forecast";

@@ -1,3 +1,5 @@
+// The spending forecast: next month by category from the history and the scheduled charges, and
+// where the current month is heading.
 import { addDays, addMonths, daysInMonth, monthBounds, monthsOfDates } from "./dates";
 import { nonSpendingCategories } from "./default-categories";
 import { merchantKeyCache } from "./merchant-key";

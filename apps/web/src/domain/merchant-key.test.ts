@@ -1,3 +1,4 @@
+// Tests of the merchant key that rules and recurring charges group merchants by.
 import { describe, expect, it } from "vitest";
 import { merchantKey } from "./merchant-key";
 

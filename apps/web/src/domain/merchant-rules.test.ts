@@ -1,3 +1,4 @@
+// Tests of merchant rules: saving, learning from an edit, the review queue and categorising in bulk.
 import { describe, expect, it } from "vitest";
 import { CategoryService } from "./category-service";
 import { defaultCategories } from "./default-categories";

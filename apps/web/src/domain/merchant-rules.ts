@@ -1,3 +1,5 @@
+// Merchant rules: saved and learned from edits, applied to a merchant's transactions, and the
+// review queue of uncategorised ones.
 import { isUncategorized, UNCATEGORIZED } from "./default-categories";
 import { merchantKey, merchantKeyCache } from "./merchant-key";
 import type { RecordAccess } from "./record-access";

@@ -1,3 +1,4 @@
+// Tests of the quick gate that tells which privacy patterns may match a text.
 import { describe, expect, it } from "vitest";
 import { leastDigits, mayMatch, withoutLookbehinds } from "./pattern-gate";
 import { privacyPatterns } from "./privacy-patterns";

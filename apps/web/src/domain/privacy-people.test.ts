@@ -1,3 +1,4 @@
+// Tests of the scrubber on people's names and numbers, found by where they stand in a text.
 import { describe, expect, it } from "vitest";
 import { createScrubber } from "./privacy-scrubber";
 

@@ -1,3 +1,4 @@
+// Tests of the privacy scrubber on texts and merchants, and of the kinds of details it finds.
 import { describe, expect, it } from "vitest";
 import { findPrivacyKinds } from "./privacy-patterns";
 import { createScrubber } from "./privacy-scrubber";

@@ -1,3 +1,4 @@
+// The privacy scrubber: removes personal details from texts and merchant names, and counts them.
 import { mayMatch } from "./pattern-gate";
 import { ownAccountWords, paymentAppPattern, privacyPatterns, trailingPayeePattern, withPlainSeparators, type PrivacyKind } from "./privacy-patterns";
 import { isBrandRun } from "./privacy-name-run";

@@ -1,3 +1,4 @@
+// What the domain logic needs of the record store, so that it takes the store as an argument.
 import type { ResourceName } from "./records";
 
 /**

@@ -1,3 +1,4 @@
+// Tests of copying a record with some fields changed or removed.
 import { describe, expect, it } from "vitest";
 import { withFields } from "./record-copy";
 

@@ -1,3 +1,4 @@
+// Tests of finding recurring charges and of their monthly cost.
 import { describe, expect, it } from "vitest";
 import { addDays } from "./dates";
 import { detectRecurring, monthlyCostOf } from "./recurring-charges";

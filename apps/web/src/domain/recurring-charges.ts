@@ -1,3 +1,4 @@
+// Recurring charges found in the transactions: merchants charged on a regular schedule.
 import { nonSpendingCategories } from "./default-categories";
 import { daysBetween } from "./dates";
 import { merchantKeyCache } from "./merchant-key";

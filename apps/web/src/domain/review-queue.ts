@@ -1,3 +1,4 @@
+// The review queue: the uncategorised transactions grouped by merchant, with a suggested category.
 import { isUncategorized } from "./default-categories";
 import { merchantKeyCache } from "./merchant-key";
 import { amountOf } from "./rounding";

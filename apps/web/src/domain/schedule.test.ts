@@ -1,3 +1,4 @@
+// Tests of stepping a charge's schedule and counting its dates.
 import { describe, expect, it } from "vitest";
 import { nextChargeOnOrAfter, occurrencesBetween, stepSchedule } from "./schedule";
 

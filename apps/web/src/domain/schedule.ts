@@ -1,3 +1,5 @@
+// Dates of a charge's schedule: stepping by its frequency, the next one, and how many fall between
+// two dates.
 import { addDays, dateText, daysInMonth } from "./dates";
 
 /**

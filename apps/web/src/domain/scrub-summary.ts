@@ -1,3 +1,4 @@
+// The shared summary's text cut into pieces and cleaned of every privacy pattern, piece by piece.
 import { occursIn, privacyPatterns } from "./privacy-patterns";
 import type { Scrubber } from "./privacy-scrubber";
 import { eachPaced, Pace, type Steps } from "./steps";

@@ -1,3 +1,4 @@
+// Tests of the shared summary builder.
 import { describe, expect, it } from "vitest";
 import { addMonths } from "./dates";
 import type { Account, Category, Subscription, Transaction } from "./records";

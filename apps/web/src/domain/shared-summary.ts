@@ -1,3 +1,5 @@
+// The shared summary: the figures of a period, made for someone else to read, with personal details
+// removed.
 import { addMonths, monthsOfDates } from "./dates";
 import { nonSpendingCategories, UNCATEGORIZED } from "./default-categories";
 import { forecastSpendingSteps, type ScheduledCharge, type SpendingForecast } from "./forecast";

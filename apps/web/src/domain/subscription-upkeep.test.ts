@@ -1,3 +1,4 @@
+// Tests of keeping the stored subscriptions in line with the charges found, and of price increases.
 import { describe, expect, it } from "vitest";
 import type { RecurringCharge } from "./recurring-charges";
 import type { Subscription } from "./records";

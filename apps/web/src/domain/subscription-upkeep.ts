@@ -1,3 +1,5 @@
+// Subscription upkeep: the stored subscriptions brought in line with the recurring charges found,
+// and the price increases among them.
 import { merchantKey } from "./merchant-key";
 import type { RecurringCharge } from "./recurring-charges";
 import type { Subscription } from "./records";

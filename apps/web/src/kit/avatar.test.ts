@@ -1,3 +1,4 @@
+// Tests of the avatar's initials and colours.
 import { describe, expect, it } from "vitest";
 import { avatarHue, initials } from "./avatar";
 

@@ -1,3 +1,4 @@
+// Tests of chart value axes with round steps.
 import { describe, expect, it } from "vitest";
 import { axisStep, fixedValueAxis, roundValueAxis } from "./chart-axis";
 

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the chart component.
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 

@@ -1,3 +1,4 @@
+// The light or dark mode: the stored choice or the system's, followed live.
 import { useSyncExternalStore } from "react";
 import { currentMode, setMode, subscribeTheme } from "./theme";
 import type { ResolvedMode } from "./themes";

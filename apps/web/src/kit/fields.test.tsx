@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the kit's form controls.
 import { cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";

@@ -1,3 +1,4 @@
+// Tests of the money, date and relative-time texts.
 import { describe, expect, it } from "vitest";
 import { formatMoney, formatSignedMoney, lastMonths, monthLabel, monthOf, currentMonth, relativeTime, shortDate, timeAgo } from "./format";
 
@@ -8,6 +9,11 @@ describe("money", () => {
     ["whole dollars round", () => formatMoney(1234.5, false), "$1,235"],
     ["missing amount", () => formatMoney(undefined), "$0.00"],
     ["money out", () => formatMoney(-12.3), "-$12.30"],
+    // Rounded as every amount is (domain/rounding.ts), not as the formatter would round it.
+    ["whole dollars take a half up, also below zero", () => formatMoney(-2.5, false), "-$2"],
+    ["cents round as a typed amount is stored", () => formatMoney(1.005), "$1.00"],
+    ["cents of a product just at a half", () => formatMoney(19.995), "$20.00"],
+    ["no minus on what rounds to nothing", () => [formatMoney(-0.004), formatMoney(-0.4, false)].join(" "), "$0.00 $0"],
     ["signed money in", () => formatSignedMoney(12), "+$12.00"],
     ["signed zero has no sign", () => formatSignedMoney(0), "$0.00"],
     ["signed money out keeps the minus", () => formatSignedMoney(-5), "-$5.00"],

@@ -1,4 +1,6 @@
-// Money, date and relative-time texts in the system's locale.
+// Money, date and relative-time texts in the system's locale. Money is rounded by the one rule
+// of domain/rounding.ts (halves toward positive infinity) before it is formatted.
+import { roundCents, wholeDollars } from "../domain/rounding";
 
 const moneyWithCents = new Intl.NumberFormat(undefined, {
   style: "currency", currency: "USD", minimumFractionDigits: 2, maximumFractionDigits: 2,
@@ -9,7 +11,7 @@ const moneyWhole = new Intl.NumberFormat(undefined, {
 
 /** US dollars with 2 fraction digits, or rounded to whole dollars; a missing amount is 0. */
 export function formatMoney(amount: number | null | undefined, cents = true): string {
-  return (cents ? moneyWithCents : moneyWhole).format(amount ?? 0);
+  return cents ? moneyWithCents.format(roundCents(amount ?? 0)) : moneyWhole.format(wholeDollars(amount ?? 0));
 }
 
 /** Money with a leading "+" for money in. */

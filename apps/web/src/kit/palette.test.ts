@@ -1,3 +1,4 @@
+// Tests of the chart palette, held against the style sheet's colour scales.
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { chartPalette } from "./palette";

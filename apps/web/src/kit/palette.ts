@@ -1,3 +1,4 @@
+// The colours a chart needs, resolved from the theme tables for one theme and mode.
 import { accentScales, statusScales, themeColors, themeNames, type ResolvedMode, type ThemeName } from "./themes";
 
 /** The colours a chart needs, resolved for one theme and mode. */

@@ -1,3 +1,4 @@
+// A wrapper that fades its children in when they first scroll into view.
 import { useEffect, useRef, useState, type ReactNode } from "react";
 
 function prefersReducedMotion(): boolean {

@@ -1,3 +1,4 @@
+// The theme provider: the theme and mode on the document, and the tooltip and toast providers.
 import { useLayoutEffect, type ReactNode } from "react";
 import { Tooltip } from "@base-ui/react/tooltip";
 import { applyStoredChoices } from "./theme";

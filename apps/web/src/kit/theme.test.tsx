@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the theme and mode: setting them, the provider and the colour mode hook.
 import { act, cleanup, render, renderHook, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useColorMode } from "./color-mode";

@@ -1,3 +1,4 @@
+// Tests of the colour table: contrast, and the style sheet's semantic colours held against it.
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { semanticKeys, semanticTokens, themeColors, themeNames, type SemanticKey } from "./themes";

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the toasts.
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast, ToastProvider } from "./toast";

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of loading data for a screen with `useAsync`.
 import { act, renderHook, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useAsync } from "./use-async";

@@ -1,3 +1,4 @@
+// Loading data for a screen: the latest request's result, error and a reload.
 import { useCallback, useEffect, useRef, useState, type DependencyList } from "react";
 
 export interface AsyncState<T> {

@@ -1,3 +1,4 @@
+// The screen shown when the data cannot be opened, with a way to try again.
 import { Button } from "../kit";
 import { useSession } from "../data/session";
 import { ForgotPasscodeButton } from "./forgot-passcode";

@@ -1,3 +1,4 @@
+// The lock screen's way out without the passcode: erasing all data, after a confirmation.
 import { Button, confirmAction } from "../kit";
 import { useServices } from "../data/services";
 import { useSession } from "../data/session";

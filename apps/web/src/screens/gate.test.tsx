@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the screen gate and the start screens: cannot-open, lock, account forms and set-up.
 import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";

@@ -1,3 +1,4 @@
+// The lock screen: the passcode form, with the wait after too many wrong tries.
 import { useEffect, useState, type FormEvent } from "react";
 import { Button, TextField } from "../kit";
 import { CommandError } from "../data/command";

@@ -1,3 +1,4 @@
+// The logo: the product's mark and word, drawn in the current theme.
 import { useId } from "react";
 
 /** The product name used in the start screens' and the welcome page's texts. */

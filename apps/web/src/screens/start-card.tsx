@@ -1,3 +1,4 @@
+// The card that frames the lock screen and the cannot-open screen.
 import type { ReactNode } from "react";
 import { LogoMark } from "./logo";
 

@@ -1,7 +1,10 @@
 // A stand-in for the native side in component tests: the commands the gate and the start screens
-// call, with the account service, the passcode lockout and the store kept in memory.
+// call, with the account service, the passcode lockout and the store kept in memory. Its commands
+// are typed from the page's command table, so it answers no command and reads no argument that
+// the native side does not have.
 import { configure } from "@testing-library/react";
 import type { BridgeRejection } from "../data/bridge";
+import type { CommandArgs, CommandName, CommandResult } from "../data/commands";
 import type { AppStatus } from "../data/status";
 
 interface Account {
@@ -22,9 +25,14 @@ export interface FakeNative {
     signedIn: string | null;
     accounts: Map<string, Account>;
   };
-  calls: string[];
+  /** The commands called, in order. */
+  calls: CommandName[];
+  /** The bridge's side of a call: the page's bridge client passes any name, and an unknown one is refused. */
   invoke: (name: string, args?: Record<string, unknown>) => Promise<unknown>;
 }
+
+/** What the stand-in does for each command it has, as the command table types it. */
+type Handlers = { [C in CommandName]?: (args: CommandArgs<C>) => CommandResult<C> };
 
 const fail = (code: string, message: string, retryInSeconds?: number): never => {
   const rejection: BridgeRejection = { kind: "error", error: { code, message, ...(retryInSeconds ? { retryInSeconds } : {}) } };
@@ -36,7 +44,7 @@ export function fakeNative(): FakeNative {
     ready: true, problem: null, server: true, profile: null, passcode: null, locked: false, wrongTries: 0,
     signedIn: null, accounts: new Map(),
   };
-  const calls: string[] = [];
+  const calls: CommandName[] = [];
 
   const status = (): AppStatus => {
     const account = state.signedIn ? state.accounts.get(state.signedIn) : undefined;
@@ -51,7 +59,7 @@ export function fakeNative(): FakeNative {
     };
   };
 
-  const handlers: Record<string, (args: Record<string, string>) => unknown> = {
+  const handlers: Handlers = {
     app_status: () => status(),
     account_sign_up: ({ name, email, password }) => {
       if (state.accounts.has(email!)) fail("exists", "An account with this email already exists. Sign in instead.");
@@ -69,8 +77,8 @@ export function fakeNative(): FakeNative {
       const account = state.accounts.get(email!);
       if (!account || account.password !== password) fail("wrong_password", "Wrong email or password.");
       if (!account!.confirmed) fail("unconfirmed", "Confirm your email first.");
-      state.signedIn = email!;
-      return null;
+      state.signedIn = email;
+      return { id: "sub-1", email, name: account!.name };
     },
     unlock: ({ passcode }) => {
       if (passcode !== state.passcode) {
@@ -106,13 +114,13 @@ export function fakeNative(): FakeNative {
     state,
     calls,
     invoke: async (name, args = {}) => {
-      calls.push(name);
-      const handler = handlers[name];
+      const handler = (handlers as Record<string, ((given: Record<string, unknown>) => unknown) | undefined>)[name];
       if (!handler) {
         const refusal: BridgeRejection = { kind: "refused", text: `unknown command ${name}` };
         throw refusal;
       }
-      return handler(args as Record<string, string>);
+      calls.push(name as CommandName);
+      return handler(args);
     },
   };
 }

@@ -48,8 +48,8 @@ struct CommandCall {
 // the async runtime's workers.
 enum class CommandRuns { Main, Task };
 // What a command does to the records the page reads with `records_all`, for the bridge and the
-// page: nothing, changes them (so the page's copies may be out of date), or reads whole resources
-// and writes nothing (so the bridge may answer it off the main loop). The bank commands keep
+// page: nothing, changes them (the page's record cache follows such a command), or reads whole
+// resources and writes nothing (so the bridge may answer it off the main loop). The bank commands keep
 // their connection records to themselves; the page reads those with `bank_connections`.
 enum class RecordUse { None, Writes, LargeRead };
 // `Records` is a JSON array like `Array`, taken as each element's stored text and id.

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the AI assistants card: turning sharing on and off, and its failures.
 import { cleanup, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";

@@ -1,3 +1,4 @@
+// Tests of the current shared summary built from the page's records and the profile's name.
 import { describe, expect, it } from "vitest";
 import { buildCurrentSummary, type SummarySource } from "./current-summary";
 import { defaultShareOptions } from "../../domain/share-options";

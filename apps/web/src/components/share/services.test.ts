@@ -1,6 +1,6 @@
+// Tests of the summary kept for its records: built again only when what it is made of changed.
 import { describe, expect, it } from "vitest";
-import { withRecordCache } from "../../data/record-cache";
-import { createRecordStore } from "../../data/record-store";
+import { createCachedRecordStore } from "../../test/cached-store";
 import type { StoredRecord } from "../../data/schema";
 import { createServices } from "../../data/services";
 import { buildCurrentSummary, type SummaryReuse, type SummarySource } from "./current-summary";
@@ -23,7 +23,7 @@ function householdSource() {
     if (command === "records_put") for (const record of args.records as StoredRecord[]) table(resource).set(record.id, structuredClone(record));
     return null as T;
   };
-  const services = createServices(withRecordCache(createRecordStore(call)));
+  const services = createServices(createCachedRecordStore(call));
   const state = { name: "Jane Doe" };
   const source: SummarySource = {
     list: (resource) => services.records.list(resource),

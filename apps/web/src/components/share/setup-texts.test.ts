@@ -1,3 +1,4 @@
+// Tests of the texts that tell how to set up an assistant application with the summary.
 import { describe, expect, it } from "vitest";
 import { assistantCommand, assistantCommandLines, desktopAssistantConfig } from "./setup-texts";
 

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the share options kept in the page's storage.
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { defaultShareOptions } from "../../domain/share-options";
 import { loadShareOptions, shareOptionsKey, storeShareOptions } from "./share-options-store";

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the transaction table: paging, sorting, its rows and the review banner.
 import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";

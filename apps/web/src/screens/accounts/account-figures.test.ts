@@ -1,3 +1,4 @@
+// Tests of the Accounts screen's figures: totals, groups and credit use.
 import { describe, expect, it } from "vitest";
 import type { Account } from "../../data/schema";
 import { accountGroups, accountTotals, creditUse } from "./account-figures";

@@ -1,3 +1,4 @@
+// Tests of the Budgets screen's figures: the month's pace, budget states, history and the dialog's checks.
 import { describe, expect, it } from "vitest";
 import type { Category, Transaction } from "../../domain/records";
 import { budgetRefusal, budgetState, budgetView, chartAxisMax, monthPace, percentUsed, spendingHistory } from "./budget-figures";

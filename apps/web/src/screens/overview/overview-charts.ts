@@ -3,9 +3,8 @@ import { formatMoney, monthLabel, roundValueAxis, type ChartOption } from "../..
 import type { ChartPalette } from "../../kit/palette";
 import type { ForecastMonth } from "../../domain/forecast";
 import type { MonthFigures } from "./overview-figures";
+import { wholeDollars } from "../../domain/rounding";
 import type { CategorySpend } from "../../domain/spending";
-
-const whole = (value: number) => Math.round(value);
 
 // From 0 to the round step at or above the largest value, and at least 100 so that an empty
 // history still has a scale.
@@ -47,10 +46,10 @@ export function historyChart(history: readonly MonthFigures[], palette: ChartPal
     tooltip: { ...tooltip(palette, "axis"), valueFormatter: (value: number) => formatMoney(value, false) },
     legend: legend(palette),
     xAxis: monthAxis(history.map((m) => m.month), palette),
-    yAxis: valueAxis(palette, Math.max(0, ...history.flatMap((m) => [whole(m.income), whole(m.spent)]))),
+    yAxis: valueAxis(palette, Math.max(0, ...history.flatMap((m) => [wholeDollars(m.income), wholeDollars(m.spent)]))),
     series: [
-      { name: "Income", type: "bar", barGap: "10%", itemStyle: { color: palette.success, borderRadius: [4, 4, 0, 0] }, data: history.map((m) => whole(m.income)) },
-      { name: "Spending", type: "bar", itemStyle: { color: palette.accent, borderRadius: [4, 4, 0, 0] }, data: history.map((m) => whole(m.spent)) },
+      { name: "Income", type: "bar", barGap: "10%", itemStyle: { color: palette.success, borderRadius: [4, 4, 0, 0] }, data: history.map((m) => wholeDollars(m.income)) },
+      { name: "Spending", type: "bar", itemStyle: { color: palette.accent, borderRadius: [4, 4, 0, 0] }, data: history.map((m) => wholeDollars(m.spent)) },
     ],
   };
 }

@@ -1,3 +1,4 @@
+// Tests of the Overview's figures, its forecast's charges, the greeting and the ring's slices.
 import { describe, expect, it } from "vitest";
 import { formatMoney } from "../../kit/format";
 import type { Account, Subscription, Transaction } from "../../domain/records";

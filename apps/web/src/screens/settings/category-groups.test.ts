@@ -1,3 +1,4 @@
+// Tests of grouping the categories for the Settings screen.
 import { describe, expect, it } from "vitest";
 import type { Category } from "../../domain/records";
 import { groupCategories } from "./category-groups";

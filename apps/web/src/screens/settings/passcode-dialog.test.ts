@@ -1,3 +1,4 @@
+// Tests of what the passcode dialog refuses.
 import { describe, expect, it } from "vitest";
 import { passcodeProblem } from "./passcode-dialog";
 

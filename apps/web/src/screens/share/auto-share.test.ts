@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the automatic re-share of the summary.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SharedSummary } from "../../domain/shared-summary";
 import { defaultShareOptions, type ShareOptions } from "../../domain/share-options";

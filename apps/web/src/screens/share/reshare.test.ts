@@ -1,3 +1,4 @@
+// Tests of sending the summary again when it changed while sharing is on.
 import { describe, expect, it, vi } from "vitest";
 import { sendWhenChanged } from "./reshare";
 import type { AiShareStatus } from "../../components/share/share-api";

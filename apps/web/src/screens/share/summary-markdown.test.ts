@@ -1,3 +1,4 @@
+// Tests of the summary's Markdown and its formats.
 import { describe, expect, it } from "vitest";
 import type { SharedSummary } from "../../domain/shared-summary";
 import { defaultShareOptions } from "../../domain/share-options";

@@ -1,3 +1,4 @@
+// Tests of the Subscriptions screen's upkeep and of what it lists where.
 import { describe, expect, it } from "vitest";
 import { detectRecurring, type RecurringCharge } from "../../domain/recurring-charges";
 import type { Subscription, Transaction } from "../../domain/records";

@@ -1,3 +1,4 @@
+// The main navigation's items, from the screen table, and the one a path makes active.
 import { screenTable } from "../screen-table";
 
 export interface NavItem {

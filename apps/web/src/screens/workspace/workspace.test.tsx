@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+// Tests of the workspace: routes, the sidebar, the background jobs and the learned rule's text.
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
