@@ -34,7 +34,7 @@ export function LandingPage() {
   // (Settings, left after erasing the data or signing out far down it) would leave it scrolled
   // as far into this page.
   useLayoutEffect(() => {
-    window.scrollTo({ top: 0, left: 0, behavior: "instant" });
+    window.scrollTo(0, 0);
   }, []);
 
   return (
