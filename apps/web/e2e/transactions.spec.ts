@@ -241,6 +241,8 @@ describe("the Transactions screen in the browser", () => {
       setValue.call(area, `Shared with Alex ${String.fromCharCode(0xd83d)}`);
       area.dispatchEvent(new Event("input", { bubbles: true }));
     });
+    // The toast of the note saved before is gone first, so the one awaited below is this save's.
+    await page.locator(".vrn-toast-title", { hasText: "Note saved." }).waitFor({ state: "detached", timeout: 30_000 });
     await button("Save note", netflix).click();
     await toastShown("Note saved.");
     expect((await storedById("netflix"))!.note).toBe("Shared with Alex \ufffd");
