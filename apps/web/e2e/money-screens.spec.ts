@@ -224,6 +224,9 @@ describe("the money screens in the browser", () => {
     const unbudgeted = region("Without a budget");
     await unbudgeted.getByText("Groceries").waitFor();
     expect(await page.getByText(`of ${money(0, false)} budgeted`).count()).toBe(1);
+    // With no budget there is nothing to chart: the card says so instead of drawing bare axes.
+    await region("Budget used").getByText("No budget is set yet.").waitFor();
+    expect(await page.getByRole("img", { name: `Share of each budget used, ${longMonth}` }).count()).toBe(0);
     await expectAccessible(page, "budgets without a budget");
     await page.getByRole("button", { name: "Set budget for Groceries" }).click();
     const dialog = page.getByRole("dialog", { name: "Groceries budget" });

@@ -254,13 +254,17 @@ describe("Settings", () => {
     await page.goto(`${host!.url}#/settings`);
   });
 
-  it("erases all data after asking and returns to the set-up form", async () => {
+  it("erases all data after asking and returns to the set-up form, at the top of the welcome page", async () => {
+    // "Erase all data" is at the foot of the page: the window is scrolled down to it.
+    await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    expect(await page.evaluate(() => window.scrollY)).toBeGreaterThan(0);
     await button("Erase all data").click();
     await keepScreenshot(page, "settings-erase-confirm-light");
     await expectAccessible(page, "erase confirmation");
     await confirmWith("Erase all Tallybrook data?", "Erase everything");
     const setUp = page.getByRole("form", { name: "Set up Tallybrook" });
     await setUp.waitFor();
+    expect(await page.evaluate(() => window.scrollY)).toBe(0);
     await setUp.getByRole("button", { name: "Get started" }).click();
     await page.getByRole("navigation", { name: "Main" }).waitFor();
     expect(await transactions()).toEqual([]);

@@ -233,6 +233,21 @@ describe("the Transactions screen in the browser", () => {
     await screenshotInDark("transaction-panel-dark");
   });
 
+  it("keeps a note holding half a character, that half made U+FFFD", async () => {
+    const netflix = panel("Netflix");
+    // Pasted from a broken source: a lone surrogate, which no key press can type.
+    await field("Note", netflix).evaluate((area) => {
+      const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value")!.set!;
+      setValue.call(area, `Shared with Alex ${String.fromCharCode(0xd83d)}`);
+      area.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    // The toast of the note saved before is gone first, so the one awaited below is this save's.
+    await page.locator(".vrn-toast-title", { hasText: "Note saved." }).waitFor({ state: "detached", timeout: 30_000 });
+    await button("Save note", netflix).click();
+    await toastShown("Note saved.");
+    expect((await storedById("netflix"))!.note).toBe("Shared with Alex \ufffd");
+  });
+
   it("deletes after the confirmation", async () => {
     await button("Delete", panel("Netflix")).click();
     const confirm = page.getByRole("dialog", { name: "Delete this Netflix transaction?" });

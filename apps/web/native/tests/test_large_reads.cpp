@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -191,6 +192,35 @@ TEST_F(LargeRead, WithoutAReaderTheReadAgainTakesOneTurnAndAfterAnEraseFindsNoth
   EXPECT_EQ(records_array_text(store(), "transactions").value(), "[]");
   put(records(0, 4001, "again"));
   EXPECT_EQ(records_array_text(store(), "transactions").value(), records(0, 4001, "again"));
+}
+
+// A file put at the store's path while the app has the store open (a restored backup, a second
+// copy of the app) is not the store: a read that falls back to a reader of its own must not
+// answer that file's records while writes go on into the open one.
+TEST_F(LargeRead, AReadOfAStoreWhoseFileWasReplacedFailsAsAStorageFailure) {
+  auto checkpoint = [&] {
+    store().with_connection([](StoreHandle::Connection& c) { ASSERT_TRUE(c.exec("PRAGMA wal_checkpoint(TRUNCATE)")); });
+  };
+  put(records(0, 8000, "backup"));
+  checkpoint();
+  const std::filesystem::path backup = app_.folder() / "backup.db";
+  std::filesystem::copy_file(app_.db_path(), backup);
+  put(records(0, 8000, "now"));
+
+  std::size_t slices = 0;
+  auto text = records_array_text(store(), "transactions", [&] {
+    if (slices++ > 0) return;
+    // A write beside the first slice sends the read to a reader of its own, which opens the path
+    // after the backup has been put back there (the journal emptied into the open file first).
+    other_write()();
+    checkpoint();
+    std::filesystem::rename(backup, app_.db_path());
+  });
+  ASSERT_FALSE(text) << shown(*text);
+  EXPECT_EQ(app_error_code(text.error()), "storage");
+  EXPECT_EQ(app_error_message(text.error()), "Database: The database file was replaced while it was open");
+  // The open store goes on as it was.
+  EXPECT_EQ(records_array_text(store(), "transactions").value(), records(0, 8000, "now"));
 }
 
 }  // namespace

@@ -66,9 +66,11 @@ describe("LinkBankDialog", () => {
   it("shows the keychain hint after 8 seconds of starting", async () => {
     show(fakeApi([], () => new Promise(() => {})));
     await advance(7_999);
-    expect(screen.queryByText(/Look for a macOS Keychain window/)).toBeNull();
+    expect(screen.queryByText(/^Taking a while\?/)).toBeNull();
     await advance(1);
-    screen.getByText(/Look for a macOS Keychain window/);
+    expect(screen.getByText(/^Taking a while\?/).textContent).toBe(
+      "Taking a while? Look for a window of your desktop’s keyring asking for its password, so that Tallybrook can use its saved sign-in. It can open behind this one.",
+    );
   });
 
   it("stops polling when closed while it waits", async () => {

@@ -111,8 +111,8 @@ export function LinkBankDialog({ reconnect = null, onClose, onLinked }: LinkBank
           <p>Opening Plaid in your browser…</p>
           {slow ? (
             <p className="bank-muted">
-              Taking a while? Look for a macOS Keychain window asking to let Tallybrook use its saved sign-in. It can open
-              behind this one. Choose Always Allow.
+              Taking a while? Look for a window of your desktop’s keyring asking for its password, so that Tallybrook can
+              use its saved sign-in. It can open behind this one.
             </p>
           ) : null}
         </>

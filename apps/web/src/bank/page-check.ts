@@ -1,6 +1,7 @@
 // The check a sync page passes before anything of it is stored. The relay hands the bank's
 // objects on untouched, so a misbehaving relay or bank can put anything in the lists: an element
 // that cannot become a record is left out and counted, and the rest of the page goes on.
+import { isDateText } from "../domain/dates";
 import { dollarsToCents } from "../domain/rounding";
 import type { BankAccount, BankTransaction, SyncPage } from "./bank-api";
 
@@ -62,8 +63,21 @@ function isStorableAccount(bank: unknown): bank is BankAccount {
   return isStorableAmount(shown) && isStorableAmount(balances.limit);
 }
 
+/**
+ * Whether the bank transaction becomes a transaction record: its id and amount, the account it
+ * belongs to, and its dates. The record keeps the bank's date as it comes, so a date that is not a
+ * day of the calendar in the record's form (empty, "yesterday", 2026-02-30) cannot be kept; an
+ * authorized date, when one is given, must be one too.
+ */
 function isStorableTransaction(bank: unknown): bank is BankTransaction {
-  return isObject(bank) && isStorableBankId(bank.transaction_id) && isStorableAmount(bank.amount);
+  return (
+    isObject(bank) &&
+    isStorableBankId(bank.transaction_id) &&
+    isStorableAmount(bank.amount) &&
+    isStorableBankId(bank.account_id) &&
+    isDateText(bank.date) &&
+    (bank.authorized_date === undefined || bank.authorized_date === null || isDateText(bank.authorized_date))
+  );
 }
 
 function isReadableRemoval(bank: unknown): bank is { transaction_id: string } {

@@ -62,3 +62,26 @@ describe("the large read over the bridge", () => {
     expect(asked[0]?.headers["Tallybrook-Accept-Encoding"]).toBeUndefined();
   });
 });
+
+describe("the arguments' text", () => {
+  const high = String.fromCharCode(0xd83d);
+  const low = String.fromCharCode(0xde00);
+  it.each([
+    ["a lone high surrogate", `note ${high}`, "note \ufffd"],
+    ["a lone low surrogate", `${low}x`, "\ufffdx"],
+    ["two high ones in a row", `${high}${high}`, "\ufffd\ufffd"],
+    ["the halves the wrong way round", `${low}${high}`, "\ufffd\ufffd"],
+    ["a whole character stays", "😀 Zoë 日本", "😀 Zoë 日本"],
+    ["an escaped backslash before text that reads like an escape", "C:\\ud800\\", "C:\\ud800\\"],
+    ["a backslash right before a lone surrogate", `\\${high}`, "\\\ufffd"],
+  ])("%s", async (_label, note, sent) => {
+    const posted: string[] = [];
+    vi.stubGlobal("fetch", vi.fn(async (_url: string, init: { body: string }) => {
+      posted.push(init.body);
+      return new Response("R1");
+    }));
+    await invoke("records_put", { resource: "transactions", records: [{ id: "t1", note, [note]: 1 }] });
+    // Each half of a character made U+FFFD, in keys too, and nothing else changed.
+    expect(JSON.parse(posted[0]!)).toEqual({ resource: "transactions", records: [{ id: "t1", note: sent, [sent]: 1 }] });
+  });
+});

@@ -109,12 +109,24 @@ async function send(name: string, argsText: string): Promise<string | ReadReply>
   return String(reply);
 }
 
+// Half of a character (a lone surrogate, such as text pasted from a broken source) has no UTF-8
+// form: JSON.stringify writes it as an escape that the native reader refuses, and that is the
+// only escape of a surrogate it writes (whole characters stay as they are). Each becomes U+FFFD,
+// as a text encoder would make it; an escape is one whose backslash is not itself escaped.
+const loneSurrogateEscape = /(?<!\\)((?:\\\\)*)\\ud[89a-f][0-9a-f]{2}/g;
+
+/** The JSON text of the arguments, well-formed: every lone surrogate in it replaced by U+FFFD. */
+export function argumentsText(args: Record<string, unknown>): string {
+  const text = JSON.stringify(args);
+  return text.includes("\\ud") ? text.replace(loneSurrogateEscape, "$1\\ufffd") : text;
+}
+
 /** Calls a native command; resolves with its result or rejects with a `BridgeRejection`. */
 export async function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
   if (unloading) return new Promise<T>(() => {});
   let reply: string | ReadReply;
   try {
-    reply = await send(name, JSON.stringify(args));
+    reply = await send(name, argumentsText(args));
   } catch (error) {
     const rejection: BridgeRejection = { kind: "refused", text: error instanceof Error ? error.message : String(error) };
     throw rejection;

@@ -37,6 +37,24 @@ describe("callCommand", () => {
     expect({ message: (error as InstanceType<typeof CommandError>).message, code: (error as InstanceType<typeof CommandError>).code, retryInSeconds: (error as InstanceType<typeof CommandError>).retryInSeconds }).toEqual(expected);
   });
 
+  // The bridge's text names the command and where its reader stopped in the arguments: not a
+  // sentence for the person whose change it was.
+  it.each([
+    ["records_put", () => callCommand("records_put", { resource: "transactions", records: [] }),
+      { kind: "refused", text: "invalid args for command `records_put`: parse error at line 1, column 335" }],
+    ["records_delete", () => callCommand("records_delete", { resource: "transactions", id: "t1" }), "missing argument: id"],
+  ])("a refused %s says the change couldn’t be saved", async (_command, write, rejection) => {
+    invoke.mockRejectedValueOnce(rejection);
+    const error = await write().catch((e: unknown) => e);
+    expect(error).toMatchObject({ message: "Your change couldn’t be saved.", code: "error" });
+  });
+
+  it("keeps the native side's own message for a write that failed", async () => {
+    invoke.mockRejectedValueOnce({ kind: "error", error: { code: "invalid", message: "Every record needs an id" } });
+    const error = await callCommand("records_put", { resource: "transactions", records: [] }).catch((e: unknown) => e);
+    expect(error).toMatchObject({ message: "Every record needs an id", code: "invalid" });
+  });
+
   it("fires signed-out exactly once, before the error reaches the caller", async () => {
     const order: string[] = [];
     const listener = () => order.push("signed-out");

@@ -1,7 +1,7 @@
 // The one road to the native side: a command by name with one argument object, through the
 // page's record cache, which follows every call as the command table says.
 import { invoke, type BridgeRejection } from "./bridge";
-import type { CommandClientParams, CommandName, CommandResult } from "./commands";
+import { recordWriteCommands, type CommandClientParams, type CommandName, type CommandResult } from "./commands";
 import { recordEvents, sessionEvents } from "./events";
 import { withRecordCache, type RecordCacheControl } from "./record-cache";
 
@@ -36,6 +36,17 @@ export function toCommandError(rejection: unknown, fireSignedOut = true): Comman
   return new CommandError(message, code, retry);
 }
 
+/**
+ * What a write that the bridge refused says. The bridge's own text names the command and what
+ * its reader tripped over in the arguments, which tells the person nothing and may quote a piece
+ * of what they typed.
+ */
+export const unsavedChangeMessage = "Your change couldn’t be saved.";
+
+function isRefusal(rejection: unknown): boolean {
+  return typeof rejection === "string" || (isRecord(rejection) && (rejection as Partial<BridgeRejection>).kind === "refused");
+}
+
 export type { CommandArgs, CommandCall, CommandName, CommandResult, Commands } from "./commands";
 
 export interface CallOptions {
@@ -54,6 +65,7 @@ async function callNative<C extends CommandName>(
   try {
     return await invoke<CommandResult<C>>(command, args);
   } catch (rejection) {
+    if (recordWriteCommands.has(command) && isRefusal(rejection)) throw new CommandError(unsavedChangeMessage);
     const error = toCommandError(rejection, signsOut);
     throw signsOut ? error : new CommandError(error.message, error.code);
   }

@@ -244,3 +244,6 @@ function commandsWith(records: CommandTraits["records"]): ReadonlySet<string> {
 
 /** The reads whose answers can be large: the window carries them through the app scheme. */
 export const largeReadCommands = commandsWith("largeRead");
+
+/** The commands that change the records. */
+export const recordWriteCommands = commandsWith("writes");

@@ -30,6 +30,22 @@ export function addDays(date: string, days: number): string {
   return dateText(noonOf(date) + days * DAY_MS);
 }
 
+/**
+ * Whether the value is a day of the calendar written `YYYY-MM-DD`, the form records keep dates
+ * in: "2026-02-29" and "2026-13-01" are not, nor is "2026-3-1".
+ */
+export function isDateText(value: unknown): value is string {
+  if (typeof value !== "string" || !/^\d{4}-\d{2}-\d{2}$/.test(value)) return false;
+  const year = Number(value.slice(0, 4));
+  const month = Number(value.slice(5, 7));
+  const day = Number(value.slice(8, 10));
+  if (month < 1 || month > 12 || day < 1) return false;
+  // Worked out here rather than through Date, which reads the years 0 to 99 as 1900 to 1999.
+  const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
+  const days = month === 2 ? (leap ? 29 : 28) : [4, 6, 9, 11].includes(month) ? 30 : 31;
+  return day <= days;
+}
+
 /** The number of days in a month (`month` 1 to 12; other values roll over years). */
 export function daysInMonth(year: number, month: number): number {
   return new Date(Date.UTC(year, month, 0, 12)).getUTCDate();

@@ -27,6 +27,7 @@
 #include "platform/url_opener.h"
 #include "shell/bridge.h"
 #include "shell/navigation.h"
+#include "shell/page_language.h"
 #include "shell/scheme_bridge.h"
 #ifdef TALLYBROOK_TEST_HOOKS
 #include "shell/test_probe.h"
@@ -205,6 +206,7 @@ class GtkShell final : public ShellApp {
     web_context_ = webkit_web_context_new_with_website_data_manager(manager.get());
     webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
     webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    hand_page_language(web_context_);
 
     std::string scheme(kAppScheme);
     webkit_web_context_register_uri_scheme(

@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "core/text.h"
@@ -128,10 +129,11 @@ StoreHandle::Turn::~Turn() {
   handle_.turn_over_.notify_all();
 }
 
-StoreHandle::Connection* StoreHandle::open_snapshot_reader() {
+Result<StoreHandle::Connection*> StoreHandle::open_snapshot_reader() {
   if (!open_reader_) return nullptr;
   auto opened = open_reader_();
-  if (!opened) return nullptr;
+  if (!opened) return fail(std::move(opened.error()));
+  if (*opened == nullptr) return nullptr;
   auto* reader = new Connection(*opened);
   if (!reader->exec("BEGIN DEFERRED")) {
     delete reader;
@@ -256,16 +258,40 @@ Result<void> open_keyed(const std::filesystem::path& path, int flags, KeyBytes& 
   return {};
 }
 
-// A read-only connection to the open store at `path`, for reads that see one snapshot. Only a
-// store in WAL mode serves: there a reader never holds up the writer.
-Result<sqlite3*> open_reader(const std::filesystem::path& path, SecretStore& keys) {
+// Which file a connection has open: the device and inode of the file at `path`, once the engine
+// has found that its open file is still the one at that path (it compares the inodes).
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> open_file_identity(sqlite3* db, const std::filesystem::path& path) {
+  // The path first: should it be replaced between the two looks, the engine's finds it moved.
+  struct stat at_path {};
+  if (::stat(path.c_str(), &at_path) != 0) return std::nullopt;
+  int moved = 1;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{at_path.st_dev, at_path.st_ino};
+}
+
+// A read-only connection to the open store at `path`, for reads that see one snapshot, or null
+// when none can be opened. Only a store in WAL mode serves: there a reader never holds up the
+// writer. The reader must have the writer's file open: when the file at the path was replaced
+// (a restored backup, another copy of the app), reading it would answer another store's records
+// while writes go on into this one, so the read fails instead.
+Result<sqlite3*> open_reader(const std::filesystem::path& path, SecretStore& keys, FileIdentity writer_file) {
   KeyBytes key;
   auto found = load_key(keys, key);
-  if (!found) return fail(std::move(found.error()));
-  if (!*found) return fail(AppError::locked(kKeyMissing));
+  if (!found || !*found) return nullptr;
   PendingConnection pending;
-  if (auto opened = open_keyed(path, SQLITE_OPEN_READONLY, key, pending); !opened) return fail(opened.error());
-  if (!read_integer(pending.db, "SELECT count(*) FROM sqlite_master")) return fail(AppError::locked(kWrongKey));
+  if (!open_keyed(path, SQLITE_OPEN_READONLY, key, pending)) return nullptr;
+  if (open_file_identity(pending.db, path) != writer_file) {
+    return fail(AppError::database(SQLITE_CANTOPEN, "The database file was replaced while it was open"));
+  }
+  if (!read_integer(pending.db, "SELECT count(*) FROM sqlite_master")) return nullptr;
   sqlite3_stmt* stmt = nullptr;
   bool wal = false;
   if (sqlite3_prepare_v2(pending.db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
@@ -274,7 +300,7 @@ Result<sqlite3*> open_reader(const std::filesystem::path& path, SecretStore& key
     wal = mode != nullptr && std::string_view(mode) == "wal";
   }
   sqlite3_finalize(stmt);
-  if (!wal) return fail(AppError::database(SQLITE_ERROR, "the store is not in WAL mode"));
+  if (!wal) return nullptr;
   sqlite3_exec(pending.db, kPageCacheSql, nullptr, nullptr, nullptr);
   return pending.release();
 }
@@ -325,9 +351,15 @@ Result<void> open_store(VaultState& vault) {
   // their mode until set here.
   ::chmod(vault.path.c_str(), 0600);
   for (const char* suffix : {"-wal", "-shm"}) ::chmod((vault.path.string() + suffix).c_str(), 0600);
-  // Snapshots are read on readers of their own, each opened for its read.
-  auto handle = std::make_shared<StoreHandle>(
-      pending.release(), [path = vault.path, keys = vault.keys]() { return open_reader(path, *keys); });
+  // Snapshots are read on readers of their own, each opened for its read on the file this
+  // connection has open; when which file that is cannot be told, they take turns with it instead.
+  StoreHandle::ReaderOpener reader_opener;
+  if (auto writer_file = open_file_identity(pending.db, vault.path)) {
+    reader_opener = [path = vault.path, keys = vault.keys, file = *writer_file]() {
+      return open_reader(path, *keys, file);
+    };
+  }
+  auto handle = std::make_shared<StoreHandle>(pending.release(), std::move(reader_opener));
   std::shared_ptr<StoreHandle> previous;
   {
     std::lock_guard store_guard(vault.store_mutex);

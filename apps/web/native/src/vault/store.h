@@ -73,7 +73,9 @@ class StoreHandle {
     std::list<std::pair<std::string, sqlite3_stmt*>> cache_;  // most recently used first
   };
 
-  // Opens a read-only connection to the same database with the same key and settings.
+  // Opens a read-only connection to the same database file with the same key and settings; null
+  // when none can be opened (the snapshot then takes a turn with this connection), an error when
+  // the read must not go on at all (the file at the path is no longer the one this connection has).
   using ReaderOpener = std::function<Result<sqlite3*>()>;
 
   // Takes ownership of an open, keyed connection; `open_reader` makes the connections that
@@ -97,10 +99,13 @@ class StoreHandle {
   // closed after it, so nothing it read stays in memory: every statement of it sees the store as
   // it stood at the first one, whatever is written meanwhile, and it neither waits for the turns
   // with the connection nor holds them up (the journal is WAL). When no reader can be opened,
-  // `work` runs in one turn with the connection instead, which gives one state too.
+  // `work` runs in one turn with the connection instead, which gives one state too. When the
+  // opener refuses the read, its error is the answer and `work` does not run.
   template <class F>
   std::invoke_result_t<F&, Connection&> with_snapshot(F&& work) {
-    std::unique_ptr<Connection, ReaderCloser> reader(open_snapshot_reader());
+    auto opened = open_snapshot_reader();
+    if (!opened) return fail(std::move(opened.error()));
+    std::unique_ptr<Connection, ReaderCloser> reader(*opened);
     if (!reader) return with_connection(work);
     return work(*reader);
   }
@@ -109,8 +114,8 @@ class StoreHandle {
   struct ReaderCloser {
     void operator()(Connection* reader) const { close_reader(reader); }
   };
-  // A reader inside a read transaction, or null when none can be opened.
-  Connection* open_snapshot_reader();
+  // A reader inside a read transaction, null when none can be opened, or the opener's refusal.
+  Result<Connection*> open_snapshot_reader();
   static void close_reader(Connection* reader);
 
   // One caller's turn with the connection, from the moment its ticket is served to its end.

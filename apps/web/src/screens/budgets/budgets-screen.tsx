@@ -148,12 +148,16 @@ export function BudgetsScreen({ chartTheme }: { chartTheme: ChartTheme }) {
         ))}
       </Panel>
       <Panel title="Budget used">
-        <Chart
-          option={option}
-          theme={chartTheme.key}
-          label={`Share of each budget used, ${monthLabel(chosen, true)}`}
-          height={Math.max(220, 34 * view.rows.length)}
-        />
+        {view.rows.length === 0 ? (
+          <p className="panel-empty">No budget is set yet.</p>
+        ) : (
+          <Chart
+            option={option}
+            theme={chartTheme.key}
+            label={`Share of each budget used, ${monthLabel(chosen, true)}`}
+            height={Math.max(220, 34 * view.rows.length)}
+          />
+        )}
       </Panel>
       {view.withoutBudget.length > 0 ? (
         <Panel title="Without a budget">

@@ -27,7 +27,7 @@ export const steps = [
 
 export const securityPoints = [
   { icon: "server", title: "Your data never leaves this computer", text: `Transactions, balances and budgets live in a local database encrypted with SQLCipher (AES-256). Your ${productName} account holds no financial data.` },
-  { icon: "key", title: "The key is in your Keychain", text: "The database key and your sealed bank connection tokens are kept in the macOS Keychain, not in files. A sealed token only works for your account." },
+  { icon: "key", title: "The key is in your keyring", text: "The database key and your sealed bank connection tokens are kept in your desktop’s keyring, not in files. A sealed token only works for your account." },
   { icon: "bank", title: `Bank credentials never touch ${productName}`, text: `You sign in to your bank inside Plaid Link. ${productName} only gets read-only access.` },
   { icon: "filter", title: "Personal details are stripped before sharing", text: "Shared summaries leave out names, SSNs, account and routing numbers, addresses, emails and phone numbers." },
 ];

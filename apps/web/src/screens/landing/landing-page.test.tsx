@@ -47,6 +47,15 @@ describe("welcome page", () => {
     expect(document.activeElement).toBe(screen.getByLabelText("Email"));
   });
 
+  it("names the desktop's keyring in its Security section, as this edition keeps the keys there", async () => {
+    render(<App />);
+    await screen.findByRole("form");
+    const security = document.getElementById("security")!;
+    expect(within(security).getByRole("heading", { name: "The key is in your keyring" })).toBeTruthy();
+    expect(within(security).getByText(/^The database key and your sealed bank connection tokens are kept in your desktop’s keyring, not in files\./)).toBeTruthy();
+    expect(document.body.textContent).not.toContain("macOS");
+  });
+
   it("carries the fixed texts with typographic quotation marks where the page's own", async () => {
     render(<App />);
     await screen.findByRole("form");

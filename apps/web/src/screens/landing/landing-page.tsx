@@ -1,4 +1,5 @@
 // The welcome page: the product on one page, around the form area of the account or set-up form.
+import { useLayoutEffect } from "react";
 import { Button, Icon, IconButton, Reveal, useColorMode } from "../../kit";
 import { useSession } from "../../data/session";
 import { AuthForm } from "../auth-form";
@@ -28,6 +29,13 @@ export function LandingPage() {
   const { status } = useSession();
   const { mode, toggle } = useColorMode();
   const signedIn = status.account !== null;
+
+  // The page opens at its top. The window scrolls the document, so the screen before this one
+  // (Settings, left after erasing the data or signing out far down it) would leave it scrolled
+  // as far into this page.
+  useLayoutEffect(() => {
+    window.scrollTo(0, 0);
+  }, []);
 
   return (
     <div className="lp">
