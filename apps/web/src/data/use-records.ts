@@ -20,11 +20,26 @@ export function useRecordsChanged(resources: readonly ResourceName[], onChange: 
   const watched = resources.join(" ");
   useEffect(() => {
     const names = new Set(watched.split(" "));
+    // Writes that come one after another (an edit, the rule it taught, the charges the rule
+    // moved) are told once, before the next frame is drawn: a long list is worked out again once.
+    let told = false;
+    let shown = true;
+    const tell = () => {
+      told = false;
+      if (shown) latest.current();
+    };
     const heard = (event: Event) => {
-      if (names.has((event as CustomEvent<string>).detail)) latest.current();
+      if (!names.has((event as CustomEvent<string>).detail)) return;
+      if (typeof requestAnimationFrame !== "function") return tell();
+      if (told) return;
+      told = true;
+      requestAnimationFrame(tell);
     };
     changes.addEventListener("changed", heard);
-    return () => changes.removeEventListener("changed", heard);
+    return () => {
+      shown = false;
+      changes.removeEventListener("changed", heard);
+    };
   }, [changes, watched]);
 }
 
