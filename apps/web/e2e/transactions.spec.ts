@@ -209,6 +209,29 @@ describe("the Transactions screen in the browser", () => {
     await field("Filter transactions").fill("");
   });
 
+  // On the same open screen: the charge the rule moved, then the rule undone by moving the two back.
+  it("shows the charge the rule moved in its new category, and in its old one once the two are moved back", async () => {
+    // The three panels share their title: each is told by its amount.
+    const amounts: Record<string, string> = { book1: "-$18.00", book2: "-$22.00", book3: "-$9.50" };
+    const openPanel = async (id: string) => {
+      await page.evaluate((route) => (window.location.hash = route), `/transactions/${id}`);
+      const books = panel("Juniper Books");
+      await books.locator(".tx-drawer-amount", { hasText: amounts[id]! }).waitFor();
+      return books;
+    };
+    const category = (books: Locator) => books.getByRole("combobox", { name: "Category", exact: true });
+    await expect.poll(async () => (await category(await openPanel("book3")).textContent()) ?? "").toContain("Entertainment");
+
+    for (const id of ["book1", "book2"]) {
+      await choose("Category", "Shopping", await openPanel(id));
+      await toastShown("Moved to Shopping.");
+    }
+    await toastShown("Got it: Juniper Books goes in Shopping from now on, and 1 more transaction moved.");
+    await expect.poll(async () => (await category(await openPanel("book3")).textContent()) ?? "").toContain("Shopping");
+    await button("Close", panel("Juniper Books")).click();
+    await panel("Juniper Books").waitFor({ state: "detached" });
+  });
+
   it("leaves a transaction out of spending and counts it again", async () => {
     await page.evaluate(() => (window.location.hash = "/transactions/netflix"));
     const netflix = panel("Netflix");
