@@ -237,13 +237,14 @@ describe("the Transactions screen in the browser", () => {
     const netflix = panel("Netflix");
     await netflix.getByRole("switch", { name: "Leave out of spending" }).click();
     await toastShown("Left out of spending and budgets.");
-    expect(await countLine()).toBe("26 transactions · net +$982.92");
+    // The list follows the store once the write is told, before the next frame.
+    await expect.poll(countLine).toBe("26 transactions · net +$982.92");
     const row = page.locator(".tx-table tbody tr", { hasText: "Netflix" });
     expect(await row.getAttribute("data-excluded")).toBe("");
     expect(await row.locator(".tx-amount").evaluate((el) => getComputedStyle(el).textDecorationLine)).toBe("line-through");
     await netflix.getByRole("switch", { name: "Leave out of spending" }).click();
     await toastShown("Counted in your spending again.");
-    expect(await countLine()).toBe("26 transactions · net +$966.93");
+    await expect.poll(countLine).toBe("26 transactions · net +$966.93");
     expect(await row.getAttribute("data-excluded")).toBeNull();
   });
 
@@ -264,7 +265,7 @@ describe("the Transactions screen in the browser", () => {
     await button("Delete", confirm).click();
     await toastShown("Transaction deleted.");
     expect(page.url()).toMatch(/#\/transactions$/);
-    expect(await countLine()).toMatch(/^25 transactions · /);
+    await expect.poll(countLine).toMatch(/^25 transactions · /);
     expect(await storedById("netflix")).toBeUndefined();
   });
 
@@ -292,7 +293,7 @@ describe("the Transactions screen in the browser", () => {
     await add.click();
     await toastShown("Transaction added.");
     await dialog.waitFor({ state: "detached" });
-    expect((await merchants())[0]).toBe("Starbucks");
+    await expect.poll(async () => (await merchants())[0]).toBe("Starbucks");
     const added = (await records("transactions")).find((r) => r.merchant === "Starbucks");
     expect(added).toMatchObject({
       amount: -1250, description: "Added by hand", category: "Dining & coffee", categorySource: "auto",
