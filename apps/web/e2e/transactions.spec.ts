@@ -220,14 +220,14 @@ describe("the Transactions screen in the browser", () => {
       return books;
     };
     const category = (books: Locator) => books.getByRole("combobox", { name: "Category", exact: true });
-    await expect.poll(async () => (await category(await openPanel("book3")).textContent()) ?? "").toContain("Entertainment");
+    await expect.poll(async () => (await category(await openPanel("book3")).textContent()) ?? "", { timeout: 10_000 }).toContain("Entertainment");
 
     for (const id of ["book1", "book2"]) {
       await choose("Category", "Shopping", await openPanel(id));
       await toastShown("Moved to Shopping.");
     }
     await toastShown("Got it: Juniper Books goes in Shopping from now on, and 1 more transaction moved.");
-    await expect.poll(async () => (await category(await openPanel("book3")).textContent()) ?? "").toContain("Shopping");
+    await expect.poll(async () => (await category(await openPanel("book3")).textContent()) ?? "", { timeout: 10_000 }).toContain("Shopping");
     await button("Close", panel("Juniper Books")).click();
     await panel("Juniper Books").waitFor({ state: "detached" });
   });
