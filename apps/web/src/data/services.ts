@@ -3,7 +3,8 @@
 import { createContext, createElement, useContext, type ReactNode } from "react";
 import { CategoryService } from "../domain/category-service";
 import type { CategoryHooks } from "./category-hooks";
-import { categoryEvents } from "./events";
+import { categoryEvents, recordEvents } from "./events";
+import { withRecordCache, type RecordCacheControl } from "./record-cache";
 import { rawStore, type RecordStore } from "./record-store";
 import { createResourceService, type ResourceService } from "./resource-service";
 import { fitsSchema, ResourceSchema, type RecordData, type ResourceName } from "./schema";
@@ -17,6 +18,11 @@ export interface Services {
   records: ResourceService;
   /** Categories, automatic categorisation, merchant rules and the review queue, in cents. */
   categories: CategoryService;
+  /**
+   * Fires `changed`, with the resource's name, after every write to `store` that succeeded: the
+   * screens list a resource again, from the record cache, when it changes.
+   */
+  changes: EventTarget;
 }
 
 /** A record handed to the category service, read as its resource's record once its fields fit. */
@@ -25,8 +31,47 @@ function shaped<R extends ResourceName>(resource: R, record: RecordData) {
   return record;
 }
 
-/** The three services over one store. */
-export function createServices(store: RecordStore): Services {
+const storeOperations = ["status", "saveProfile", "unlock", "lock", "setPasscode", "eraseAllData", "all", "put", "remove"] as const;
+
+const isCache = (store: RecordStore): store is RecordStore & RecordCacheControl =>
+  typeof (store as Partial<RecordCacheControl>).read === "function";
+
+/**
+ * The store with its writes told on a new event target: behind a record cache of its own, or,
+ * when it is a record cache already, with its reads as they are. The operations are taken one by
+ * one, so that a store of a class (a test's) keeps its methods.
+ */
+function followed(given: RecordStore): { store: RecordStore; changes: EventTarget } {
+  const operations = Object.fromEntries(
+    storeOperations.map((name) => [name, (...args: unknown[]) => (given[name] as (...passed: unknown[]) => unknown).apply(given, args)]),
+  ) as unknown as RecordStore;
+  const changes = new EventTarget();
+  if (!isCache(given)) return { store: withRecordCache(operations, changes), changes };
+  const told = (resource: string) => changes.dispatchEvent(new CustomEvent("changed", { detail: resource }));
+  const store: RecordStore & RecordCacheControl = {
+    ...operations,
+    read: (resource) => given.read(resource),
+    forgetAll: () => given.forgetAll(),
+    put: async (resource, records) => {
+      await given.put(resource, records);
+      told(resource);
+    },
+    remove: async (resource, id) => {
+      await given.remove(resource, id);
+      told(resource);
+    },
+  };
+  return { store, changes };
+}
+
+/**
+ * The three services over one store. `changes` is where the store tells its writes (the page's
+ * cache, `rawStore`, tells them on `recordEvents`); a store given without it gets a record cache
+ * of its own in front (unless it is one), so that the screens over it read and follow the records
+ * as they do over the page's.
+ */
+export function createServices(given: RecordStore, givenChanges?: EventTarget): Services {
+  const { store, changes } = givenChanges ? { store: given, changes: givenChanges } : followed(given);
   // The review queue is shown beside what a screen shows first, never before it: in the background.
   const categories = new CategoryService(store, {
     now: () => new Date().toISOString(),
@@ -42,11 +87,11 @@ export function createServices(store: RecordStore): Services {
     resolveCategory: (name) => categories.resolveCategory(name),
     learnFromEdit: (id) => categories.learnFromEdit(id),
   };
-  return { store, records: createResourceService(store, hooks), categories };
+  return { store, records: createResourceService(store, hooks), categories, changes };
 }
 
 /** The page's services over its one command-backed store. */
-export const pageServices: Services = createServices(rawStore);
+export const pageServices: Services = createServices(rawStore, recordEvents);
 
 const ServicesContext = createContext<Services>(pageServices);
 

@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { Steps } from "../domain/steps";
 import { deferred } from "../test/deferred";
 import { memoList } from "./list-memo";
-import { runInSlices, useKeptRun, useSlicedWork } from "./slices";
+import { endedRunOf, slicedRunOf, useSlicedRun, type SlicedWork } from "./slices";
 
 afterEach(cleanup);
 
@@ -22,12 +22,17 @@ const turns = async (count: number) => {
   }
 };
 
-describe("useSlicedWork", () => {
-  it("runs while its screen is shown and stops when the screen goes", async () => {
-    const seen = { steps: 0, ended: false };
+describe("useSlicedRun: the run while its screen is shown", () => {
+  // A list as the record service hands it out, at a version of its own.
+  let version = 0;
+  const handedOut = () => memoList("sliced-run", (version += 1), {}, () => [{ id: "t1" }]);
+
+  it("runs while its screen is shown and is held, not redone, when the screen goes", async () => {
+    const seen = { steps: 0, ended: false, runs: 0 };
     function* counting(): Steps<void> {
+      seen.runs += 1;
       try {
-        for (let i = 0; i < 10_000_000; i += 1) {
+        for (let i = 0; ; i += 1) {
           seen.steps += 1;
           if (i % 64 === 0) yield;
         }
@@ -35,8 +40,9 @@ describe("useSlicedWork", () => {
         seen.ended = true;
       }
     }
+    const list = handedOut();
     function Screen() {
-      useSlicedWork(() => counting(), []);
+      useSlicedRun(list, "counting", [], () => counting(), { budgetMs: 0 });
       return <p>shown</p>;
     }
     const shown = render(<Screen />);
@@ -46,46 +52,77 @@ describe("useSlicedWork", () => {
     await turns(1);
     const atStop = seen.steps;
     await turns(5);
-    expect(seen).toEqual({ steps: atStop, ended: true });
+    expect(seen).toEqual({ steps: atStop, ended: false, runs: 1 });
+    const again = render(<Screen />);
+    await turns(3);
+    expect(seen.steps).toBeGreaterThan(atStop);
+    expect(seen.runs).toBe(1);
+    again.unmount();
   });
 
-  it("starts the work again for new inputs, and stops every run when the screen goes", async () => {
-    const runs: Array<{ input: number; ended: boolean }> = [];
+  it("starts a run of its own for new inputs and for a new version of the list", async () => {
+    const runs: Array<{ input: number }> = [];
     function* work(input: number): Steps<void> {
-      const run = { input, ended: false };
-      runs.push(run);
-      try {
-        for (;;) yield;
-      } finally {
-        run.ended = true;
-      }
+      runs.push({ input });
+      for (;;) yield;
     }
-    function Screen({ input }: { input: number }) {
-      useSlicedWork(() => work(input), [input]);
+    function Screen({ list, input }: { list: readonly object[]; input: number }) {
+      useSlicedRun(list, "inputs", [input], () => work(input), { budgetMs: 0 });
       return null;
     }
-    // Each run takes its first slice at once, then waits for its next turn.
-    const shown = render(<Screen input={1} />);
-    shown.rerender(<Screen input={2} />);
-    expect(runs).toEqual([{ input: 1, ended: false }, { input: 2, ended: false }]);
-    shown.unmount();
+    // A run takes its first slice while its screen is still shown, and is held once it is not.
+    const first = handedOut();
+    const shown = render(<Screen list={first} input={1} />);
     await turns(2);
-    expect(runs).toEqual([{ input: 1, ended: true }, { input: 2, ended: true }]);
+    shown.rerender(<Screen list={first} input={2} />);
+    await turns(2);
+    shown.rerender(<Screen list={handedOut()} input={2} />);
+    await turns(2);
+    shown.unmount();
+    expect(runs).toEqual([{ input: 1 }, { input: 2 }, { input: 2 }]);
+  });
+
+  it("shares the run with code that awaits it, which goes on to its end while no screen is shown", async () => {
+    const list = handedOut();
+    let runs = 0;
+    function* counting(): Steps<string> {
+      runs += 1;
+      for (let i = 0; i < 200; i += 1) yield;
+      return "found";
+    }
+    function Screen() {
+      return <p>{useSlicedRun(list, "shared", [], () => counting()) ?? "waiting"}</p>;
+    }
+    const shown = render(<Screen />);
+    shown.unmount();
+    expect(await slicedRunOf(list, "shared", [], () => counting())).toBe("found");
+    expect(endedRunOf(list, "shared", [])).toBe("found");
+    render(<Screen />);
+    expect(screen.getByText("found")).toBeTruthy();
+    expect(runs).toBe(1);
   });
 });
 
-describe("useKeptRun", () => {
+// Work that gives what the promise gives, once it has.
+const givenBy = (promise: Promise<string>) =>
+  promise.then((value) =>
+    (function* (): Steps<string> {
+      return value;
+    })(),
+  );
+
+describe("useSlicedRun: the kept run", () => {
   // A list as the record service hands it out, kept work and all, at a version of its own.
   let version = 0;
   const handedOut = () => memoList("kept-run", (version += 1), {}, () => [{ id: "t1" }]);
 
   function Shown({ list, start, day = "d1", onDrawn }: {
     list: readonly object[] | undefined;
-    start: (hold: () => Promise<void> | undefined) => Promise<string>;
+    start: SlicedWork<string>;
     day?: string;
     onDrawn?: () => void;
   }) {
-    const value = useKeptRun(list, "figures", [day], start);
+    const value = useSlicedRun(list, "figures", [day], start, { budgetMs: 0 });
     // Runs in the commit, after the drawing and before the screen's effects.
     useLayoutEffect(() => onDrawn?.());
     return <p>{value ?? "waiting"}</p>;
@@ -105,7 +142,7 @@ describe("useKeptRun", () => {
         run.ended = true;
       }
     }
-    const start = (hold: () => Promise<void> | undefined) => runInSlices(counting(), { budgetMs: 0, hold });
+    const start = () => counting();
     const first = render(<Shown list={list} start={start} />);
     await turns(3);
     expect(runs[0]!.steps).toBeGreaterThan(0);
@@ -145,9 +182,9 @@ describe("useKeptRun", () => {
       const pending = deferred<string>();
       const list = handedOut();
       // Begun by an earlier screen; it ends while this one is drawn.
-      const earlier = render(<Shown list={list} start={() => pending.promise} />);
+      const earlier = render(<Shown list={list} start={() => givenBy(pending.promise)} />);
       earlier.unmount();
-      root.render(<Shown list={list} start={() => pending.promise} onDrawn={() => pending.resolve("The next 3 months")} />);
+      root.render(<Shown list={list} start={() => givenBy(pending.promise)} onDrawn={() => pending.resolve("The next 3 months")} />);
       await waitFor(() => expect(host.textContent).toBe("The next 3 months"));
     } finally {
       root.unmount();
@@ -162,7 +199,7 @@ describe("useKeptRun", () => {
     let starts = 0;
     const start = () => {
       starts += 1;
-      return starts === 1 ? failing.promise : Promise.resolve("fresh");
+      return givenBy(starts === 1 ? failing.promise : Promise.resolve("fresh"));
     };
     const shown = render(<Shown list={list} start={start} />);
     await act(async () => failing.reject(new Error("Database: disk I/O error")));
@@ -175,9 +212,9 @@ describe("useKeptRun", () => {
 
     // Not handed out by the record service: worked out for each screen, and for each day.
     const plain = [{ id: "t1" }];
-    const days = render(<Shown list={plain} start={async () => "day one"} />);
+    const days = render(<Shown list={plain} start={() => givenBy(Promise.resolve("day one"))} />);
     await waitFor(() => expect(screen.getByText("day one")).toBeTruthy());
-    days.rerender(<Shown list={plain} day="d2" start={() => new Promise<string>(() => undefined)} />);
+    days.rerender(<Shown list={plain} day="d2" start={() => givenBy(new Promise<string>(() => undefined))} />);
     expect(screen.getByText("waiting")).toBeTruthy();
   });
 });

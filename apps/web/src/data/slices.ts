@@ -1,6 +1,8 @@
 // The page's runner of work that pauses (`Steps`): in slices of about 10 ms, giving the thread
-// back between them so that typing and painting go on; stopped, or held, when its screen goes
-// away, and kept behind other work when nothing on the screen waits for it.
+// back between them so that typing and painting go on; held when its screen goes away, and kept
+// behind other work when nothing on the screen waits for it. Work on the records starts one way,
+// `slicedRunOf` (or its screen form `useSlicedRun`): kept for the list it works on, shared by
+// every screen; `runInSlices` is the runner beneath it and beneath the category service.
 import { useEffect, useState } from "react";
 import type { Steps } from "../domain/steps";
 import { derivedOf, endedDerivedOf } from "./list-memo";
@@ -121,70 +123,112 @@ export async function runInSlices<T>(work: Steps<T>, { budgetMs = 10, onSlice, s
   }
 }
 
+// The waiters of each kept run.
+const waiters = new WeakMap<Promise<unknown>, Waiters>();
+
 /**
- * Runs the work that `make` gives (none: nothing to do) in slices while the component is shown
- * and its inputs stay; it is stopped when the component goes away or `deps` change. The work
- * answers nothing: what it makes it keeps where the component reads it, and a failure is dropped.
+ * Who a kept run is for. A run that some code awaits (`slicedRunOf`) goes on to its end; one that
+ * only screens wait for (`useSlicedRun`) takes slices only while one of them is shown.
  */
-export function useSlicedWork(make: () => Steps<unknown> | undefined, deps: readonly unknown[]): void {
-  useEffect(() => {
-    const work = make();
-    if (!work) return;
-    const stop = new AbortController();
-    runInSlices(work, { signal: stop.signal }).catch(() => undefined);
-    return () => stop.abort();
-  }, deps);
-}
-
-// The components that wait for each kept run.
-const watchers = new WeakMap<Promise<unknown>, Watchers>();
-
-/** The components a run is for: it takes slices only while one of them is shown. */
-class Watchers {
+class Waiters {
   private shown = 0;
+  private awaited = false;
   private waiting: Array<() => void> = [];
 
-  watch(): () => void {
-    this.shown += 1;
+  private resume() {
     const resumed = this.waiting;
     this.waiting = [];
-    for (const resume of resumed) resume();
+    for (const go of resumed) go();
+  }
+
+  /** Some code awaits the run: it is held no more. */
+  await(): void {
+    this.awaited = true;
+    this.resume();
+  }
+
+  /** A screen that waits for the run is shown; the result ends its watch. */
+  watch(): () => void {
+    this.shown += 1;
+    this.resume();
     return () => {
       this.shown -= 1;
     };
   }
 
-  /** Nothing while a component is shown; else a promise that resolves when one is shown again. */
+  /** Nothing while the run is wanted; else a promise that resolves when it is wanted again. */
   hold = (): Promise<void> | undefined =>
-    this.shown > 0 ? undefined : new Promise<void>((resume) => this.waiting.push(resume));
+    this.awaited || this.shown > 0 ? undefined : new Promise<void>((go) => this.waiting.push(go));
+}
+
+/** The work of a kept run: steps, or a promise of them when they start from other work. */
+export type SlicedWork<T> = () => Steps<T> | Promise<Steps<T>>;
+
+/** How a kept run takes its slices: `runInSlices`' options that are not its own to set. */
+export type KeptRunOptions = Pick<SliceOptions, "budgetMs" | "background">;
+
+function keptRun<T>(
+  list: readonly object[],
+  name: string,
+  inputs: readonly unknown[],
+  work: SlicedWork<T>,
+  options: KeptRunOptions,
+): { run: Promise<T>; waiters: Waiters } {
+  const run = derivedOf(list, name, inputs, () => {
+    const wanted = new Waiters();
+    const started = Promise.resolve()
+      .then(work)
+      .then((steps) => runInSlices(steps, { ...options, hold: wanted.hold }));
+    waiters.set(started, wanted);
+    return started;
+  });
+  // A list kept nowhere (not from the record service) has a run of its own for each caller.
+  return { run, waiters: waiters.get(run)! };
 }
 
 /**
- * Work on a list the record service handed out, kept for it as `derivedOf` keeps work (under
- * `name`, for the same `inputs`), and run while the component is shown: the value once the run
- * has ended, undefined before. `start` begins the run with `hold`, for `runInSlices`: the run
- * takes no slice while no component that waits for it is shown, rather than take the page's
- * thread from the next screen, and goes on where it was when one is shown again. A component
- * shown after the end finds the value at once.
+ * The one way to start work in slices on a list the record service handed out: kept for it as
+ * `derivedOf` keeps work (under `name`, for the same `inputs`), so every screen and every caller
+ * that asks for the same list, name and inputs shares one run, and a list at a new version gets
+ * a run of its own. Awaited here, the run goes on to its end.
  */
-export function useKeptRun<T>(
+export function slicedRunOf<T>(
+  list: readonly object[],
+  name: string,
+  inputs: readonly unknown[],
+  work: SlicedWork<T>,
+  options: KeptRunOptions = {},
+): Promise<T> {
+  const { run, waiters: wanted } = keptRun(list, name, inputs, work, options);
+  wanted.await();
+  return run;
+}
+
+/** What the run `slicedRunOf` keeps for the list, name and inputs gave, once it has ended; else undefined. */
+export function endedRunOf<T>(list: readonly object[], name: string, inputs: readonly unknown[]): T | undefined {
+  return endedDerivedOf<T>(list, name, inputs)?.value;
+}
+
+/**
+ * `slicedRunOf` for a screen: the run's value once it has ended, undefined before (and while
+ * `list` is undefined). The run takes no slice while no screen that waits for it is shown, rather
+ * than take the page's thread from the next screen, and goes on where it was when one is shown
+ * again; a screen shown after the end finds the value at once. A failed run shows nothing.
+ */
+export function useSlicedRun<T>(
   list: readonly object[] | undefined,
   name: string,
   inputs: readonly unknown[],
-  start: (hold: () => Promise<void> | undefined) => Promise<T>,
+  work: SlicedWork<T>,
+  options: KeptRunOptions = {},
 ): T | undefined {
   // The value of a run over a list kept nowhere (from anywhere but the record service).
   const [own, setOwn] = useState<{ list: readonly object[]; inputs: readonly unknown[]; value: T }>();
   useEffect(() => {
     if (!list) return;
     let shown = true;
-    const run = derivedOf(list, name, inputs, () => {
-      const wanted = new Watchers();
-      const started = start(wanted.hold);
-      watchers.set(started, wanted);
-      return started;
-    });
-    const unwatch = watchers.get(run)?.watch();
+    const { run, waiters: wanted } = keptRun(list, name, inputs, work, options);
+    const unwatch = wanted.watch();
     run.then(
       (value) => {
         if (shown) setOwn({ list, inputs, value });
@@ -193,7 +237,7 @@ export function useKeptRun<T>(
     );
     return () => {
       shown = false;
-      unwatch?.();
+      unwatch();
     };
   }, [list, name, ...inputs]);
   const ended = list && endedDerivedOf<T>(list, name, inputs);

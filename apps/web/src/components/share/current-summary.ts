@@ -4,7 +4,7 @@ import type { Account, Category, Subscription, Transaction } from "../../domain/
 import type { RecurringCharge } from "../../domain/recurring-charges";
 import { buildSummarySteps, summaryMerchantKeys, summaryNames, type SharedSummary } from "../../domain/shared-summary";
 import { defaultShareOptions, type ShareOptions } from "../../domain/share-options";
-import { runInSlices } from "../../data/slices";
+import { runInSlices, type SlicedWork } from "../../data/slices";
 import { cleanMerchantsAhead } from "./merchant-cleaning";
 
 /** Where the current summary's records come from: the record service (dollars) and the status. */
@@ -22,9 +22,9 @@ export interface SummarySource {
 
 /**
  * Gives a summary built before from the very same lists and `key` (options, day and name), or
- * builds it with `build`; a build asked for while the same one is under way waits for that one.
+ * runs `build` in slices; a build asked for while the same one is under way waits for that one.
  */
-export type SummaryReuse = (lists: readonly (readonly object[])[], key: string, build: () => Promise<SharedSummary>) => Promise<SharedSummary>;
+export type SummaryReuse = (lists: readonly (readonly object[])[], key: string, build: SlicedWork<SharedSummary>) => Promise<SharedSummary>;
 
 /**
  * Loads everything at once and builds the summary; `now` is the ISO time of building. The
@@ -47,29 +47,28 @@ export async function buildCurrentSummary(
   const today = now.slice(0, 10);
   const profileName = status.profile?.name;
   const key = JSON.stringify([options, today, profileName ?? null]);
+  // The steps of the build, once the recurring charges are found and the merchants cleaned.
   const build = async () => {
     // The merchants are cleaned on other threads while this one looks for the recurring charges.
     const [recurring] = await Promise.all([
       source.recurring?.(transactions, today),
       cleanMerchantsAhead(summaryNames(profileName), () => summaryMerchantKeys(transactions as Transaction[], options, today)),
     ]);
-    return runInSlices(
-      buildSummarySteps(
-        {
-          transactions: transactions as Transaction[],
-          accounts: accounts as Account[],
-          subscriptions: subscriptions as Subscription[],
-          categories: categories as Category[],
-          profileName,
-          recurring,
-        },
-        options,
-        today,
-        now,
-      ),
+    return buildSummarySteps(
+      {
+        transactions: transactions as Transaction[],
+        accounts: accounts as Account[],
+        subscriptions: subscriptions as Subscription[],
+        categories: categories as Category[],
+        profileName,
+        recurring,
+      },
+      options,
+      today,
+      now,
     );
   };
-  if (!reuse) return build();
+  if (!reuse) return runInSlices(await build());
   const summary = await reuse(lists, key, build);
   return summary.generatedAt === now ? summary : { ...summary, generatedAt: now };
 }

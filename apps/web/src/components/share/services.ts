@@ -1,8 +1,7 @@
 // The records and the status the summary is built from.
 import { useMemo } from "react";
 import { useServices, type Services } from "../../data/services";
-import { derivedOf } from "../../data/list-memo";
-import { afterNextFrame } from "../../data/slices";
+import { afterNextFrame, slicedRunOf } from "../../data/slices";
 import { recurringChargesOf } from "../recurring-work";
 import type { Transaction } from "../../domain/records";
 import type { SummaryReuse, SummarySource } from "./current-summary";
@@ -53,7 +52,7 @@ export function preloadSummaryBuilder(): void {
 // The Share page's preview and the automatic re-share after it build from the same records: a
 // summary is kept for the versions of the lists it came from, as the screens keep their figures.
 export const reuseSummary: SummaryReuse = ([transactions, ...others], key, build) =>
-  derivedOf(transactions!, "shared summary", [...others, key], build);
+  slicedRunOf(transactions!, "shared summary", [...others, key], build);
 
 /** The summary of the records as they are now. */
 export async function buildSummaryNow(source: SummarySource, options: ShareOptions): Promise<SharedSummary> {

@@ -1,9 +1,9 @@
 // ReviewDialog (src/components/transactions/review-dialog.tsx): sorts uncategorised transactions,
 // one merchant at a time.
-//   <ReviewDialog groups={groups} categories={categories} onClose={close} onChanged={reload} />
+//   <ReviewDialog groups={groups} categories={categories} onClose={close} />
 // `groups` are the review queue's (useReviewQueue), kept as they were when the dialog opened;
-// `categories` the categories' records. After each saved group it calls `onChanged` (reload your
-// own data); `onClose` when it closes (reload the review queue then).
+// `categories` the categories' records; `onClose` when it closes. What a saved group wrote reaches
+// the screens' lists and the review queue through the record cache.
 // Also here: ReviewRow (one group with its CategoryPicker and "Save") and formatCents.
 import { useState } from "react";
 import { Button, Checkbox, errorText, formatMoney, Icon, Modal, toast } from "../../kit";
@@ -77,17 +77,13 @@ export interface ReviewDialogProps {
   groups: readonly ReviewGroup[];
   categories: readonly Category[];
   onClose: () => void;
-  onChanged: () => void;
 }
 
 const groupKey = (group: ReviewGroup) => group.transactionIds.join(" ");
 
-export function ReviewDialog({ groups, categories, onClose, onChanged }: ReviewDialogProps) {
+export function ReviewDialog({ groups, categories, onClose }: ReviewDialogProps) {
   const [left, setLeft] = useState(() => [...groups]);
-  const saved = (group: ReviewGroup) => {
-    setLeft((current) => current.filter((other) => other !== group));
-    onChanged();
-  };
+  const saved = (group: ReviewGroup) => setLeft((current) => current.filter((other) => other !== group));
   return (
     <Modal title="Sort uncategorized transactions" width={620} onClose={onClose}>
       {left.length > 0 ? (

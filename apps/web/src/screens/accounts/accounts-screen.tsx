@@ -4,7 +4,8 @@ import { useState } from "react";
 import { LinkedBanksCard } from "../../bank/linked-banks-card";
 import type { Account } from "../../data/schema";
 import { useServices } from "../../data/services";
-import { Button, Chip, ErrorState, Icon, Loading, confirmAction, errorText, formatMoney, relativeTime, toast, useAsync } from "../../kit";
+import { useRecordList } from "../../data/use-records";
+import { Button, Chip, ErrorState, Icon, Loading, confirmAction, errorText, formatMoney, relativeTime, toast } from "../../kit";
 import { FigureRow, FigureTile } from "../../components/panels";
 import { accountGroups, accountTotals, creditUse, statusChip, typeLabel } from "./account-figures";
 import { AddAccountDialog, type NewAccount } from "./add-account-dialog";
@@ -75,7 +76,8 @@ function AccountCard({ account, busy, onAction }: { account: Account; busy: Busy
 
 export function AccountsScreen() {
   const { records } = useServices();
-  const accounts = useAsync(() => records.list("accounts") as Promise<Account[]>, [records]);
+  // As the store holds them now: a change here or a sync shows once it is stored.
+  const accounts = useRecordList<Account>("accounts");
   const [adding, setAdding] = useState(false);
   const [busy, setBusy] = useState<Busy>(null);
 
@@ -96,8 +98,7 @@ export function AccountsScreen() {
     }
     setBusy({ id: account.id, action });
     try {
-      const changed = (await records.action("accounts", account.id, action)) as Account;
-      accounts.setData((all) => all.map((item) => (item.id === changed.id ? changed : item)));
+      await records.action("accounts", account.id, action);
       toast(action === "disconnect" ? `${account.name} disconnected.` : `${account.name} is connected again.`);
     } catch (error) {
       toast(errorText(error), "danger");
@@ -114,7 +115,6 @@ export function AccountsScreen() {
       status: "connected",
       syncedAt: new Date().toISOString(),
     })) as Account;
-    accounts.setData((all) => [...all, created]);
     setAdding(false);
     toast(`${created.name} added.`, "success");
   };

@@ -9,7 +9,7 @@ export interface BudgetDialogProps {
   category: Category;
   /** The category's spending a month over the last three months. */
   average: number;
-  onSaved: (category: Category) => void;
+  onSaved: () => void;
   onClose: () => void;
 }
 
@@ -26,9 +26,9 @@ export function BudgetDialog({ category, average, onSaved, onClose }: BudgetDial
     if (problem) return;
     setSaving(true);
     try {
-      const updated = (await records.update("categories", category.id, { budget: Number(text) })) as Category;
+      await records.update("categories", category.id, { budget: Number(text) });
       toast(`${category.name} budget saved.`, "success");
-      onSaved(updated);
+      onSaved();
     } catch (error) {
       toast(errorText(error), "danger");
       setSaving(false);

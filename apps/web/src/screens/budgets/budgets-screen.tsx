@@ -1,8 +1,8 @@
 // The Budgets route: spending per category against its monthly budget, the month's pace, the
 // share of each budget used, and the dialog that changes a budget.
 import { useMemo, useState } from "react";
-import { Button, Chart, ErrorState, Loading, fixedValueAxis, formatMoney, lastMonths, monthLabel, useAsync, type ChartOption, type ChartTheme } from "../../kit";
-import { useServices } from "../../data";
+import { Button, Chart, ErrorState, Loading, fixedValueAxis, formatMoney, lastMonths, monthLabel, type ChartOption, type ChartTheme } from "../../kit";
+import { useRecordList } from "../../data";
 import type { Category, Transaction } from "../../data";
 import { ListRow, Panel, Segmented } from "../../components/panels";
 import { BudgetDialog } from "./budget-dialog";
@@ -99,14 +99,13 @@ function usedChart(rows: readonly BudgetRow[], chartTheme: ChartTheme): ChartOpt
   };
 }
 
+const noTransactions = (): Transaction[] => [];
+
 export function BudgetsScreen({ chartTheme }: { chartTheme: ChartTheme }) {
-  const { records } = useServices();
-  // The categories first: listing them makes sure the default categories exist.
-  const categories = useAsync(() => records.list("categories") as Promise<Category[]>, [records]);
-  const transactions = useAsync(
-    () => records.list("transactions").catch(() => [] as unknown[]) as Promise<Transaction[]>,
-    [records],
-  );
+  // The categories first: listing them makes sure the default categories exist. Both lists follow
+  // the store: a saved budget shows once it is stored.
+  const categories = useRecordList<Category>("categories");
+  const transactions = useRecordList<Transaction>("transactions", undefined, noTransactions);
   const months = useMemo(() => lastMonths(3), []);
   const [chosen, setChosen] = useState(months[2]!);
   const [editing, setEditing] = useState<Category | null>(null);
@@ -123,10 +122,7 @@ export function BudgetsScreen({ chartTheme }: { chartTheme: ChartTheme }) {
   if (categories.error && !categories.data) return <ErrorState message={categories.error} onRetry={categories.reload} />;
   if (!categories.data || (transactions.loading && !transactions.data)) return <Loading />;
 
-  const saved = (category: Category) => {
-    categories.setData((list) => list.map((entry) => (entry.id === category.id ? category : entry)));
-    setEditing(null);
-  };
+  const saved = () => setEditing(null);
 
   return (
     <div className="money-screen budgets">

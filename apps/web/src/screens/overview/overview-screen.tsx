@@ -3,9 +3,9 @@
 // the top ways to save. It writes nothing itself.
 import { useMemo, useState } from "react";
 import {
-  Chart, ErrorState, Icon, Loading, formatMoney, lastMonths, monthLabel, useAsync, type ChartTheme,
+  Chart, ErrorState, Icon, Loading, formatMoney, lastMonths, monthLabel, type ChartTheme,
 } from "../../kit";
-import { derivedOf, routeHref, useServices } from "../../data";
+import { derivedOf, routeHref, useRecordList } from "../../data";
 import type { Account, Category, Insight, Subscription, Transaction } from "../../data";
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
@@ -16,14 +16,15 @@ import { forecastChart, historyChart, ringChart } from "./overview-charts";
 import {
   activeSubscriptions, greeting, monthFigures, netWorth, overviewForecastSteps, ringSlices, spendingLine,
 } from "./overview-figures";
-import { runInSlices, useKeptRun } from "../../data/slices";
+import { useSlicedRun } from "../../data/slices";
 import { recurringChargesOf } from "../../components/recurring-work";
 import type { SpendingForecast } from "../../domain/forecast";
 import { FigureRow, FigureTile, Panel } from "../../components/panels";
 import { tipIcon } from "../../components/tip-icon";
 import "./overview.css";
 
-const none = <T,>(): Promise<T[]> => Promise.resolve([]);
+const none = <T,>(): T[] => [];
+const openTips = { status: "open", sort: "-savings", limit: 3 };
 
 function ForecastCard({ figures, chartTheme }: { figures: SpendingForecast; chartTheme: ChartTheme }) {
   const first = figures.months[0];
@@ -67,14 +68,14 @@ function ForecastCard({ figures, chartTheme }: { figures: SpendingForecast; char
 }
 
 export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
-  const { records } = useServices();
   const displayName = useDisplayName();
-  const transactions = useAsync(() => records.list("transactions") as Promise<Transaction[]>, [records]);
+  // Every list as the store holds it now, listed again when it changes (the review, a sync).
+  const transactions = useRecordList<Transaction>("transactions");
   // A list other than the transactions that fails to load leaves its part empty, without a message
   // (the tips' failure is told apart from having none, which has a message of its own).
-  const accounts = useAsync(() => (records.list("accounts") as Promise<Account[]>).catch(none<Account>), [records]);
-  const subscriptions = useAsync(() => (records.list("subscriptions") as Promise<Subscription[]>).catch(none<Subscription>), [records]);
-  const categories = useAsync(() => (records.list("categories") as Promise<Category[]>).catch(none<Category>), [records]);
+  const accounts = useRecordList<Account>("accounts", undefined, none);
+  const subscriptions = useRecordList<Subscription>("subscriptions", undefined, none);
+  const categories = useRecordList<Category>("categories", undefined, none);
   // The review queue and the forecast take a while over a long history: the screen is drawn with
   // the figures first, the review queue (the one every screen shares, kept for the stored list)
   // once the transactions are shown, and the forecast in slices that let the page go on
@@ -82,10 +83,7 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
   const review = useReviewQueue(transactions.data === undefined);
   const reviewGroups = review.data ?? [];
   const [reviewing, setReviewing] = useState(false);
-  const tips = useAsync(
-    () => records.list("insights", { status: "open", sort: "-savings", limit: 3 }) as Promise<Insight[]>,
-    [records],
-  );
+  const tips = useRecordList<Insight>("insights", openTips);
 
   const figures = useMemo(() => {
     const now = new Date();
@@ -97,10 +95,10 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
   // while the screen is shown: leaving it before the end holds the run until it is shown again.
   const today = new Date().toISOString().slice(0, 10);
   const forecast =
-    useKeptRun(transactions.data && subscriptions.data ? transactions.data : undefined, "overview-forecast", [subscriptions.data, today], (hold) => {
+    useSlicedRun(transactions.data && subscriptions.data ? transactions.data : undefined, "overview-forecast", [subscriptions.data, today], () => {
       const list = transactions.data!;
       const subscriptionList = subscriptions.data!;
-      return recurringChargesOf(list, today).then((found) => runInSlices(overviewForecastSteps(list, subscriptionList, today, found), { hold }));
+      return recurringChargesOf(list, today).then((found) => overviewForecastSteps(list, subscriptionList, today, found));
     }) ?? null;
   const historyOption = useMemo(() => historyChart(figures.history, chartTheme.palette), [figures.history, chartTheme]);
   const slices = useMemo(() => ringSlices(figures.categories), [figures.categories]);
@@ -126,16 +124,7 @@ export function OverviewScreen({ chartTheme }: { chartTheme: ChartTheme }) {
         <ReviewDialog
           groups={reviewGroups}
           categories={categories.data ?? []}
-          onClose={() => {
-            setReviewing(false);
-            transactions.reload();
-            review.reload();
-          }}
-          onChanged={() => {
-            transactions.reload();
-            categories.reload();
-            review.reload();
-          }}
+          onClose={() => setReviewing(false)}
         />
       ) : null}
 

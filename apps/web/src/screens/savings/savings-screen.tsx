@@ -1,8 +1,8 @@
 // The Ways to save route: the stored savings tips with what each could save a month, marked done
 // or dismissed here. The screen shows stored tips only; nothing in the app makes them.
 import { useState } from "react";
-import { Button, Chip, ErrorState, Icon, Loading, errorText, formatMoney, toast, useAsync } from "../../kit";
-import { useServices } from "../../data";
+import { Button, Chip, ErrorState, Icon, Loading, errorText, formatMoney, toast } from "../../kit";
+import { useRecordList, useServices } from "../../data";
 import type { Insight } from "../../data";
 import { FigureRow, FigureTile, Segmented } from "../../components/panels";
 import { tipIcon } from "../../components/tip-icon";
@@ -26,7 +26,7 @@ function StatusChip({ tip }: { tip: Insight }) {
 
 export function SavingsScreen() {
   const { records } = useServices();
-  const tips = useAsync(() => records.list("insights") as Promise<Insight[]>, [records]);
+  const tips = useRecordList<Insight>("insights");
   const [filter, setFilter] = useState<Filter>("open");
   const [busy, setBusy] = useState<string | null>(null);
 
@@ -41,8 +41,7 @@ export function SavingsScreen() {
   const act = async (tip: Insight, action: "done" | "dismiss") => {
     setBusy(tip.id);
     try {
-      const result = (await records.action("insights", tip.id, action)) as Insight;
-      tips.setData((list) => list.map((entry) => (entry.id === result.id ? result : entry)));
+      await records.action("insights", tip.id, action);
       if (action === "done") toast(`Nice. That’s about ${formatMoney(savingsOf(tip) * 12, false)} a year.`, "success");
       else toast("Dismissed.", "neutral");
     } catch (error) {

@@ -1,11 +1,12 @@
 // The categories by group, with the merchant rules under them.
 import { useState } from "react";
-import { Button, Icon, IconButton, confirmAction, toast, useAsync, errorText } from "../../kit";
+import { Button, Icon, IconButton, confirmAction, toast, errorText } from "../../kit";
 import { UNCATEGORIZED } from "../../domain/default-categories";
 import type { Category, MerchantRule } from "../../domain/records";
 import { CategoryDialog, type CategoryEntry } from "./category-dialog";
 import { groupCategories } from "./category-groups";
 import { useServices } from "../../data/services";
+import { useStoredData } from "../../data/use-records";
 
 interface Lists {
   categories: Category[];
@@ -14,7 +15,9 @@ interface Lists {
 
 export function CategoriesCard() {
   const { records, categories: categoryService } = useServices();
-  const lists = useAsync<Lists>(async () => {
+  // Both lists as the store holds them now: what is changed here, or a rule learned elsewhere,
+  // shows once it is stored.
+  const lists = useStoredData<Lists>(["categories", "merchant_rules"], async () => {
     const [categories, rules] = await Promise.all([records.list("categories"), records.list("merchant_rules")]);
     return { categories: categories as unknown as Category[], rules: rules as unknown as MerchantRule[] };
   }, [records]);
@@ -39,21 +42,18 @@ export function CategoriesCard() {
       });
       if (!yes) return;
       await records.remove("categories", category.id);
-      lists.reload();
       toast(`${category.name} deleted.`);
     });
 
   const restore = () =>
     run(async () => {
       await categoryService.ensureDefaultCategories(true);
-      lists.reload();
       toast("Default categories restored.", "success");
     });
 
   const removeRule = (rule: MerchantRule) =>
     run(async () => {
       await records.remove("merchant_rules", rule.id);
-      lists.setData((data) => ({ ...data, rules: data.rules.filter((kept) => kept.id !== rule.id) }));
       toast(`New ${rule.merchant} transactions will be categorized automatically again.`);
     });
 
@@ -67,7 +67,6 @@ export function CategoriesCard() {
       toast(`${String(created.name ?? entry.name.trim())} added.`, "success");
     }
     setEditing(null);
-    lists.reload();
   };
 
   return (

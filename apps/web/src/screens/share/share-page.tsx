@@ -1,8 +1,8 @@
 // The Share screen: what to include, a preview for an advisor or an AI assistant, and copying or
 // saving it.
 import { useEffect, useMemo, useState } from "react";
-import { Button, ErrorState, Icon, Loading, Select, Switch, toast, useAsync, errorText } from "../../kit";
-import { useServices } from "../../data/services";
+import { Button, ErrorState, Icon, Loading, Select, Switch, toast, errorText } from "../../kit";
+import { useRecordList, useStoredData } from "../../data/use-records";
 import type { Category } from "../../domain/records";
 import type { SharedSummary } from "../../domain/shared-summary";
 import type { ShareOptions } from "../../domain/share-options";
@@ -16,6 +16,8 @@ import { useReviewQueue } from "../../components/transactions/use-review-queue";
 import "../../components/share/share.css";
 
 type Audience = "advisor" | "ai";
+
+const summaryResources = ["transactions", "accounts", "subscriptions", "categories"] as const;
 
 const leftOut = [
   "Account numbers, card numbers and account names",
@@ -106,10 +108,9 @@ function OptionsCard({ options, onChange, summary }: {
  * The review banner and its dialog. Mounted once the first summary is in: the review queue reads
  * every transaction again, and the preview should not wait for it.
  */
-function ShareReview({ onSorted }: { onSorted: () => void }) {
-  const { records } = useServices();
+function ShareReview() {
   const review = useReviewQueue();
-  const categories = useAsync(async () => (await records.list("categories")) as unknown as Category[], [records]);
+  const categories = useRecordList<Category>("categories");
   const [reviewing, setReviewing] = useState(false);
   return (
     <>
@@ -118,12 +119,7 @@ function ShareReview({ onSorted }: { onSorted: () => void }) {
         <ReviewDialog
           groups={review.data}
           categories={categories.data ?? []}
-          onClose={() => {
-            setReviewing(false);
-            review.reload();
-            onSorted();
-          }}
-          onChanged={onSorted}
+          onClose={() => setReviewing(false)}
         />
       ) : null}
     </>
@@ -134,12 +130,13 @@ export function SharePage() {
   const source = useSummarySource();
   const [options, setOptions] = useState<ShareOptions>(loadShareOptions);
   const [audience, setAudience] = useState<Audience>("advisor");
-  const [refresh, setRefresh] = useState(0);
-  const summary = useAsync(() => buildSummaryNow(source, options), [source, options, refresh]);
+  // Built again whenever a list it is built from changes (a review saved here, a sync); a list
+  // that did not change finds its summary kept.
+  const summary = useStoredData(summaryResources, () => buildSummaryNow(source, options), [source, options]);
 
   useEffect(() => storeShareOptions(options), [options]);
 
-  const rebuild = () => setRefresh((n) => n + 1);
+  const rebuild = summary.reload;
   const change = (part: Partial<ShareOptions>) => setOptions((current) => ({ ...current, ...part }));
   // Written out once per summary and audience, not again on every render of the page around it.
   const preview = useMemo(() => (summary.data ? summaryToMarkdown(summary.data, { forAi: audience === "ai" }) : ""), [summary.data, audience]);
@@ -151,7 +148,7 @@ export function SharePage() {
         A summary of your spending, subscriptions and bills to share with a financial advisor, or to give an AI assistant so it can
         suggest a plan or better deals. Personal details are left out.
       </p>
-      {summary.data ? <ShareReview onSorted={rebuild} /> : null}
+      {summary.data ? <ShareReview /> : null}
       <div className="sh-columns">
         <OptionsCard options={options} onChange={change} summary={summary.data} />
         <section className="sh-card sh-preview-card" aria-label="Preview">

@@ -1,54 +1,55 @@
 // The Subscriptions route: what recurring charges cost, price rises, the charges found in the
 // transactions offered for tracking, regular bills, and tracked subscriptions marked cancelled.
 // Each time its lists load it brings the tracked subscriptions up to date with the bank data.
-import { useEffect, useMemo, useState } from "react";
-import { ErrorState, Loading, errorText, toast, useAsync } from "../../kit";
-import { derivedOf, useServices } from "../../data";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { ErrorState, Loading, errorText, toast } from "../../kit";
+import { useRecordList, useServices } from "../../data";
 import type { Subscription, Transaction } from "../../data";
-import { detectRecurring, type RecurringCharge } from "../../domain/recurring-charges";
-import { foundRecurringCharges } from "../../components/recurring-work";
+import type { RecurringCharge } from "../../domain/recurring-charges";
+import { useRecurringCharges } from "../../components/recurring-work";
 import { priceIncreases, reconcileSubscriptions } from "../../domain/subscription-upkeep";
 import { applyUpkeep, dueSoon, splitUntracked } from "./subscription-view";
 import { ActiveSubscriptions, CancelledSubscriptions, CostFigures, FoundCharges, PriceRises } from "./subscription-panels";
 import "./subscriptions.css";
 
 const todayUtc = () => new Date().toISOString().slice(0, 10);
+const noDetections: RecurringCharge[] = [];
 
 export function SubscriptionsScreen() {
   const { records } = useServices();
-  const subscriptions = useAsync(() => records.list("subscriptions") as Promise<Subscription[]>, [records]);
-  const transactions = useAsync(() => records.list("transactions") as Promise<Transaction[]>, [records]);
+  // Both lists as the store holds them now, listed again when they change: what is tracked or
+  // cancelled here, and what the upkeep wrote, shows once it is stored.
+  const subscriptions = useRecordList<Subscription>("subscriptions");
+  const transactions = useRecordList<Transaction>("transactions");
   const [busy, setBusy] = useState<string | null>(null);
 
   // A failed transaction load means no detections: no found charges, no bills, no upkeep. They
-  // are kept for the list they came from, so the screen shown again has them at once, and taken
-  // from the Overview's run when that has found them.
-  const detections = useMemo(() => {
-    const list = transactions.data;
-    if (!list || transactions.error) return [];
-    const today = todayUtc();
-    return foundRecurringCharges(list, today) ?? derivedOf(list, "recurring-charges", [today], () => detectRecurring(list, { today }));
-  }, [transactions.data, transactions.error]);
-  const bothLoaded = subscriptions.data !== undefined && transactions.data !== undefined && !transactions.error;
+  // are the ones every screen shares, found once for the list they came from, so the screen shown
+  // again, or after the Overview, has them at once.
+  const today = todayUtc();
+  const failed = transactions.error !== null;
+  const found = useRecurringCharges(failed ? undefined : transactions.data, today);
+  const detections = failed ? noDetections : found;
 
-  const setSubscriptions = subscriptions.setData;
+  // The subscriptions whose upkeep is being written: a list that changes meanwhile (each write
+  // lists them again) does not write them twice.
+  const writing = useRef(new Set<string>());
   useEffect(() => {
-    if (!bothLoaded || !subscriptions.data) return;
-    let current = true;
-    applyUpkeep(records, subscriptions.data, detections, todayUtc()).then(
-      (replaced) => {
-        if (current && replaced) setSubscriptions(() => replaced);
-      },
-      () => {},
-    );
-    return () => {
-      current = false;
-    };
-  }, [bothLoaded, subscriptions.data, detections, records, setSubscriptions]);
+    if (!subscriptions.data || !detections || failed) return;
+    const waiting = subscriptions.data.filter((subscription) => !writing.current.has(subscription.id));
+    const ids = reconcileSubscriptions(waiting, detections, today).updates.map((update) => update.id);
+    if (ids.length === 0) return;
+    for (const id of ids) writing.current.add(id);
+    applyUpkeep(records, waiting, detections, today)
+      .catch(() => null)
+      .finally(() => {
+        for (const id of ids) writing.current.delete(id);
+      });
+  }, [subscriptions.data, detections, failed, records, today]);
 
   const view = useMemo(() => {
     const stored = subscriptions.data ?? [];
-    const { untracked } = reconcileSubscriptions(stored, detections, todayUtc());
+    const { untracked } = reconcileSubscriptions(stored, detections ?? noDetections, today);
     const active = stored.filter((subscription) => subscription.status === "active");
     return {
       active,
@@ -56,16 +57,15 @@ export function SubscriptionsScreen() {
       rises: priceIncreases(active),
       ...splitUntracked(untracked),
     };
-  }, [subscriptions.data, detections]);
+  }, [subscriptions.data, detections, today]);
 
   if (subscriptions.error && !subscriptions.data) return <ErrorState message={subscriptions.error} onRetry={subscriptions.reload} />;
   if (!subscriptions.data) return <Loading />;
 
-  const run = async (key: string, operation: () => Promise<Subscription>, done: (result: Subscription) => void, message: string, tone: "neutral" | "success" = "neutral") => {
+  const run = async (key: string, operation: () => Promise<unknown>, message: string, tone: "neutral" | "success" = "neutral") => {
     setBusy(key);
     try {
-      const result = await operation();
-      done(result);
+      await operation();
       toast(message, tone);
     } catch (error) {
       toast(errorText(error), "danger");
@@ -88,8 +88,7 @@ export function SubscriptionsScreen() {
           lastCharged: detection.lastCharged,
           nextCharge: detection.nextCharge,
           status,
-        }) as Promise<unknown> as Promise<Subscription>,
-      (created) => setSubscriptions((list) => [created, ...list]),
+        }),
       status === "active" ? `Tracking ${detection.merchant}.` : `${detection.merchant} won’t be suggested again.`,
       status === "active" ? "success" : "neutral",
     );
@@ -97,8 +96,7 @@ export function SubscriptionsScreen() {
   const act = (subscription: Subscription, action: "cancel" | "keep") =>
     void run(
       subscription.id,
-      () => records.action("subscriptions", subscription.id, action) as Promise<unknown> as Promise<Subscription>,
-      (result) => setSubscriptions((list) => list.map((entry) => (entry.id === result.id ? result : entry))),
+      () => records.action("subscriptions", subscription.id, action),
       action === "cancel"
         ? `Marked ${subscription.merchant} as cancelled. Remember to cancel it with ${subscription.merchant} too.`
         : `${subscription.merchant} is active again.`,

@@ -55,11 +55,10 @@ export interface AddTransactionDialogProps {
   categories: readonly Category[];
   /** Today as YYYY-MM-DD (UTC). */
   today: string;
-  onAdded: (stored: Transaction) => void;
   onClose: () => void;
 }
 
-export function AddTransactionDialog({ accounts, categories, today, onAdded, onClose }: AddTransactionDialogProps) {
+export function AddTransactionDialog({ accounts, categories, today, onClose }: AddTransactionDialogProps) {
   const { records } = useServices();
   const [form, setForm] = useState(() => startForm(accounts, today));
   const [saving, setSaving] = useState(false);
@@ -71,8 +70,8 @@ export function AddTransactionDialog({ accounts, categories, today, onAdded, onC
     if (!canSubmit(form) || !(event.currentTarget as HTMLFormElement).reportValidity()) return;
     setSaving(true);
     try {
-      const stored = (await records.create("transactions", transactionFrom(form, accounts))) as unknown as Transaction;
-      onAdded(stored);
+      // The screen's list shows it once it is stored: it lists the transactions again on every change.
+      await records.create("transactions", transactionFrom(form, accounts));
       toast("Transaction added.", "success");
       onClose();
     } catch (error) {

@@ -11,12 +11,10 @@ import { categoryOf } from "../../components/transactions/transaction-table";
 export interface TransactionDrawerProps {
   transaction: Transaction;
   categories: readonly Category[];
-  /** The stored record after a change. */
-  onChanged: (stored: Transaction) => void;
-  onDeleted: (id: string) => void;
 }
 
-export function TransactionDrawer({ transaction, categories, onChanged, onDeleted }: TransactionDrawerProps) {
+/** The panel of `transaction` as the screen's list has it: the list follows every change made here. */
+export function TransactionDrawer({ transaction, categories }: TransactionDrawerProps) {
   const { records } = useServices();
   const [note, setNote] = useState(transaction.note ?? "");
   const [busy, setBusy] = useState(false);
@@ -30,7 +28,6 @@ export function TransactionDrawer({ transaction, categories, onChanged, onDelete
     setBusy(true);
     try {
       const stored = (await write()) as Transaction;
-      onChanged(stored);
       toast(done(stored), "success");
     } catch (error) {
       toast(errorText(error));
@@ -60,7 +57,6 @@ export function TransactionDrawer({ transaction, categories, onChanged, onDelete
     if (!yes) return;
     try {
       await records.remove("transactions", transaction.id);
-      onDeleted(transaction.id);
       navigateTo("/transactions");
       toast("Transaction deleted.");
     } catch (error) {

@@ -67,7 +67,7 @@ describe("adding by hand", () => {
       accountId: "chk", account: "Everyday Checking", pending: false, excluded: false, note: "",
       date: new Date().toISOString().slice(0, 10),
     });
-    expect(merchants()).toEqual(["Starbucks"]);
+    await waitFor(() => expect(merchants()).toEqual(["Starbucks"]));
   });
 
   it("without accounts stores Cash and an empty account id", async () => {

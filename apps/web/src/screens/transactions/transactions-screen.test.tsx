@@ -156,13 +156,14 @@ describe("the side panel", () => {
     await user.click(within(panel()).getByRole("switch"));
     expect(await screen.findByText("Left out of spending and budgets.")).toBeTruthy();
     expect(stored("a")!.excluded).toBe(true);
-    expect(countText()).toMatch(/^3 transactions · net -\$11\.00$/);
+    // The list follows the store once the write is told: just after the toast.
+    await waitFor(() => expect(countText()).toMatch(/^3 transactions · net -\$11\.00$/));
     const row = bodyRows().find((r) => r.textContent!.includes("5.50"))!;
     expect(row.hasAttribute("data-excluded")).toBe(true);
     expect(row.querySelector(".tx-amount")!.hasAttribute("data-muted")).toBe(true);
     await user.click(within(panel()).getByRole("switch"));
     expect(await screen.findByText("Counted in your spending again.")).toBeTruthy();
-    expect(countText()).toMatch(/net -\$16\.50$/);
+    await waitFor(() => expect(countText()).toMatch(/net -\$16\.50$/));
     expect(bodyRows().find((r) => r.textContent!.includes("5.50"))!.hasAttribute("data-excluded")).toBe(false);
   });
 
@@ -189,7 +190,7 @@ describe("the side panel", () => {
     expect(await screen.findByText("Transaction deleted.")).toBeTruthy();
     expect(stored("a")).toBeUndefined();
     expect(window.location.hash).toBe("#/transactions");
-    expect(bodyRows()).toHaveLength(2);
+    await waitFor(() => expect(bodyRows()).toHaveLength(2));
   });
 
   it("a failed change shows its message and changes nothing on screen", async () => {

@@ -2,15 +2,15 @@
 // direction, category and account; one transaction in a side panel; adding by hand; and the
 // review of uncategorised transactions.
 import { useCallback, useDeferredValue, useEffect, useMemo, useState } from "react";
-import { Button, ErrorState, formatSignedMoney, Loading, Select, TextField, useAsync } from "../../kit";
+import { Button, ErrorState, formatSignedMoney, Loading, Select, TextField } from "../../kit";
 import type { Account, Category, Transaction } from "../../data";
 import { accountLabel, AddTransactionDialog } from "./add-transaction-dialog";
 import { filterTransactions, netOf, searchText, type TypeFilter } from "./filters";
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
-import { derivedOf, useServices } from "../../data";
+import { derivedOf, useRecordList } from "../../data";
 import { eachPaced } from "../../domain/steps";
-import { useSlicedWork } from "../../data/slices";
+import { useSlicedRun } from "../../data/slices";
 import { sortRows, useSortedPages, type RowSorter } from "../../components/transactions/sorted-pages";
 import { TransactionDrawer } from "./transaction-drawer";
 import { TransactionTable } from "../../components/transactions/transaction-table";
@@ -57,12 +57,14 @@ function* allSearchTexts(transactions: readonly Transaction[]) {
   yield* eachPaced(transactions, (transaction) => textOf(transaction, shared));
 }
 
+const storeOrder = { sort: "" };
+
 export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsScreenProps) {
-  const { records } = useServices();
-  // Store order: the table sorts for itself.
-  const transactions = useAsync(async () => (await records.list("transactions", { sort: "" })) as unknown as Transaction[], [records]);
-  const categories = useAsync(async () => (await records.list("categories")) as unknown as Category[], [records]);
-  const accounts = useAsync(async () => (await records.list("accounts")) as unknown as Account[], [records]);
+  // The lists as the store holds them now, listed again when they change (a change in the panel,
+  // the rule it taught, the review, a sync); store order: the table sorts for itself.
+  const transactions = useRecordList<Transaction>("transactions", storeOrder);
+  const categories = useRecordList<Category>("categories");
+  const accounts = useRecordList<Account>("accounts");
   // The review queue reads every transaction too: it waits until the table has its own.
   const review = useReviewQueue(transactions.data === undefined);
 
@@ -75,8 +77,8 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
 
   const all = transactions.data;
   // Made after the first page has shown, before the first search needs them, in slices that let
-  // the page answer input meanwhile; leaving the screen stops it.
-  useSlicedWork(() => (all ? allSearchTexts(all) : undefined), [all]);
+  // the page answer input meanwhile, once per version of the list; leaving the screen holds it.
+  useSlicedRun(all, "search texts", [], () => allSearchTexts(all ?? []));
   // Typing stays responsive on long lists: the table follows the search text when it can.
   const query = useDeferredValue(search);
   // With no filter the whole list is shown, and its order is kept for the list it came from: the
@@ -99,10 +101,6 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   useEffect(resetPage, [type, category, accountId, query]);
 
   const opened = openId !== undefined ? all?.find((t) => t.id === openId) : undefined;
-  const replace = (stored: Transaction) => {
-    transactions.setData((list) => list.map((t) => (t.id === stored.id ? stored : t)));
-    review.reload();
-  };
 
   const categoryList = categories.data ?? [];
   const accountList = accounts.data ?? [];
@@ -171,16 +169,7 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
       </section>
 
       {opened ? (
-        <TransactionDrawer
-          key={opened.id}
-          transaction={opened}
-          categories={categoryList}
-          onChanged={replace}
-          onDeleted={(id) => {
-            transactions.setData((list) => list.filter((t) => t.id !== id));
-            review.reload();
-          }}
-        />
+        <TransactionDrawer key={opened.id} transaction={opened} categories={categoryList} />
       ) : null}
 
       {adding ? (
@@ -188,10 +177,6 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
           accounts={accountList}
           categories={categoryList}
           today={todayUtc()}
-          onAdded={(stored) => {
-            transactions.setData((list) => [stored, ...list]);
-            review.reload();
-          }}
           onClose={() => setAdding(false)}
         />
       ) : null}
@@ -200,14 +185,7 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
         <ReviewDialog
           groups={review.data}
           categories={categoryList}
-          onClose={() => {
-            setReviewing(false);
-            review.reload();
-          }}
-          onChanged={() => {
-            transactions.reload();
-            categories.reload();
-          }}
+          onClose={() => setReviewing(false)}
         />
       ) : null}
     </div>
