@@ -5,9 +5,10 @@ import { CategoryService } from "../domain/category-service";
 import type { CategoryHooks } from "./category-hooks";
 import { categoryEvents, recordEvents } from "./events";
 import { withRecordCache, type RecordCacheControl } from "./record-cache";
-import { rawStore, type RecordStore } from "./record-store";
+import type { CommandCall, CommandName } from "./commands";
+import { createRecordStore, rawStore, type RecordStore } from "./record-store";
 import { createResourceService, type ResourceService } from "./resource-service";
-import { fitsSchema, ResourceSchema, type RecordData, type ResourceName } from "./schema";
+import { fitsSchema, ResourceSchema, type RecordData, type ResourceName, type StoredRecord } from "./schema";
 import { runInSlices } from "./slices";
 import { StoreError } from "./store-error";
 
@@ -36,6 +37,25 @@ const storeOperations = ["status", "saveProfile", "unlock", "lock", "setPasscode
 const isCache = (store: RecordStore): store is RecordStore & RecordCacheControl =>
   typeof (store as Partial<RecordCacheControl>).read === "function";
 
+/** The commands of a record store's operations, answered by the store: what a record cache stands in front of. */
+function commandsOf(store: RecordStore): CommandCall {
+  const answer = async (command: CommandName, args: Record<string, unknown> = {}): Promise<unknown> => {
+    switch (command) {
+      case "app_status": return store.status();
+      case "profile_save": return store.saveProfile(String(args.name));
+      case "unlock": return store.unlock(String(args.passcode));
+      case "lock": return store.lock();
+      case "passcode_set": return store.setPasscode(args.passcode as string | null);
+      case "erase_all_data": return store.eraseAllData();
+      case "records_all": return store.all(String(args.resource));
+      case "records_put": return store.put(String(args.resource), args.records as StoredRecord[]);
+      case "records_delete": return store.remove(String(args.resource), String(args.id));
+      default: throw new Error(`A record store has no command ${command}`);
+    }
+  };
+  return answer as unknown as CommandCall;
+}
+
 /**
  * The store with its writes told on a new event target: behind a record cache of its own, or,
  * when it is a record cache already, with its reads as they are. The operations are taken one by
@@ -46,7 +66,11 @@ function followed(given: RecordStore): { store: RecordStore; changes: EventTarge
     storeOperations.map((name) => [name, (...args: unknown[]) => (given[name] as (...passed: unknown[]) => unknown).apply(given, args)]),
   ) as unknown as RecordStore;
   const changes = new EventTarget();
-  if (!isCache(given)) return { store: withRecordCache(operations, changes), changes };
+  if (!isCache(given)) {
+    const cache = withRecordCache(commandsOf(operations), changes);
+    const cached: RecordStore & RecordCacheControl = { ...createRecordStore(cache.call), read: cache.read, forgetAll: cache.forgetAll };
+    return { store: cached, changes };
+  }
   const told = (resource: string) => changes.dispatchEvent(new CustomEvent("changed", { detail: resource }));
   const store: RecordStore & RecordCacheControl = {
     ...operations,

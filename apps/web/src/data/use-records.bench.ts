@@ -6,19 +6,15 @@ import { sortRows } from "../components/transactions/sorted-pages";
 import { generateData, inCents } from "../domain/fixtures/generated-data";
 import type { CategoryHooks } from "./category-hooks";
 import { derivedOf } from "./list-memo";
-import { withRecordCache } from "./record-cache";
-import type { RecordStore } from "./record-store";
+import { createCachedRecordStore } from "../test/cached-store";
+import type { CommandCall } from "./commands";
 import { createResourceService } from "./resource-service";
 import type { StoredRecord, Transaction } from "./schema";
 
 for (const count of [10_000, 100_000]) {
   describe(`${count} transactions, one edit`, async () => {
     const stored = inCents(generateData({ count, today: "2026-12-01" }).transactions) as unknown as StoredRecord[];
-    const store = withRecordCache({
-      all: async () => stored,
-      put: async () => undefined,
-      remove: async () => undefined,
-    } as unknown as RecordStore);
+    const store = createCachedRecordStore((async (command: string) => (command === "records_all" ? stored : null)) as unknown as CommandCall);
     const records = createResourceService(store, {} as CategoryHooks);
     await records.list("transactions", { sort: "" });
     let note = 0;
