@@ -12,6 +12,6 @@ export { createResourceService, applyListQuery, columnComparison, compareValues,
 export { SessionProvider, useSession, type SessionValue } from "./session";
 export { useIdleLock, idleLockDelayMs } from "./idle-lock";
 export { currentRoute, navigateTo, routeHref, routePath, routeQuery, matchRoute, useRoute } from "./router";
-export { useRecordList, useRecordsChanged, useStoredData, type StoredData } from "./use-records";
+export { createdFirst, useRecordList, useRecordsChanged, useStoredData, type StoredData } from "./use-records";
 export { createServices, pageServices, ServicesProvider, useServices, type Services } from "./services";
 export { accountApi } from "./account-api";

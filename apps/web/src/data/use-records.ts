@@ -75,3 +75,19 @@ export function useRecordList<T>(resource: ResourceName, query?: ListQuery, fail
     [records, resource, queryKey, failed === undefined],
   );
 }
+
+/**
+ * The records with those of `firstIds` ahead of the others, in the order of `firstIds`: what a
+ * screen created while it is shown comes first in its list, as the store's order would not put
+ * it. The list itself when none of them is in it, so its kept work stays kept.
+ */
+export function createdFirst<T extends { id: string }>(records: readonly T[], firstIds: readonly string[]): readonly T[] {
+  if (firstIds.length === 0) return records;
+  const rank = new Map(firstIds.map((id, i) => [id, i]));
+  const first: T[] = [];
+  const rest: T[] = [];
+  for (const record of records) (rank.has(record.id) ? first : rest).push(record);
+  if (first.length === 0) return records;
+  first.sort((a, b) => rank.get(a.id)! - rank.get(b.id)!);
+  return [...first, ...rest];
+}

@@ -121,4 +121,21 @@ describe("the Subscriptions screen", () => {
     await waitFor(() => expect(within(found).getByRole("button", { name: "Track" })).toHaveProperty("disabled", false));
     expect(screen.getByText("No active subscriptions.")).toBeTruthy();
   });
+
+  it("puts a charge tracked while the screen is open at the top of the active list", async () => {
+    const charges = [75, 45, 15].map((back, i) => ({
+      id: `t${i}`, date: new Date(Date.now() - back * 86_400_000).toISOString().slice(0, 10), merchant: "CloudBox", amount: -999, category: "Software & cloud",
+    }));
+    const streamly = { id: "s1", merchant: "Streamly", amount: 2000, frequency: "monthly", category: "Entertainment", account: "Everyday Checking", status: "active", nextCharge: "2027-01-05" };
+    const { store } = memoryStore({ transactions: charges, subscriptions: [streamly] });
+    show(<SubscriptionsScreen />, store);
+    const found = await screen.findByRole("region", { name: "Recurring charges we found" });
+    await userEvent.click(within(found).getByRole("button", { name: "Track" }));
+    await toastShown("Tracking CloudBox.");
+    const active = screen.getByRole("region", { name: "Active" });
+    await waitFor(() => expect(within(active).getAllByRole("button", { name: "Cancelled it" })).toHaveLength(2));
+    const titles = [...active.querySelectorAll(".row-list > *")].map((row) => row.textContent ?? "");
+    expect(titles[0]).toContain("CloudBox");
+    expect(titles[1]).toContain("Streamly");
+  });
 });

@@ -3,7 +3,7 @@
 // Each time its lists load it brings the tracked subscriptions up to date with the bank data.
 import { useEffect, useMemo, useRef, useState } from "react";
 import { ErrorState, Loading, errorText, toast } from "../../kit";
-import { useRecordList, useServices } from "../../data";
+import { createdFirst, useRecordList, useServices } from "../../data";
 import type { Subscription, Transaction } from "../../data";
 import type { RecurringCharge } from "../../domain/recurring-charges";
 import { useRecurringCharges } from "../../components/recurring-work";
@@ -22,6 +22,8 @@ export function SubscriptionsScreen() {
   const subscriptions = useRecordList<Subscription>("subscriptions");
   const transactions = useRecordList<Transaction>("transactions");
   const [busy, setBusy] = useState<string | null>(null);
+  // Subscriptions tracked while the screen is shown, the newest first: they lead the list.
+  const [trackedIds, setTrackedIds] = useState<readonly string[]>([]);
 
   // A failed transaction load means no detections: no found charges, no bills, no upkeep. They
   // are the ones every screen shares, found once for the list they came from, so the screen shown
@@ -48,7 +50,7 @@ export function SubscriptionsScreen() {
   }, [subscriptions.data, detections, failed, records, today]);
 
   const view = useMemo(() => {
-    const stored = subscriptions.data ?? [];
+    const stored = createdFirst(subscriptions.data ?? [], trackedIds);
     const { untracked } = reconcileSubscriptions(stored, detections ?? noDetections, today);
     const active = stored.filter((subscription) => subscription.status === "active");
     return {
@@ -57,7 +59,7 @@ export function SubscriptionsScreen() {
       rises: priceIncreases(active),
       ...splitUntracked(untracked),
     };
-  }, [subscriptions.data, detections, today]);
+  }, [subscriptions.data, trackedIds, detections, today]);
 
   if (subscriptions.error && !subscriptions.data) return <ErrorState message={subscriptions.error} onRetry={subscriptions.reload} />;
   if (!subscriptions.data) return <Loading />;
@@ -77,8 +79,8 @@ export function SubscriptionsScreen() {
   const track = (detection: RecurringCharge, status: "active" | "ignored") =>
     void run(
       detection.key,
-      () =>
-        records.create("subscriptions", {
+      async () => {
+        const tracked = await records.create("subscriptions", {
           merchant: detection.merchant,
           amount: detection.amount,
           previousAmount: detection.previousAmount,
@@ -88,7 +90,9 @@ export function SubscriptionsScreen() {
           lastCharged: detection.lastCharged,
           nextCharge: detection.nextCharge,
           status,
-        }),
+        });
+        setTrackedIds((ids) => [String(tracked.id), ...ids]);
+      },
       status === "active" ? `Tracking ${detection.merchant}.` : `${detection.merchant} won’t be suggested again.`,
       status === "active" ? "success" : "neutral",
     );

@@ -56,9 +56,11 @@ export interface AddTransactionDialogProps {
   /** Today as YYYY-MM-DD (UTC). */
   today: string;
   onClose: () => void;
+  /** Told the id of the transaction once it is stored. */
+  onAdded?: (id: string) => void;
 }
 
-export function AddTransactionDialog({ accounts, categories, today, onClose }: AddTransactionDialogProps) {
+export function AddTransactionDialog({ accounts, categories, today, onClose, onAdded }: AddTransactionDialogProps) {
   const { records } = useServices();
   const [form, setForm] = useState(() => startForm(accounts, today));
   const [saving, setSaving] = useState(false);
@@ -71,7 +73,8 @@ export function AddTransactionDialog({ accounts, categories, today, onClose }: A
     setSaving(true);
     try {
       // The screen's list shows it once it is stored: it lists the transactions again on every change.
-      await records.create("transactions", transactionFrom(form, accounts));
+      const added = await records.create("transactions", transactionFrom(form, accounts));
+      onAdded?.(String(added.id));
       toast("Transaction added.", "success");
       onClose();
     } catch (error) {

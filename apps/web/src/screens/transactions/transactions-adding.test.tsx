@@ -70,6 +70,17 @@ describe("adding by hand", () => {
     await waitFor(() => expect(merchants()).toEqual(["Starbucks"]));
   });
 
+  it("puts what was added first in the open list, ahead of the day's other transactions", async () => {
+    const today = new Date().toISOString().slice(0, 10);
+    seed([t("a", "Corner Deli", -900, { date: today }), t("b", "Book Nook", -1500, { date: today })]);
+    const form = await open();
+    await user.type(within(form).getByRole("textbox", { name: "Merchant" }), "Starbucks");
+    await user.type(within(form).getByRole("spinbutton", { name: "Amount" }), "4");
+    await user.click(addButton());
+    expect(await screen.findByText("Transaction added.")).toBeTruthy();
+    await waitFor(() => expect(merchants()).toEqual(["Starbucks", "Corner Deli", "Book Nook"]));
+  });
+
   it("without accounts stores Cash and an empty account id", async () => {
     useMemory(new MemoryStore({ transactions: [] }));
     const form = await open();

@@ -8,7 +8,7 @@ import { accountLabel, AddTransactionDialog } from "./add-transaction-dialog";
 import { filterTransactions, netOf, searchText, type TypeFilter } from "./filters";
 import { ReviewBanner } from "../../components/transactions/review-banner";
 import { ReviewDialog } from "../../components/transactions/review-dialog";
-import { derivedOf, useRecordList } from "../../data";
+import { createdFirst, derivedOf, useRecordList } from "../../data";
 import { eachPaced } from "../../domain/steps";
 import { useSlicedRun } from "../../data/slices";
 import { sortRows, useSortedPages, type RowSorter } from "../../components/transactions/sorted-pages";
@@ -74,11 +74,14 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   const [accountId, setAccountId] = useState("");
   const [adding, setAdding] = useState(false);
   const [reviewing, setReviewing] = useState(false);
+  // Transactions added by hand while the screen is shown, the newest first: they lead its list.
+  const [addedIds, setAddedIds] = useState<readonly string[]>([]);
 
   const all = transactions.data;
   // Made after the first page has shown, before the first search needs them, in slices that let
   // the page answer input meanwhile, once per version of the list; leaving the screen holds it.
   useSlicedRun(all, "search texts", [], () => allSearchTexts(all ?? []));
+  const listed = useMemo(() => all && createdFirst(all, addedIds), [all, addedIds]);
   // Typing stays responsive on long lists: the table follows the search text when it can.
   const query = useDeferredValue(search);
   // With no filter the whole list is shown, and its order is kept for the list it came from: the
@@ -86,9 +89,9 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
   const filtered = useMemo(
     () =>
       type === "all" && category === "" && accountId === "" && query === ""
-        ? (all ?? [])
-        : filterTransactions(all ?? [], { type, category, accountId, search: query }, textOf),
-    [all, type, category, accountId, query],
+        ? (listed ?? [])
+        : filterTransactions(listed ?? [], { type, category, accountId, search: query }, textOf),
+    [listed, type, category, accountId, query],
   );
   const sorter = useCallback<RowSorter<Transaction>>(
     (rows, key, descending) =>
@@ -178,6 +181,7 @@ export function TransactionsScreen({ openId, initialQuery = "" }: TransactionsSc
           categories={categoryList}
           today={todayUtc()}
           onClose={() => setAdding(false)}
+          onAdded={(id) => setAddedIds((ids) => [id, ...ids])}
         />
       ) : null}
 
