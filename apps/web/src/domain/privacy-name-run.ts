@@ -3,7 +3,7 @@
 // its particles and initials, and ends at a number, a field's next label, a business word, a
 // place's state or a word that begins the rest of the text.
 import { isKnownBrand, startsWithKnownBrand } from "./privacy-brands";
-import { ownAccountWordList, placeLeads } from "./privacy-lists";
+import { knownWords, ownAccountWordList, placeLeads } from "./privacy-lists";
 import { isBusinessWord, isCommonWord, isStateCode, NAME_WORD } from "./privacy-names";
 import { streetSuffixes } from "./street-suffixes";
 
@@ -29,7 +29,7 @@ const streetWords = new Set(streetSuffixes.filter((word) => word.length > 3).map
 const bare = (word: string) => word.toLowerCase().replace(/[.,]+$/, "");
 
 export const isInitial = (word: string) => /^\p{L}\.?,?$/u.test(word);
-const isParticle = (word: string) => PARTICLES.has(word.toLowerCase().replace(/[,]$/, "")) || /^(?:al|el|o)['\u2019-]$/i.test(word);
+const isParticle = (word: string) => word === "&" || PARTICLES.has(word.toLowerCase().replace(/[,]$/, "")) || /^(?:al|el|o)['\u2019-]$/i.test(word);
 
 /** The run of a name's words, and why it ended. */
 export interface Run {
@@ -89,6 +89,11 @@ export function nameRun(text: string, from: number): Run {
       run.fieldOrState = isStateCode(word) || (after !== null && (/[:=]/.test(after[1]!) || isStateCode(after[1]!)));
       break;
     }
+    // "HARRY & DAVID", "JOHN & JANE DOE": an ampersand between words of the run.
+    if (word === "&" && words.length > 0 && next !== undefined && NAME_WORD.test(next)) {
+      take(found, word);
+      continue;
+    }
     if (!NAME_WORD.test(word)) break;
     // "SURNAME, GIVEN" goes on past its comma; any later comma ends the name.
     take(found, word);
@@ -112,6 +117,12 @@ export function cuedPerson(run: Run, least = 1): boolean {
   return !isBrandRun(run.words);
 }
 
+/** Whether a run's words are all ordinary English words that are no one's name: "COPPER KETTLE". */
+export function ordinaryWords(run: Run): boolean {
+  const words = plainWords(run.words);
+  return words.length > 0 && words.every((word) => knownWords.has(bare(word)));
+}
+
 /**
  * Whether a run reads as a person where only a weak cue stands: two words of a name or more,
  * none of them common in the names of shops, places or streets.
@@ -119,6 +130,7 @@ export function cuedPerson(run: Run, least = 1): boolean {
 export function weakPerson(run: Run): boolean {
   const words = plainWords(run.words);
   if (!cuedPerson(run, 2)) return false;
+  if (ordinaryWords(run)) return false;
   return !words.some((word) => isCommonWord(word) || streetWords.has(bare(word)) || /'s$/i.test(word));
 }
 

@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { alternationOf, ownAccountWordList, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
+import { alternationOf, ownAccountWordList, placeLeads, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -32,6 +32,10 @@ const STATE_NAMES = alternationOf(stateNames);
 // after a slash is part of a date ("07/22") or a code.
 const NOT_A_STORE_NUMBER = "(?<!(?:(?<!\\baddr(?:ess)?\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
+// A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
+// where a word follows it: "21 CLUB 8789 FORT WAYNE IN".
+const PLACE_TYPES = streetSuffixes.filter((word) => placeLeads.has(word.toLowerCase()) && !/^st\.?$/i.test(word));
+const NOT_A_PLACE = `(?!(?:${alternationOf(PLACE_TYPES)})\\s+[a-z])`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
 const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
 // Characters that print a masked number's hidden digits: stars, bullets, dots of every kind.
@@ -197,7 +201,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b\\d{1,6}(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,5}${STREET_TYPES}\\b\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph|#)\\.?\\s*[\\w-]*)?`,
+      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b\\d{1,6}(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph|#)\\.?\\s*[\\w-]*)?`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -264,13 +268,21 @@ export function occursIn({ pattern, accept, take, needs }: PrivacyPattern, text:
 
 // The dashes, minus signs and non-breaking hyphens, and the Unicode spaces, that printers put
 // between the groups of a number.
-const DASHES = /(?<=\d)(?:\s*[\u2010-\u2015\u2212\ufe58\ufe63\uff0d]\s*|\s+-\s+)(?=\d)/g;
+const DASHES = /(?<=\d)(?:\s*[\p{Pd}\u2212\ufe63\uff0d]\s*|\s+-\s+)(?=\d)/gu;
+// Between letters and digits, as an IBAN's groups stand ("NL91−ABNA−0417").
+const LETTER_DASHES = /(?<=[\p{L}\p{N}])[\p{Pd}\u2212\ufe63\uff0d](?=[\p{L}\p{N}])/gu;
 const SPACES = /(?<=\d)[\s\u00a0\u2000-\u200b\u202f\u205f\u3000]+(?=\d)/g;
+const WIDE_SPACES = /[\u00a0\u2000-\u200a\u202f\u205f\u3000]/g;
+const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d]/;
 
-/** The text with the separators between digits as the number rules read them: "-" and " ". */
+/**
+ * The text with the separators between digit groups, and between an IBAN's letter groups, as
+ * the number rules read them: "-" and " ".
+ */
 export function withPlainSeparators(text: string): string {
   if (!/\d[^\d\w]/.test(text)) return text;
-  return text.replace(DASHES, "-").replace(SPACES, " ");
+  const plain = ODD_SEPARATOR.test(text) ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-") : text;
+  return plain.replace(DASHES, "-").replace(SPACES, " ");
 }
 
 /** The kinds whose pattern occurs somewhere in the text, each once, in pattern order. */
