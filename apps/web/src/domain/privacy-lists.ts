@@ -11,6 +11,7 @@ import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
 import placeLeadsData from "./privacy-data/place-leads.txt?raw";
+import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
@@ -63,6 +64,8 @@ export const streetWordsBefore: readonly string[] = dataLines(streetWordsBeforeD
 export const streetEndings: readonly string[] = dataLines(streetEndingsData);
 /** Leads of a place's name of two words, lower case. */
 export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
+/** The labels printed before a postcode, lower case. */
+export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).map((line) => line.toLowerCase());
 /** Well-known brands, billers, banks and services, lower case, one phrase each. */
 export const brandPhrases: readonly string[] = dataLines(brandsData).map((line) => line.toLowerCase());
 /** The common English words that are no person's name. */

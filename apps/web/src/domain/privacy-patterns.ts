@@ -3,9 +3,9 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { ibanLength, isIban, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
+import { ibanLength, isIban, postcodeLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { alternationOf, ownAccountWordList, placeLeads, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
+import { alternationOf, ownAccountWordList, placeLeads, postcodeLabels, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -91,7 +91,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // the match it is, its country's length and check decide.
     kind: "account",
     replacement: "[account]",
-    pattern: /\b[a-z]{2}\d{2}[ ./:-]?[a-z0-9]{4}(?:[ ./:-]?[a-z0-9]{1,4}){1,8}/gi,
+    pattern: /\b[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
     take: ibanPart,
   },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
@@ -103,11 +103,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     accept: (found) => AMEX_SHAPE.test(found) || passesLuhn(found),
   },
   {
-    // Any 13 to 19 digits in groups split by one separator, whichever a printer uses, that pass
-    // the Luhn check ("4111.1111.1111.1111", "4111/1111/1111/1111").
+    // Any 13 to 19 digits in groups split by the separators printers use, that pass the Luhn
+    // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111").
     kind: "card",
     replacement: "[card number]",
-    pattern: /(?<![\w./:-])\d{2,6}([ ./:-])\d{2,6}(?:\1\d{1,7}){1,5}(?!\w)/g,
+    pattern: /(?<![\w./:-])\d{2,6}[ ./:-]{1,2}\d{2,6}(?:[ ./:-]{1,2}\d{1,7}){1,5}(?!\w)/g,
     accept: passesLuhn,
   },
   { kind: "routing", replacement: "[routing number]", pattern: /\b(?:routing|aba|rtn)\b[\s#:no.]*\d{9}\b/gi },
@@ -122,8 +122,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern:
-      /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|ending(?: in)?|last (?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
+      /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|carte|tarjeta|karte|cart[aã]o|kaart|karta|carta|(?:ending|ends|ended)(?: in| with| on)?|last ?(?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
   },
+  // The last four of one's own account that money goes to or comes from: "TRANSFER TO CHK 1745".
+  { kind: "account", replacement: "[account]", pattern: /(?<=\b(?:to|from)\s+(?:chk|chkg|checking|sav|savings|sv)\s*[#:]?\s*)\d{4}\b/gi },
   {
     // A masked number: mask characters before the last digits ("XXXX-4432", "\u2022\u2022 4432"),
     // dots or an ellipsis ("...4432"), or a lone "x" ("x4432"). The last two must not run on
@@ -163,10 +165,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     accept: isUsPhoneNumber,
   },
   {
-    // Ten digits after a word that says it is a phone number.
+    // Ten digits after a word that says it is a phone number, however they are grouped.
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<=\b(?:ph|phone|tel|mobile|cell|text|sms)\b[\s#:.]*)(?:\+?1)?\d{10}\b/gi,
+    pattern: /(?<=\b(?:ph|phone|tel|mobile|mob|cell|call|text|sms|whatsapp)\b[\s#:.]*)(?:\+?1[ .-]?)?\d{3}[ .-]?\d{3}[ .-]?\d{4}\b/gi,
   },
   {
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
@@ -233,6 +235,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
   // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
   { kind: "address", replacement: "[address]", pattern: /\b(?:[A-Z]{1,2}\d[A-Z\d]?|GIR) ?\d[ABD-HJLNP-UW-Z]{2}\b|\b[ABCEGHJ-NPRSTVXY]\d[ABCEGHJ-NPRSTV-Z] ?\d[ABCEGHJ-NPRSTV-Z]\d\b/gi },
+  // A postcode in any country's form after its label ("PLZ 10115", "CP 28001", "POSTCODE 1012 AB"),
+  // or right after a street address ("[address], 00-950 Warszawa").
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=(?:\\[address\\],?|\\b(?:${alternationOf(postcodeLabels)})\\b[\\s#:.]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
+    take: postcodeLength,
+  },
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },
   { kind: "address", replacement: "[address]", pattern: /\b\d{5}-\d{4}\b/g },
