@@ -136,9 +136,18 @@ export function weakPerson(run: Run): boolean {
 
 /** The run without the city that stands before a state ("SPEEDWAY PHOENIX AZ" is SPEEDWAY). */
 export function withoutCity(text: string, run: Run): Run {
-  if (!run.beforeState || run.words.length < 2) return run;
-  // A place's name of two words ("SAN JOSE", "DES MOINES", "FORT WORTH") goes whole.
-  const drop = run.words.length >= 3 && placeLeads.has(run.words[run.words.length - 2]!.toLowerCase()) ? 2 : 1;
+  if (run.words.length < 2) return run;
+  let drop: number;
+  if (run.beforeState) {
+    // A place's name of two words ("SAN JOSE", "DES MOINES", "FORT WORTH") goes whole.
+    drop = run.words.length >= 3 && placeLeads.has(run.words[run.words.length - 2]!.toLowerCase()) ? 2 : 1;
+  } else {
+    // A run cut short at its most words, with the state a word or two on: "... SIOUX FALLS SD",
+    // "... CEDAR RAPIDS IA". The place's first word closes the run.
+    const after = /^\s+(?:(\S+)\s+)?(\S+)(?=\s|$)/.exec(text.slice(run.end, run.end + 60));
+    if (!after || !isStateCode(after[2]!) || (after[1] !== undefined && !NAME_WORD.test(after[1]))) return run;
+    drop = 1;
+  }
   const words = run.words.slice(0, -drop);
   let end = run.start;
   for (const word of words) end = text.indexOf(word, end) + word.length;
