@@ -29,6 +29,9 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["EMPFÄNGER ŁUKASZ WIŚNIEWSKI", "Uncategorized", "EMPFÄNGER", { person: 1 }],
   ["HOUSECLEANING MARISOL QUISPE", "Home & garden", "HOUSECLEANING", { person: 1 }],
   ["CHIME SPOTME TEODORA VLAHOVIC", "Uncategorized", "CHIME", { person: 1 }],
+  // A state's code before a name's word is the name's; a field's label stays.
+  ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
+  ["WIRE OUT BNF:IFEOMA OBI OBI:RENT MAY", "Transfers", "WIRE OUT OBI:RENT MAY", { person: 1 }],
   // Known brands, banks and services, company names and public bodies stay.
   ["WIRE TRANSFER TO FIDELITY INVESTMENTS", "Savings & investments", "WIRE TRANSFER TO FIDELITY INVESTMENTS", {}],
   ["ACH TRANSFER TO GLOBEX HOLDINGS LLC", "Transfers", "ACH TRANSFER TO GLOBEX HOLDINGS LLC", {}],

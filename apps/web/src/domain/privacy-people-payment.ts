@@ -10,7 +10,7 @@
 // prefix, or paid with a wallet, is a purchase.
 import { CARD_READER_LEAD } from "./privacy-people";
 import { isKnownWord } from "./privacy-known-words";
-import { billWords, brandPhrases, companyForms, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
+import { billWords, brandPhrases, companyForms, knownWords, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
 import { isBusinessWord } from "./privacy-names";
 
 /** A word: letters, marks and digits, joined by apostrophes, hyphens or dots. */
@@ -32,6 +32,7 @@ const companyFormSet = new Set([...companyForms].filter((form) => !stateCodes.ha
 const PUBLIC_BODIES = new Set(["city", "county", "town", "village", "township", "borough", "state", "commonwealth", "port", "district", "university", "college"]);
 const PICTOGRAPH = /\p{Extended_Pictographic}/u;
 const ACH_DESCRIPTION = /\bdes\s*:/i;
+const STATE_CODE = /^[A-Z]{2}$/;
 
 /** Whether some run of the words, of up to five, is one of the phrases. */
 function holdsPhrase(words: readonly string[], phrases: ReadonlySet<string>): boolean {
@@ -78,6 +79,14 @@ export function withoutUnknownWords(text: string): { result: string; removed: st
   const pieces = [...text.matchAll(PIECE)];
   const lower = pieces.map((piece) => piece[0].toLowerCase());
   const kept = lower.map((piece) => piece.startsWith("[") || /\p{N}/u.test(piece) || isKnownWord(piece));
+  for (let i = pieces.length - 1; i >= 0; i--) {
+    const piece = pieces[i]!;
+    const after = text[piece.index + piece[0].length];
+    // A field's label: "OBI:", "REF=".
+    if (!kept[i] && (after === ":" || after === "=")) kept[i] = true;
+    // A state's code that a name's word follows is that name's: "PAY ANYONE MA JUNJIE".
+    else if (kept[i] && i + 1 < pieces.length && !kept[i + 1] && STATE_CODE.test(piece[0]) && stateCodes.has(piece[0]) && !knownWords.has(lower[i]!)) kept[i] = false;
+  }
   if (kept.every(Boolean)) return { result: text, removed: [] };
   const keep = (from: number, to: number) => {
     for (let i = Math.max(0, from); i < Math.min(pieces.length, to); i++) kept[i] = true;
