@@ -6,6 +6,7 @@ import brandsData from "./privacy-data/brands.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
+import linkingWordsData from "./privacy-data/linking-words.txt?raw";
 import ownAccountData from "./privacy-data/own-account-words.txt?raw";
 import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
@@ -40,6 +41,8 @@ export const payingWords: ReadonlySet<string> = lowerSet(payingWordsData);
 export const bankWords: ReadonlySet<string> = lowerSet(bankWordsData);
 /** Words of wages paid to a person. */
 export const wageWords: ReadonlySet<string> = lowerSet(wageWordsData);
+/** Words that link a payment's words to its party or reason, and references: no business. */
+export const linkingWords: ReadonlySet<string> = lowerSet(linkingWordsData);
 /** Words of a bill or a card purchase. */
 export const billWords: ReadonlySet<string> = lowerSet(billWordsData);
 /** Send-money and remittance services, lower case, one phrase each. */

@@ -71,6 +71,10 @@ describe("texts that move money between people", () => {
     ["a word of paying beside a shop's", "RECURRING PAYMENT NETFLIX", "Uncategorized", false],
     ["a card purchase, not a cheque", "CHECK CRD PURCHASE 06/17 KROGER", "Groceries", false],
     ["a seller behind a card reader", "SQ *RENT THE RUNWAY", "Shopping", false],
+    ["a word of paying with only linking words beside it", "TIP FOR ESPERANZA", "Personal care", true],
+    ["a weak phrase of two words", "DOG WALKER SVETLANA", "Pets", true],
+    ["a card purchase in another language", "PAGO CON TARJETA MERCADONA VALENCIA", "Groceries", false],
+    ["a payment at a shop named in another language", "BETALING JUMBO SUPERMARKTEN VEGHEL", "Groceries", false],
   ])("is told by %s", (_what, text, category, between) => {
     expect(movesMoneyBetweenPeople(text, category)).toBe(between);
   });

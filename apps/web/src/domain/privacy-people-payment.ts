@@ -10,7 +10,7 @@
 // prefix, or paid with a wallet, is a purchase.
 import { CARD_READER_LEAD } from "./privacy-people";
 import { isKnownWord } from "./privacy-known-words";
-import { billWords, brandPhrases, companyForms, knownWords, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
+import { billWords, brandPhrases, companyForms, knownWords, linkingWords, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
 import { isBusinessWord } from "./privacy-names";
 
 /** A word: letters, marks and digits, joined by apostrophes, hyphens or dots. */
@@ -26,6 +26,8 @@ const phraseSet = (phrases: Iterable<string>) => new Set([...phrases].map(phrase
 const sendServiceSet = phraseSet(sendServices);
 const walletSet = phraseSet(walletServices);
 const paymentPhraseSet = phraseSet([...peoplePaymentWords].filter((word) => word.includes(" ")));
+// The weak words' phrases of two words: "DOG WALKER".
+const payingPhraseSet = phraseSet([...payingWords].filter((word) => word.split(" ").length === 2));
 // Brands are looked up without their apostrophes and dots, as statements print them.
 const brandSet = phraseSet(brandPhrases.map((phrase) => phrase.replace(/['\u2019.]/g, "")));
 const companyFormSet = new Set([...companyForms].filter((form) => !stateCodes.has(form.toUpperCase())));
@@ -63,9 +65,9 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     // A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
     if (word === "check" && (words[i + 1] === "crd" || words[i + 1] === "card")) continue;
     if (peoplePaymentWords.has(word) || (wagesOfPerson && wageWords.has(word))) return true;
-    paying ||= payingWords.has(word);
+    paying ||= payingWords.has(word) || (i + 1 < words.length && payingPhraseSet.has(`${word} ${words[i + 1]}`));
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
-    billed ||= billWords.has(word) || (isBusinessWord(word) && !payingWords.has(word));
+    billed ||= billWords.has(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
   }
   return paying && !billed;
 }
