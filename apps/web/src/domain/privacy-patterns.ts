@@ -218,11 +218,12 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     ),
     needs: new RegExp(`(?:${alternationOf(streetWordsBefore)})\\s`, "i"),
   },
-  // A street written as one word with its ending, then its number: "Hauptstraße 12", "Kerkstraat 4a".
+  // A street written as one word with its ending, then its number: "Hauptstraße 12", "Kerkstraat 4a",
+  // "中山路123号".
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<![\\p{L}\\p{N}])[\\p{L}\\p{M}-]+(?:${alternationOf(streetEndings)})\\s*\\d{1,5}[a-z]?(?![\\p{L}\\p{N}])`, "giu"),
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])[\\p{L}\\p{M}-]+(?:${alternationOf(streetEndings)})\\s*\\d{1,5}[a-z]?(?:号|號|番地?|번지)?(?![\\p{L}\\p{N}])`, "giu"),
     needs: new RegExp(`(?:${alternationOf(streetEndings)})\\s*\\d`, "i"),
   },
   // A ZIP code right after a street address, with no state between.

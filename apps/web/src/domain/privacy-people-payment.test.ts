@@ -113,6 +113,10 @@ describe("numbers whatever their separators", () => {
     ["TRANSFER TO CHK 1745", "TRANSFER TO CHK [account]", { account: 1 }],
     ["TUTORING CALL 486-3666207", "TUTORING CALL [phone]", { phone: 1 }],
     ["PLZ 10115 BERLIN", "PLZ [address] BERLIN", { address: 1 }],
+    ["KEYS Jalan Sultan Ismail 12", "KEYS [address]", { address: 1 }],
+    ["KEYS Karl Johans gate 22", "KEYS Karl Johans gate 22", {}],
+    ["KEYS Storgata 5", "KEYS [address]", { address: 1 }],
+    ["KEYS 中山路123号", "KEYS [address]", { address: 1 }],
     ["KEYS Kerkstraat 4a, 1012 AB Amsterdam", "KEYS [address], [address] Amsterdam", { address: 2 }],
     ["KEYS ul. Marszałkowska 10, 00-950 Warszawa", "KEYS [address], [address] Warszawa", { address: 2 }],
   ])("%j -> %j", (text, cleaned, removed) => {
