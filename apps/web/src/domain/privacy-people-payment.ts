@@ -35,6 +35,8 @@ const PUBLIC_BODIES = new Set(["city", "county", "town", "village", "township", 
 const PICTOGRAPH = /\p{Extended_Pictographic}/u;
 const ACH_DESCRIPTION = /\bdes\s*:/i;
 const STATE_CODE = /^[A-Z]{2}$/;
+// A shop's web address: "NETFLIX.COM".
+const WEB_ADDRESS = /\p{L}\.(?:com|net|org|io|co|us|tv|uk|de|fr|app|shop|store)$/u;
 
 /** Whether some run of the words, of up to five, is one of the phrases. */
 function holdsPhrase(words: readonly string[], phrases: ReadonlySet<string>): boolean {
@@ -67,7 +69,7 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     if (peoplePaymentWords.has(word) || (wagesOfPerson && wageWords.has(word))) return true;
     paying ||= payingWords.has(word) || (i + 1 < words.length && payingPhraseSet.has(`${word} ${words[i + 1]}`));
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
-    billed ||= billWords.has(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
+    billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
   }
   return paying && !billed;
 }
