@@ -122,7 +122,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern:
-      /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|carte|tarjeta|karte|cart[aã]o|kaart|karta|carta|(?:ending|ends|ended)(?: in| with| on)?|last ?(?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
+      /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|carte|tarjeta|karte|cart[aã]o|kaart|karta|carta|(?:ending|ends|ended|terminada|termina|terminant|se terminant|endet|eindigend)(?: in| with| on| en| par| auf| op)?|last ?(?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
   },
   // The last four of one's own account that money goes to or comes from: "TRANSFER TO CHK 1745".
   { kind: "account", replacement: "[account]", pattern: /(?<=\b(?:to|from)\s+(?:chk|chkg|checking|sav|savings|sv)\s*[#:]?\s*)\d{4}\b/gi },
@@ -135,10 +135,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ -]?\\d{2,6}\\b|(?:\\.{2,}|\u2026) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
   },
   {
-    // A card's last four in brackets after its network ("VISA (4785)"), or after one star alone ("*8085").
+    // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785"),
+    // or after one star alone ("*8085").
     kind: "account",
     replacement: "[account]",
-    pattern: /(?<=\b(?:visa|mc|mastercard|amex|discover|debit|credit|card|acct|chk|sav)\s*)\(\d{4}\)|(?<=\b(?:visa|mc|mastercard|amex|discover)-)\d{4}\b|(?<![\w*])\*\d{4}\b(?![.,/-]?\d)/gi,
+    pattern: /(?<=\b(?:visa|mc|mastercard|amex|discover|debit|credit|card|acct|chk|sav)\s*)\(\d{4}\)|(?<=\b(?:visa|mastercard|maestro|amex|discover)\s*[#:]?\s*)\d{4}\b(?![.,/:-]?\d)|(?<=\b(?:visa|mc|mastercard|amex|discover)-)\d{4}\b|(?<![\w*])\*\d{4}\b(?![.,/-]?\d)/gi,
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.

@@ -110,6 +110,8 @@ describe("numbers whatever their separators", () => {
     ["TO DE89 370 400 440 532 013 000", "TO [account]", { account: 1 }],
     ["CARD 4111 - 1111 1111.1111", "CARD [card number]", { card: 1 }],
     ["CARD ENDING WITH 4432", "CARD [account]", { account: 1 }],
+    ["TARJETA TERMINADA EN 4432", "TARJETA [account]", { account: 1 }],
+    ["PAID WITH MASTERCARD 4432", "PAID WITH MASTERCARD [account]", { account: 1 }],
     ["TRANSFER TO CHK 1745", "TRANSFER TO CHK [account]", { account: 1 }],
     ["TUTORING CALL 486-3666207", "TUTORING CALL [phone]", { phone: 1 }],
     ["PLZ 10115 BERLIN", "PLZ [address] BERLIN", { address: 1 }],
