@@ -31,6 +31,8 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["CHIME SPOTME TEODORA VLAHOVIC", "Uncategorized", "CHIME", { person: 1 }],
   // A state's code before a name's word is the name's; a field's label stays.
   ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
+  // A direct deposit of wages that names the person paid, outside the income category.
+  ["QUILLMARK DIRECT DEP STAFF#54-9706 TOMASZ WRÓBEL", "Uncategorized", "DIRECT DEP STAFF-9706", { person: 1 }],
   ["WIRE OUT BNF:IFEOMA OBI OBI:RENT MAY", "Transfers", "WIRE OUT OBI:RENT MAY", { person: 1 }],
   // Known brands, banks and services, company names and public bodies stay.
   ["WIRE TRANSFER TO FIDELITY INVESTMENTS", "Savings & investments", "WIRE TRANSFER TO FIDELITY INVESTMENTS", {}],
