@@ -124,6 +124,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern:
       /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|carte|tarjeta|karte|cart[aã]o|kaart|karta|carta|(?:ending|ends|ended|terminada|termina|terminant|se terminant|endet|eindigend)(?: in| with| on| en| par| auf| op)?|last ?(?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
   },
+  // The account that a routing number leads: "BANK 011000138/09531488".
+  { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
   // The last four of one's own account that money goes to or comes from: "TRANSFER TO CHK 1745".
   { kind: "account", replacement: "[account]", pattern: /(?<=\b(?:to|from)\s+(?:chk|chkg|checking|sav|savings|sv)\s*[#:]?\s*)\d{4}\b/gi },
   {

@@ -115,6 +115,7 @@ describe("numbers whatever their separators", () => {
     ["TARJETA TERMINADA EN 4432", "TARJETA [account]", { account: 1 }],
     ["PAID WITH MASTERCARD 4432", "PAID WITH MASTERCARD [account]", { account: 1 }],
     ["TRANSFER TO CHK 1745", "TRANSFER TO CHK [account]", { account: 1 }],
+    ["WIRE VIA BANK 011000138/09531488", "WIRE VIA BANK [routing number]/[account]", { routing: 1, account: 1 }],
     ["TUTORING CALL 486-3666207", "TUTORING CALL [phone]", { phone: 1 }],
     ["PLZ 10115 BERLIN", "PLZ [address] BERLIN", { address: 1 }],
     ["KEYS Jalan Sultan Ismail 12", "KEYS [address]", { address: 1 }],
