@@ -2,6 +2,7 @@
 // number of the same shape.
 import { getCountrySpecifications, isValidIBAN } from "ibantools";
 import { getCountries, parsePhoneNumberFromString } from "libphonenumber-js/min";
+import { POSTCODE_REGEXES } from "postcode-validator/lib/esm/postcode-regexes";
 
 const digitsOf = (text: string) => text.replace(/\D/g, "");
 
@@ -76,4 +77,19 @@ const ibanSpecs = getCountrySpecifications();
 export function ibanLength(country: string): number | undefined {
   const chars = ibanSpecs[country.toUpperCase()]?.chars;
   return chars ? chars : undefined;
+}
+
+const postcodeForms = [...new Set(POSTCODE_REGEXES.values())];
+
+/**
+ * How much of a text that stands where a postcode does is one, in some country's form: the
+ * whole, or its first group ("1012 AB" in the Netherlands, "00-950" in Poland, "10115"); 0 for
+ * none. A postcode has a digit in it.
+ */
+export function postcodeLength(text: string): number {
+  const first = /^[^\s]+/.exec(text)?.[0] ?? "";
+  for (const candidate of text === first ? [text] : [text, first]) {
+    if (/\d/.test(candidate) && postcodeForms.some((form) => form.test(candidate))) return candidate.length;
+  }
+  return 0;
 }

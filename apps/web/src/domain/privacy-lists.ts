@@ -6,11 +6,13 @@ import brandsData from "./privacy-data/brands.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
+import linkingWordsData from "./privacy-data/linking-words.txt?raw";
 import ownAccountData from "./privacy-data/own-account-words.txt?raw";
 import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
 import placeLeadsData from "./privacy-data/place-leads.txt?raw";
+import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
@@ -39,6 +41,8 @@ export const payingWords: ReadonlySet<string> = lowerSet(payingWordsData);
 export const bankWords: ReadonlySet<string> = lowerSet(bankWordsData);
 /** Words of wages paid to a person. */
 export const wageWords: ReadonlySet<string> = lowerSet(wageWordsData);
+/** Words that link a payment's words to its party or reason, and references: no business. */
+export const linkingWords: ReadonlySet<string> = lowerSet(linkingWordsData);
 /** Words of a bill or a card purchase. */
 export const billWords: ReadonlySet<string> = lowerSet(billWordsData);
 /** Send-money and remittance services, lower case, one phrase each. */
@@ -63,6 +67,8 @@ export const streetWordsBefore: readonly string[] = dataLines(streetWordsBeforeD
 export const streetEndings: readonly string[] = dataLines(streetEndingsData);
 /** Leads of a place's name of two words, lower case. */
 export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
+/** The labels printed before a postcode, lower case. */
+export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).map((line) => line.toLowerCase());
 /** Well-known brands, billers, banks and services, lower case, one phrase each. */
 export const brandPhrases: readonly string[] = dataLines(brandsData).map((line) => line.toLowerCase());
 /** The common English words that are no person's name. */

@@ -3,7 +3,7 @@
 // its particles and initials, and ends at a number, a field's next label, a business word, a
 // place's state or a word that begins the rest of the text.
 import { isKnownBrand, startsWithKnownBrand } from "./privacy-brands";
-import { ownAccountWordList, placeLeads } from "./privacy-lists";
+import { knownWords, ownAccountWordList, placeLeads } from "./privacy-lists";
 import { isBusinessWord, isCommonWord, isStateCode, NAME_WORD } from "./privacy-names";
 import { streetSuffixes } from "./street-suffixes";
 
@@ -29,7 +29,7 @@ const streetWords = new Set(streetSuffixes.filter((word) => word.length > 3).map
 const bare = (word: string) => word.toLowerCase().replace(/[.,]+$/, "");
 
 export const isInitial = (word: string) => /^\p{L}\.?,?$/u.test(word);
-const isParticle = (word: string) => PARTICLES.has(word.toLowerCase().replace(/[,]$/, "")) || /^(?:al|el|o)['\u2019-]$/i.test(word);
+const isParticle = (word: string) => word === "&" || PARTICLES.has(word.toLowerCase().replace(/[,]$/, "")) || /^(?:al|el|o)['\u2019-]$/i.test(word);
 
 /** The run of a name's words, and why it ended. */
 export interface Run {
@@ -89,6 +89,11 @@ export function nameRun(text: string, from: number): Run {
       run.fieldOrState = isStateCode(word) || (after !== null && (/[:=]/.test(after[1]!) || isStateCode(after[1]!)));
       break;
     }
+    // "HARRY & DAVID", "JOHN & JANE DOE": an ampersand between words of the run.
+    if (word === "&" && words.length > 0 && next !== undefined && NAME_WORD.test(next)) {
+      take(found, word);
+      continue;
+    }
     if (!NAME_WORD.test(word)) break;
     // "SURNAME, GIVEN" goes on past its comma; any later comma ends the name.
     take(found, word);
@@ -112,6 +117,12 @@ export function cuedPerson(run: Run, least = 1): boolean {
   return !isBrandRun(run.words);
 }
 
+/** Whether a run's words are all ordinary English words that are no one's name: "COPPER KETTLE". */
+export function ordinaryWords(run: Run): boolean {
+  const words = plainWords(run.words);
+  return words.length > 0 && words.every((word) => knownWords.has(bare(word)));
+}
+
 /**
  * Whether a run reads as a person where only a weak cue stands: two words of a name or more,
  * none of them common in the names of shops, places or streets.
@@ -119,14 +130,24 @@ export function cuedPerson(run: Run, least = 1): boolean {
 export function weakPerson(run: Run): boolean {
   const words = plainWords(run.words);
   if (!cuedPerson(run, 2)) return false;
+  if (ordinaryWords(run)) return false;
   return !words.some((word) => isCommonWord(word) || streetWords.has(bare(word)) || /'s$/i.test(word));
 }
 
 /** The run without the city that stands before a state ("SPEEDWAY PHOENIX AZ" is SPEEDWAY). */
 export function withoutCity(text: string, run: Run): Run {
-  if (!run.beforeState || run.words.length < 2) return run;
-  // A place's name of two words ("SAN JOSE", "DES MOINES", "FORT WORTH") goes whole.
-  const drop = run.words.length >= 3 && placeLeads.has(run.words[run.words.length - 2]!.toLowerCase()) ? 2 : 1;
+  if (run.words.length < 2) return run;
+  let drop: number;
+  if (run.beforeState) {
+    // A place's name of two words ("SAN JOSE", "DES MOINES", "FORT WORTH") goes whole.
+    drop = run.words.length >= 3 && placeLeads.has(run.words[run.words.length - 2]!.toLowerCase()) ? 2 : 1;
+  } else {
+    // A run cut short at its most words, with the state a word or two on: "... SIOUX FALLS SD",
+    // "... CEDAR RAPIDS IA". The place's first word closes the run.
+    const after = /^\s+(?:(\S+)\s+)?(\S+)(?=\s|$)/.exec(text.slice(run.end, run.end + 60));
+    if (!after || !isStateCode(after[2]!) || (after[1] !== undefined && !NAME_WORD.test(after[1]))) return run;
+    drop = 1;
+  }
   const words = run.words.slice(0, -drop);
   let end = run.start;
   for (const word of words) end = text.indexOf(word, end) + word.length;

@@ -3,9 +3,9 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { ibanLength, isIban, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
+import { ibanLength, isIban, postcodeLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { alternationOf, ownAccountWordList, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
+import { alternationOf, ownAccountWordList, placeLeads, postcodeLabels, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -32,6 +32,10 @@ const STATE_NAMES = alternationOf(stateNames);
 // after a slash is part of a date ("07/22") or a code.
 const NOT_A_STORE_NUMBER = "(?<!(?:(?<!\\baddr(?:ess)?\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
+// A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
+// where a word follows it: "21 CLUB 8789 FORT WAYNE IN".
+const PLACE_TYPES = streetSuffixes.filter((word) => placeLeads.has(word.toLowerCase()) && !/^st\.?$/i.test(word));
+const NOT_A_PLACE = `(?!(?:${alternationOf(PLACE_TYPES)})\\s+[a-z])`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
 const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
 // Characters that print a masked number's hidden digits: stars, bullets, dots of every kind.
@@ -87,7 +91,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // the match it is, its country's length and check decide.
     kind: "account",
     replacement: "[account]",
-    pattern: /\b[a-z]{2}\d{2}[ ./:-]?[a-z0-9]{4}(?:[ ./:-]?[a-z0-9]{1,4}){1,8}/gi,
+    pattern: /\b[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
     take: ibanPart,
   },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
@@ -99,11 +103,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     accept: (found) => AMEX_SHAPE.test(found) || passesLuhn(found),
   },
   {
-    // Any 13 to 19 digits in groups split by one separator, whichever a printer uses, that pass
-    // the Luhn check ("4111.1111.1111.1111", "4111/1111/1111/1111").
+    // Any 13 to 19 digits in groups split by the separators printers use, that pass the Luhn
+    // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111").
     kind: "card",
     replacement: "[card number]",
-    pattern: /(?<![\w./:-])\d{2,6}([ ./:-])\d{2,6}(?:\1\d{1,7}){1,5}(?!\w)/g,
+    pattern: /(?<![\w./:-])\d{2,6}[ ./:-]{1,2}\d{2,6}(?:[ ./:-]{1,2}\d{1,7}){1,5}(?!\w)/g,
     accept: passesLuhn,
   },
   { kind: "routing", replacement: "[routing number]", pattern: /\b(?:routing|aba|rtn)\b[\s#:no.]*\d{9}\b/gi },
@@ -118,8 +122,12 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern:
-      /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|ending(?: in)?|last (?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
+      /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|carte|tarjeta|karte|cart[aã]o|kaart|karta|carta|(?:ending|ends|ended|terminada|termina|terminant|se terminant|endet|eindigend)(?: in| with| on| en| par| auf| op)?|last ?(?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
   },
+  // The account that a routing number leads: "BANK 011000138/09531488".
+  { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
+  // The last four of one's own account that money goes to or comes from: "TRANSFER TO CHK 1745".
+  { kind: "account", replacement: "[account]", pattern: /(?<=\b(?:to|from)\s+(?:chk|chkg|checking|sav|savings|sv)\s*[#:]?\s*)\d{4}\b/gi },
   {
     // A masked number: mask characters before the last digits ("XXXX-4432", "\u2022\u2022 4432"),
     // dots or an ellipsis ("...4432"), or a lone "x" ("x4432"). The last two must not run on
@@ -129,10 +137,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ -]?\\d{2,6}\\b|(?:\\.{2,}|\u2026) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
   },
   {
-    // A card's last four in brackets after its network ("VISA (4785)"), or after one star alone ("*8085").
+    // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785"),
+    // or after one star alone ("*8085").
     kind: "account",
     replacement: "[account]",
-    pattern: /(?<=\b(?:visa|mc|mastercard|amex|discover|debit|credit|card|acct|chk|sav)\s*)\(\d{4}\)|(?<=\b(?:visa|mc|mastercard|amex|discover)-)\d{4}\b|(?<![\w*])\*\d{4}\b(?![.,/-]?\d)/gi,
+    pattern: /(?<=\b(?:visa|mc|mastercard|amex|discover|debit|credit|card|acct|chk|sav)\s*)\(\d{4}\)|(?<=\b(?:visa|mastercard|maestro|amex|discover)\s*[#:]?\s*)\d{4}\b(?![.,/:-]?\d)|(?<=\b(?:visa|mc|mastercard|amex|discover)-)\d{4}\b|(?<![\w*])\*\d{4}\b(?![.,/-]?\d)/gi,
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.
@@ -159,10 +168,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     accept: isUsPhoneNumber,
   },
   {
-    // Ten digits after a word that says it is a phone number.
+    // Ten digits after a word that says it is a phone number, however they are grouped.
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<=\b(?:ph|phone|tel|mobile|cell|text|sms)\b[\s#:.]*)(?:\+?1)?\d{10}\b/gi,
+    pattern: /(?<=\b(?:ph|phone|tel|mobile|mob|cell|call|text|sms|whatsapp)\b[\s#:.]*)(?:\+?1[ .-]?)?\d{3}[ .-]?\d{3}[ .-]?\d{4}\b/gi,
   },
   {
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
@@ -197,7 +206,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b\\d{1,6}(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,5}${STREET_TYPES}\\b\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph|#)\\.?\\s*[\\w-]*)?`,
+      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b\\d{1,6}(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph|#)\\.?\\s*[\\w-]*)?`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -212,11 +221,12 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     ),
     needs: new RegExp(`(?:${alternationOf(streetWordsBefore)})\\s`, "i"),
   },
-  // A street written as one word with its ending, then its number: "Hauptstraße 12", "Kerkstraat 4a".
+  // A street written as one word with its ending, then its number: "Hauptstraße 12", "Kerkstraat 4a",
+  // "中山路123号".
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<![\\p{L}\\p{N}])[\\p{L}\\p{M}-]+(?:${alternationOf(streetEndings)})\\s*\\d{1,5}[a-z]?(?![\\p{L}\\p{N}])`, "giu"),
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])[\\p{L}\\p{M}-]+(?:${alternationOf(streetEndings)})\\s*\\d{1,5}[a-z]?(?:号|號|番地?|번지)?(?![\\p{L}\\p{N}])`, "giu"),
     needs: new RegExp(`(?:${alternationOf(streetEndings)})\\s*\\d`, "i"),
   },
   // A ZIP code right after a street address, with no state between.
@@ -229,6 +239,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
   // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
   { kind: "address", replacement: "[address]", pattern: /\b(?:[A-Z]{1,2}\d[A-Z\d]?|GIR) ?\d[ABD-HJLNP-UW-Z]{2}\b|\b[ABCEGHJ-NPRSTVXY]\d[ABCEGHJ-NPRSTV-Z] ?\d[ABCEGHJ-NPRSTV-Z]\d\b/gi },
+  // A postcode in any country's form after its label ("PLZ 10115", "CP 28001", "POSTCODE 1012 AB"),
+  // or right after a street address ("[address], 00-950 Warszawa").
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=(?:\\[address\\],?|\\b(?:${alternationOf(postcodeLabels)})\\b[\\s#:.]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
+    take: postcodeLength,
+  },
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },
   { kind: "address", replacement: "[address]", pattern: /\b\d{5}-\d{4}\b/g },
@@ -264,13 +282,21 @@ export function occursIn({ pattern, accept, take, needs }: PrivacyPattern, text:
 
 // The dashes, minus signs and non-breaking hyphens, and the Unicode spaces, that printers put
 // between the groups of a number.
-const DASHES = /(?<=\d)(?:\s*[\u2010-\u2015\u2212\ufe58\ufe63\uff0d]\s*|\s+-\s+)(?=\d)/g;
+const DASHES = /(?<=\d)(?:\s*[\p{Pd}\u2212\ufe63\uff0d]\s*|\s+-\s+)(?=\d)/gu;
+// Between letters and digits, as an IBAN's groups stand ("NL91−ABNA−0417").
+const LETTER_DASHES = /(?<=[\p{L}\p{N}])[\p{Pd}\u2212\ufe63\uff0d](?=[\p{L}\p{N}])/gu;
 const SPACES = /(?<=\d)[\s\u00a0\u2000-\u200b\u202f\u205f\u3000]+(?=\d)/g;
+const WIDE_SPACES = /[\u00a0\u2000-\u200a\u202f\u205f\u3000]/g;
+const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d]/;
 
-/** The text with the separators between digits as the number rules read them: "-" and " ". */
+/**
+ * The text with the separators between digit groups, and between an IBAN's letter groups, as
+ * the number rules read them: "-" and " ".
+ */
 export function withPlainSeparators(text: string): string {
   if (!/\d[^\d\w]/.test(text)) return text;
-  return text.replace(DASHES, "-").replace(SPACES, " ");
+  const plain = ODD_SEPARATOR.test(text) ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-") : text;
+  return plain.replace(DASHES, "-").replace(SPACES, " ");
 }
 
 /** The kinds whose pattern occurs somewhere in the text, each once, in pattern order. */

@@ -21,6 +21,19 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["转账 王小明", "Transfers", "转账", { person: 1 }],
   ["Перевод Анне Ивановой", "Transfers", "Перевод", { person: 1 }],
   ["أحمد", "Transfers", "Unknown merchant", { person: 1 }],
+  // Lending and paying back, other countries' transfers, labels and household help.
+  ["LENT TO KOFI BOATENG", "Uncategorized", "LENT TO", { person: 1 }],
+  ["VIR SEPA RECU AMÉLIE FONTAINE", "Uncategorized", "VIR SEPA RECU", { person: 1 }],
+  ["DAUERAUFTRAG JÖRG BRANDT", "Uncategorized", "DAUERAUFTRAG", { person: 1 }],
+  ["NEFT CR PRIYANKA CHATURVEDI", "Uncategorized", "NEFT CR", { person: 1 }],
+  ["EMPFÄNGER ŁUKASZ WIŚNIEWSKI", "Uncategorized", "EMPFÄNGER", { person: 1 }],
+  ["HOUSECLEANING MARISOL QUISPE", "Home & garden", "HOUSECLEANING", { person: 1 }],
+  ["CHIME SPOTME TEODORA VLAHOVIC", "Uncategorized", "CHIME", { person: 1 }],
+  // A state's code before a name's word is the name's; a field's label stays.
+  ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
+  // A direct deposit of wages that names the person paid, outside the income category.
+  ["QUILLMARK DIRECT DEP STAFF#54-9706 TOMASZ WRÓBEL", "Uncategorized", "DIRECT DEP STAFF-9706", { person: 1 }],
+  ["WIRE OUT BNF:IFEOMA OBI OBI:RENT MAY", "Transfers", "WIRE OUT OBI:RENT MAY", { person: 1 }],
   // Known brands, banks and services, company names and public bodies stay.
   ["WIRE TRANSFER TO FIDELITY INVESTMENTS", "Savings & investments", "WIRE TRANSFER TO FIDELITY INVESTMENTS", {}],
   ["ACH TRANSFER TO GLOBEX HOLDINGS LLC", "Transfers", "ACH TRANSFER TO GLOBEX HOLDINGS LLC", {}],
@@ -37,6 +50,12 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["SQ *KAMI SUSHI", "Dining & coffee", "SQ *KAMI SUSHI", {}],
   ["APPLE PAY WARBY PARKER NEW YORK NY", "Health & medical", "APPLE PAY WARBY PARKER NEW YORK NY", {}],
   ["CONTACTLESS UNIQLO SOHO", "Shopping", "CONTACTLESS UNIQLO SOHO", {}],
+  // A brand with an ampersand, a brand at a text's start, a shop's name of ordinary words.
+  ["ONLINE PMT TO HARRY & DAVID SVCS", "Gifts & donations", "ONLINE PMT TO HARRY & DAVID SVCS", {}],
+  ["AMEX EPAYMENT ACH PMT", "Credit card payments", "AMEX EPAYMENT ACH PMT", {}],
+  ["SQ *SILVER SPOON", "Dining & coffee", "SQ *SILVER SPOON", {}],
+  // A seller cut short before its city and state is still a person.
+  ["SQ *FUNMILAYO ADEKUNLE SIOUX FALLS SD", "Home & garden", "SQ * FALLS SD", { person: 1 }],
 ];
 
 describe("texts that move money between people", () => {
@@ -54,6 +73,10 @@ describe("texts that move money between people", () => {
     ["a word of paying beside a shop's", "RECURRING PAYMENT NETFLIX", "Uncategorized", false],
     ["a card purchase, not a cheque", "CHECK CRD PURCHASE 06/17 KROGER", "Groceries", false],
     ["a seller behind a card reader", "SQ *RENT THE RUNWAY", "Shopping", false],
+    ["a word of paying with only linking words beside it", "TIP FOR ESPERANZA", "Personal care", true],
+    ["a weak phrase of two words", "DOG WALKER SVETLANA", "Pets", true],
+    ["a card purchase in another language", "PAGO CON TARJETA MERCADONA VALENCIA", "Groceries", false],
+    ["a payment at a shop named in another language", "BETALING JUMBO SUPERMARKTEN VEGHEL", "Groceries", false],
   ])("is told by %s", (_what, text, category, between) => {
     expect(movesMoneyBetweenPeople(text, category)).toBe(between);
   });
@@ -85,6 +108,22 @@ describe("numbers whatever their separators", () => {
     ["SHIP TO LONDON SW1A 1AA", "SHIP TO LONDON [address]", { address: 1 }],
     ["MAIL OTTAWA K1A 0B1", "MAIL OTTAWA [address]", { address: 1 }],
     ["UTILITY CHARLOTTE, NORTH CAROLINA 28202", "UTILITY CHARLOTTE, NORTH CAROLINA [address]", { address: 1 }],
+    ["TO NL91−ABNA−0417−1643−00", "TO [account]", { account: 1 }],
+    ["TO DE89 370 400 440 532 013 000", "TO [account]", { account: 1 }],
+    ["CARD 4111 - 1111 1111.1111", "CARD [card number]", { card: 1 }],
+    ["CARD ENDING WITH 4432", "CARD [account]", { account: 1 }],
+    ["TARJETA TERMINADA EN 4432", "TARJETA [account]", { account: 1 }],
+    ["PAID WITH MASTERCARD 4432", "PAID WITH MASTERCARD [account]", { account: 1 }],
+    ["TRANSFER TO CHK 1745", "TRANSFER TO CHK [account]", { account: 1 }],
+    ["WIRE VIA BANK 011000138/09531488", "WIRE VIA BANK [routing number]/[account]", { routing: 1, account: 1 }],
+    ["TUTORING CALL 486-3666207", "TUTORING CALL [phone]", { phone: 1 }],
+    ["PLZ 10115 BERLIN", "PLZ [address] BERLIN", { address: 1 }],
+    ["KEYS Jalan Sultan Ismail 12", "KEYS [address]", { address: 1 }],
+    ["KEYS Karl Johans gate 22", "KEYS Karl Johans gate 22", {}],
+    ["KEYS Storgata 5", "KEYS [address]", { address: 1 }],
+    ["KEYS 中山路123号", "KEYS [address]", { address: 1 }],
+    ["KEYS Kerkstraat 4a, 1012 AB Amsterdam", "KEYS [address], [address] Amsterdam", { address: 2 }],
+    ["KEYS ul. Marszałkowska 10, 00-950 Warszawa", "KEYS [address], [address] Warszawa", { address: 2 }],
   ])("%j -> %j", (text, cleaned, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(text)).toBe(cleaned);
@@ -96,6 +135,9 @@ describe("numbers whatever their separators", () => {
     ["a store number with a phone's trunk zero", "Store 0482 (1234)"],
     ["a restaurant's store after its box", "JACK IN THE BOX 4512"],
     ["a date and an amount", "ON 06.03.2025 12.50"],
+    ["a date before a shop in a city of a street's word", "VISA CHECK CARD 08-07 FIVE GUYS GRAND RAPIDS MI"],
+    ["a store number before a city that leads with a street's word", "21 CLUB 8789 FORT WAYNE IN"],
+    ["a cheque number", "DEPOSIT ITEM RETURNED CHK 72351"],
   ])("leaves %s alone", (_what, text) => {
     expect(createScrubber().text(text)).toBe(text);
   });

@@ -10,7 +10,7 @@
 // prefix, or paid with a wallet, is a purchase.
 import { CARD_READER_LEAD } from "./privacy-people";
 import { isKnownWord } from "./privacy-known-words";
-import { billWords, brandPhrases, companyForms, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
+import { billWords, brandPhrases, companyForms, knownWords, linkingWords, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
 import { isBusinessWord } from "./privacy-names";
 
 /** A word: letters, marks and digits, joined by apostrophes, hyphens or dots. */
@@ -26,12 +26,17 @@ const phraseSet = (phrases: Iterable<string>) => new Set([...phrases].map(phrase
 const sendServiceSet = phraseSet(sendServices);
 const walletSet = phraseSet(walletServices);
 const paymentPhraseSet = phraseSet([...peoplePaymentWords].filter((word) => word.includes(" ")));
+// The weak words' phrases of two words: "DOG WALKER".
+const payingPhraseSet = phraseSet([...payingWords].filter((word) => word.split(" ").length === 2));
 // Brands are looked up without their apostrophes and dots, as statements print them.
 const brandSet = phraseSet(brandPhrases.map((phrase) => phrase.replace(/['\u2019.]/g, "")));
 const companyFormSet = new Set([...companyForms].filter((form) => !stateCodes.has(form.toUpperCase())));
 const PUBLIC_BODIES = new Set(["city", "county", "town", "village", "township", "borough", "state", "commonwealth", "port", "district", "university", "college"]);
 const PICTOGRAPH = /\p{Extended_Pictographic}/u;
 const ACH_DESCRIPTION = /\bdes\s*:/i;
+const STATE_CODE = /^[A-Z]{2}$/;
+// A shop's web address: "NETFLIX.COM".
+const WEB_ADDRESS = /\p{L}\.(?:com|net|org|io|co|us|tv|uk|de|fr|app|shop|store)$/u;
 
 /** Whether some run of the words, of up to five, is one of the phrases. */
 function holdsPhrase(words: readonly string[], phrases: ReadonlySet<string>): boolean {
@@ -62,9 +67,9 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     // A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
     if (word === "check" && (words[i + 1] === "crd" || words[i + 1] === "card")) continue;
     if (peoplePaymentWords.has(word) || (wagesOfPerson && wageWords.has(word))) return true;
-    paying ||= payingWords.has(word);
+    paying ||= payingWords.has(word) || (i + 1 < words.length && payingPhraseSet.has(`${word} ${words[i + 1]}`));
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
-    billed ||= billWords.has(word) || (isBusinessWord(word) && !payingWords.has(word));
+    billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
   }
   return paying && !billed;
 }
@@ -78,6 +83,14 @@ export function withoutUnknownWords(text: string): { result: string; removed: st
   const pieces = [...text.matchAll(PIECE)];
   const lower = pieces.map((piece) => piece[0].toLowerCase());
   const kept = lower.map((piece) => piece.startsWith("[") || /\p{N}/u.test(piece) || isKnownWord(piece));
+  for (let i = pieces.length - 1; i >= 0; i--) {
+    const piece = pieces[i]!;
+    const after = text[piece.index + piece[0].length];
+    // A field's label: "OBI:", "REF=".
+    if (!kept[i] && (after === ":" || after === "=")) kept[i] = true;
+    // A state's code that a name's word follows is that name's: "PAY ANYONE MA JUNJIE".
+    else if (kept[i] && i + 1 < pieces.length && !kept[i + 1] && STATE_CODE.test(piece[0]) && stateCodes.has(piece[0]) && !knownWords.has(lower[i]!)) kept[i] = false;
+  }
   if (kept.every(Boolean)) return { result: text, removed: [] };
   const keep = (from: number, to: number) => {
     for (let i = Math.max(0, from); i < Math.min(pieces.length, to); i++) kept[i] = true;

@@ -6,8 +6,9 @@
 // of a name go unless they read as a business or a known brand; the first-name lists only add
 // the names that stand with no cue at all.
 import { mayMatch } from "./pattern-gate";
+import { isKnownBrand } from "./privacy-brands";
 import { personalCategories, placeLeads } from "./privacy-lists";
-import { cuedPerson, isBrandRun, isOwnAccountWord, nameRun, OWN_NAME, plainWords, weakPerson, withoutCity, type Run } from "./privacy-name-run";
+import { cuedPerson, isBrandRun, ordinaryWords, isOwnAccountWord, nameRun, OWN_NAME, plainWords, weakPerson, withoutCity, type Run } from "./privacy-name-run";
 import { isBusinessWord, isFirstName, isStateCode, looksLikePerson } from "./privacy-names";
 
 // Field labels that name a person; "ORIG CO NAME:" names a company and is not among them. A
@@ -91,7 +92,7 @@ export function removePeople(source: string, category: string, record: (phrase: 
   // the merchant, as most are trading names.
   cutAfter(
     CARD_READER,
-    (run) => weakPerson(run) || (plainWords(run.words).length >= 2 && isFirstName(plainWords(run.words)[0]!) && cuedPerson(run)),
+    (run) => weakPerson(run) || (plainWords(run.words).length >= 2 && isFirstName(plainWords(run.words)[0]!) && !ordinaryWords(run) && cuedPerson(run)),
     undefined,
     false,
     (run) => withoutCity(text, run),
@@ -132,7 +133,7 @@ export function removePeople(source: string, category: string, record: (phrase: 
   // Only a text with a payment's word anywhere in it can read so.
   if (PAYMENT_WORD.test(text)) {
     const start = nameRun(text, 0);
-    if (start.start === 0 && ENDS_AS_PAYMENT.test(text.slice(start.end)) && weakPerson(start)) cut(0, start.end, text.slice(0, start.end));
+    if (start.start === 0 && ENDS_AS_PAYMENT.test(text.slice(start.end)) && weakPerson(start) && !isKnownBrand(start.words.slice(0, 1))) cut(0, start.end, text.slice(0, start.end));
   }
 
   // A first name and a surname at the end that are not the merchant's own name: something
