@@ -3,13 +3,14 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CommandError } from "../data/command";
-import { createServices, ServicesProvider } from "../data/services";
+import { ServicesProvider } from "../data/services";
 import { MemoryStore } from "../domain/fixtures/memory-store";
 import { ConfirmHost, ThemeProvider } from "../kit";
 import { stubBrowser } from "../test/fake-native";
 import type { BankApi, Connection } from "./bank-api";
 import { BankApiContext } from "./bank-services";
 import { LinkedBanksCard } from "./linked-banks-card";
+import { testServices } from "../test/cached-store";
 
 vi.setConfig({ testTimeout: 20_000 });
 
@@ -17,7 +18,7 @@ const maple: Connection = { id: "item-1", institution: "Maple Bank", status: "ac
 
 function show(api: BankApi, store: MemoryStore) {
   const onChanged = vi.fn();
-  const services = createServices(store as unknown as Parameters<typeof createServices>[0]);
+  const services = testServices(store as unknown as Parameters<typeof testServices>[0]);
   render(
     <ThemeProvider>
       <ServicesProvider services={services}>

@@ -5,9 +5,8 @@ import { applySyncPage } from "../bank/sync-page";
 import { commandTable } from "./commands";
 import { withRecordCache, type CacheRows } from "./record-cache";
 import { createRecordStore } from "./record-store";
-import { createCachedRecordStore } from "../test/cached-store";
+import { createCachedRecordStore, testServices } from "../test/cached-store";
 import type { StoredRecord } from "./schema";
-import { createServices } from "./services";
 
 // The native record commands in memory: records kept as compact JSON text with sorted keys, each
 // id at its first place, every call counted; `held` keeps `records_all` answers back until
@@ -94,7 +93,7 @@ function page(native = nativeRecords(seed())) {
   const changed: string[] = [];
   events.addEventListener("changed", (event) => changed.push((event as CustomEvent<string>).detail));
   const store = createCachedRecordStore(native.call, events);
-  const services = createServices(store);
+  const services = testServices(store);
   // A screen shown afresh lists its records again.
   const showScreen = () => services.records.list("transactions");
   return { native, store, services, showScreen, changed };

@@ -4,11 +4,9 @@ import { createContext, createElement, useContext, type ReactNode } from "react"
 import { CategoryService } from "../domain/category-service";
 import type { CategoryHooks } from "./category-hooks";
 import { categoryEvents, recordEvents } from "./events";
-import { withRecordCache, type RecordCacheControl } from "./record-cache";
-import type { CommandCall, CommandName } from "./commands";
-import { createRecordStore, rawStore, type RecordStore } from "./record-store";
+import { rawStore, type RecordStore } from "./record-store";
 import { createResourceService, type ResourceService } from "./resource-service";
-import { fitsSchema, ResourceSchema, type RecordData, type ResourceName, type StoredRecord } from "./schema";
+import { fitsSchema, ResourceSchema, type RecordData, type ResourceName } from "./schema";
 import { runInSlices } from "./slices";
 import { StoreError } from "./store-error";
 
@@ -32,70 +30,11 @@ function shaped<R extends ResourceName>(resource: R, record: RecordData) {
   return record;
 }
 
-const storeOperations = ["status", "saveProfile", "unlock", "lock", "setPasscode", "eraseAllData", "all", "put", "remove"] as const;
-
-const isCache = (store: RecordStore): store is RecordStore & RecordCacheControl =>
-  typeof (store as Partial<RecordCacheControl>).read === "function";
-
-/** The commands of a record store's operations, answered by the store: what a record cache stands in front of. */
-function commandsOf(store: RecordStore): CommandCall {
-  const answer = async (command: CommandName, args: Record<string, unknown> = {}): Promise<unknown> => {
-    switch (command) {
-      case "app_status": return store.status();
-      case "profile_save": return store.saveProfile(String(args.name));
-      case "unlock": return store.unlock(String(args.passcode));
-      case "lock": return store.lock();
-      case "passcode_set": return store.setPasscode(args.passcode as string | null);
-      case "erase_all_data": return store.eraseAllData();
-      case "records_all": return store.all(String(args.resource));
-      case "records_put": return store.put(String(args.resource), args.records as StoredRecord[]);
-      case "records_delete": return store.remove(String(args.resource), String(args.id));
-      default: throw new Error(`A record store has no command ${command}`);
-    }
-  };
-  return answer as unknown as CommandCall;
-}
-
-/**
- * The store with its writes told on a new event target: behind a record cache of its own, or,
- * when it is a record cache already, with its reads as they are. The operations are taken one by
- * one, so that a store of a class (a test's) keeps its methods.
- */
-function followed(given: RecordStore): { store: RecordStore; changes: EventTarget } {
-  const operations = Object.fromEntries(
-    storeOperations.map((name) => [name, (...args: unknown[]) => (given[name] as (...passed: unknown[]) => unknown).apply(given, args)]),
-  ) as unknown as RecordStore;
-  const changes = new EventTarget();
-  if (!isCache(given)) {
-    const cache = withRecordCache(commandsOf(operations), changes);
-    const cached: RecordStore & RecordCacheControl = { ...createRecordStore(cache.call), read: cache.read, forgetAll: cache.forgetAll };
-    return { store: cached, changes };
-  }
-  const told = (resource: string) => changes.dispatchEvent(new CustomEvent("changed", { detail: resource }));
-  const store: RecordStore & RecordCacheControl = {
-    ...operations,
-    read: (resource) => given.read(resource),
-    forgetAll: () => given.forgetAll(),
-    put: async (resource, records) => {
-      await given.put(resource, records);
-      told(resource);
-    },
-    remove: async (resource, id) => {
-      await given.remove(resource, id);
-      told(resource);
-    },
-  };
-  return { store, changes };
-}
-
 /**
  * The three services over one store. `changes` is where the store tells its writes (the page's
- * cache, `rawStore`, tells them on `recordEvents`); a store given without it gets a record cache
- * of its own in front (unless it is one), so that the screens over it read and follow the records
- * as they do over the page's.
+ * cache, `rawStore`, tells them on `recordEvents`).
  */
-export function createServices(given: RecordStore, givenChanges?: EventTarget): Services {
-  const { store, changes } = givenChanges ? { store: given, changes: givenChanges } : followed(given);
+export function createServices(store: RecordStore, changes: EventTarget): Services {
   // The review queue is shown beside what a screen shows first, never before it: in the background.
   const categories = new CategoryService(store, {
     now: () => new Date().toISOString(),

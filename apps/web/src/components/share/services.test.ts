@@ -1,8 +1,7 @@
 // Tests of the summary kept for its records: built again only when what it is made of changed.
 import { describe, expect, it } from "vitest";
-import { createCachedRecordStore } from "../../test/cached-store";
+import { createCachedRecordStore, testServices } from "../../test/cached-store";
 import type { StoredRecord } from "../../data/schema";
-import { createServices } from "../../data/services";
 import { buildCurrentSummary, type SummaryReuse, type SummarySource } from "./current-summary";
 import { defaultShareOptions } from "../../domain/share-options";
 import { reuseSummary } from "./services";
@@ -23,7 +22,7 @@ function householdSource() {
     if (command === "records_put") for (const record of args.records as StoredRecord[]) table(resource).set(record.id, structuredClone(record));
     return null as T;
   };
-  const services = createServices(createCachedRecordStore(call));
+  const services = testServices(createCachedRecordStore(call));
   const state = { name: "Jane Doe" };
   const source: SummarySource = {
     list: (resource) => services.records.list(resource),

@@ -5,10 +5,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BankApiContext } from "../../bank/bank-services";
 import type { BankApi } from "../../bank/bank-api";
 import { createRecordStore } from "../../data/record-store";
-import { createServices, ServicesProvider } from "../../data/services";
+import { ServicesProvider } from "../../data/services";
 import { ConfirmHost, ThemeProvider } from "../../kit";
 import { stubBrowser } from "../../test/fake-native";
 import { AccountsScreen } from "./accounts-screen";
+import { testServices } from "../../test/cached-store";
 
 vi.setConfig({ testTimeout: 20_000 });
 
@@ -27,7 +28,7 @@ function memoryNative(accounts: Array<Record<string, unknown>>) {
     }
     return null as T;
   };
-  return { failing, services: createServices(createRecordStore(call)) };
+  return { failing, services: testServices(createRecordStore(call)) };
 }
 
 const noBanks: BankApi = {

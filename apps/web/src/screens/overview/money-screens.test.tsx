@@ -3,13 +3,14 @@
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createServices, ServicesProvider, type RecordStore, type StoredRecord } from "../../data";
+import { ServicesProvider, type RecordStore, type StoredRecord } from "../../data";
 import { ThemeProvider } from "../../kit";
 import { chartPalette } from "../../kit/palette";
 import { MemoryStore } from "../../domain/fixtures/memory-store";
 import type { ResourceName } from "../../domain/records";
 import { stubBrowser } from "../../test/fake-native";
 import type { ChartTheme } from "../../kit";
+import { testServices } from "../../test/cached-store";
 
 vi.setConfig({ testTimeout: 20_000 });
 vi.mock("../../data/display-name", () => ({ useDisplayName: () => "Ada" }));
@@ -39,7 +40,7 @@ function memoryStore(seed: Partial<Record<ResourceName, object[]>>, fail: { read
 function show(element: React.ReactElement, store: RecordStore) {
   render(
     <ThemeProvider theme="lagoon">
-      <ServicesProvider services={createServices(store)}>{element}</ServicesProvider>
+      <ServicesProvider services={testServices(store)}>{element}</ServicesProvider>
     </ThemeProvider>,
   );
 }

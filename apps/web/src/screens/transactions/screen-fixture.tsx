@@ -5,11 +5,12 @@ import { cleanup, render, screen, waitFor, within } from "@testing-library/react
 import userEvent, { type UserEvent } from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, expect, vi } from "vitest";
 import { ConfirmHost, ThemeProvider } from "../../kit";
-import { createServices, ServicesProvider, type RecordStore, type StoredRecord } from "../../data";
+import { ServicesProvider, type RecordStore, type StoredRecord } from "../../data";
 import { MemoryStore } from "../../domain/fixtures/memory-store";
 import type { ResourceName } from "../../domain/records";
 import { stubBrowser } from "../../test/fake-native";
 import { TransactionsScreen } from "./transactions-screen";
+import { testServices } from "../../test/cached-store";
 
 /** The records behind the screen of the running case. */
 export let memory: MemoryStore;
@@ -33,7 +34,7 @@ export async function show(route = "/transactions", view: ReactNode = <Transacti
   window.location.hash = route;
   render(
     <ThemeProvider theme="lagoon">
-      <ServicesProvider services={createServices(storeOver(memory))}>{view}</ServicesProvider>
+      <ServicesProvider services={testServices(storeOver(memory))}>{view}</ServicesProvider>
       <ConfirmHost />
     </ThemeProvider>,
   );

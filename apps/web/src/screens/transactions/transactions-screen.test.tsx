@@ -3,12 +3,13 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { ThemeProvider } from "../../kit";
-import { createServices, ServicesProvider, useRoute, type RecordStore } from "../../data";
+import { ServicesProvider, useRoute, type RecordStore } from "../../data";
 import { resolveRoute } from "../workspace/routes";
 import {
   choose, bodyRows, countText, memory, merchants, screenFixture, seed, sharedRender, show as showScreen, stored, storeOver, t, user,
 } from "./screen-fixture";
 import { TransactionsScreen } from "./transactions-screen";
+import { testServices } from "../../test/cached-store";
 
 screenFixture();
 
@@ -107,7 +108,7 @@ describe("loading", () => {
     window.location.hash = "/transactions";
     render(
       <ThemeProvider>
-        <ServicesProvider services={createServices(flaky)}>
+        <ServicesProvider services={testServices(flaky)}>
           <TransactionsScreen />
         </ServicesProvider>
       </ThemeProvider>,
