@@ -39,16 +39,15 @@ export function isDateText(value: unknown): value is string {
   const year = Number(value.slice(0, 4));
   const month = Number(value.slice(5, 7));
   const day = Number(value.slice(8, 10));
-  if (month < 1 || month > 12 || day < 1) return false;
-  // Worked out here rather than through Date, which reads the years 0 to 99 as 1900 to 1999.
-  const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
-  const days = month === 2 ? (leap ? 29 : 28) : [4, 6, 9, 11].includes(month) ? 30 : 31;
-  return day <= days;
+  return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
 }
 
 /** The number of days in a month (`month` 1 to 12; other values roll over years). */
 export function daysInMonth(year: number, month: number): number {
-  return new Date(Date.UTC(year, month, 0, 12)).getUTCDate();
+  // The year is set on its own: `Date.UTC` reads the years 0 to 99 as 1900 to 1999.
+  const date = new Date(Date.UTC(2000, 0, 1, 12));
+  date.setUTCFullYear(year, month, 0);
+  return date.getUTCDate();
 }
 
 /** The month `count` months after a `YYYY-MM` month (negative counts go back). */
