@@ -7,7 +7,9 @@ import calendarData from "./privacy-data/calendar-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
 import linkingWordsData from "./privacy-data/linking-words.txt?raw";
+import nameParticlesData from "./privacy-data/name-particles.txt?raw";
 import ownAccountData from "./privacy-data/own-account-words.txt?raw";
+import partyLeadsData from "./privacy-data/party-leads.txt?raw";
 import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
@@ -18,6 +20,7 @@ import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
 import streetEndingsData from "./privacy-data/street-endings.txt?raw";
 import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
+import titlesData from "./privacy-data/titles.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
 import walletsData from "./privacy-data/wallet-services.txt?raw";
 
@@ -73,6 +76,12 @@ export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).m
 export const brandPhrases: readonly string[] = dataLines(brandsData).map((line) => line.toLowerCase());
 /** The common English words that are no person's name. */
 export const knownWords: ReadonlySet<string> = new Set(dataLines(knownWordsData));
+/** The particles of people's names: "de", "van", "bin". */
+export const nameParticles: ReadonlySet<string> = lowerSet(nameParticlesData);
+/** Words after which a text names the party paid or paying: "to", "by". */
+export const partyLeads: ReadonlySet<string> = lowerSet(partyLeadsData);
+/** Titles before a person's name: "mr", "dr", "frau". */
+export const titles: ReadonlySet<string> = lowerSet(titlesData);
 
 // Outside a class "-" and "/" need no escape, and under the "u" flag they must have none.
 const REGEX_SPECIAL = /[.*+?^${}()|[\]\\]/g;

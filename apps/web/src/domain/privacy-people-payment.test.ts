@@ -29,6 +29,13 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["EMPFÄNGER ŁUKASZ WIŚNIEWSKI", "Uncategorized", "EMPFÄNGER", { person: 1 }],
   ["HOUSECLEANING MARISOL QUISPE", "Home & garden", "HOUSECLEANING", { person: 1 }],
   ["CHIME SPOTME TEODORA VLAHOVIC", "Uncategorized", "CHIME", { person: 1 }],
+  // Lessons, housing and services paid for, a party's lead before a name that ends the text, a
+  // title before a name; the particles beside a name's words go with them.
+  ["VIOLIN CLASSES DIPIKA CHAKRABORTY", "Childcare & education", "VIOLIN CLASSES", { person: 1 }],
+  ["RENTAL PMT - GONZALO DE LA CRUZ", "Housing", "RENTAL PMT", { person: 1 }],
+  ["NAILS BY THUY LINH", "Personal care", "NAILS BY", { person: 1 }],
+  ["CASH TO EMEKA NWOSU 04/11", "Uncategorized", "CASH TO 04/11", { person: 1 }],
+  ["PHYSIO SESSION DR KWAME ASANTE", "Health & medical", "SESSION DR", { person: 1 }],
   // A state's code before a name's word is the name's; a field's label stays.
   ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
   // A direct deposit of wages that names the person paid, outside the income category.
@@ -54,6 +61,9 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["ONLINE PMT TO HARRY & DAVID SVCS", "Gifts & donations", "ONLINE PMT TO HARRY & DAVID SVCS", {}],
   ["AMEX EPAYMENT ACH PMT", "Credit card payments", "AMEX EPAYMENT ACH PMT", {}],
   ["SQ *SILVER SPOON", "Dining & coffee", "SQ *SILVER SPOON", {}],
+  // A shop whose name has a title in it, a place after "TO".
+  ["APLPAY MRS. FIELDS FREDERICK MD", "Dining & coffee", "APLPAY MRS. FIELDS FREDERICK MD", {}],
+  ["UNITED AIRLINES FLIGHT TO SAN JOSE", "Travel", "UNITED AIRLINES FLIGHT TO SAN JOSE", {}],
   // A seller cut short before its city and state is still a person.
   ["SQ *FUNMILAYO ADEKUNLE SIOUX FALLS SD", "Home & garden", "SQ * FALLS SD", { person: 1 }],
 ];
@@ -77,6 +87,11 @@ describe("texts that move money between people", () => {
     ["a weak phrase of two words", "DOG WALKER SVETLANA", "Pets", true],
     ["a card purchase in another language", "PAGO CON TARJETA MERCADONA VALENCIA", "Groceries", false],
     ["a payment at a shop named in another language", "BETALING JUMBO SUPERMARKTEN VEGHEL", "Groceries", false],
+    ["a party's lead before a name that ends the text", "CONCERT TICKETS TO BAYARMAA GANBOLD 03/14", "Entertainment", true],
+    ["a party's lead before a known word", "PIZZA TO GO", "Dining & coffee", false],
+    ["a title before two words of a name", "PHYSIO DR KWAME ASANTE", "Health & medical", true],
+    ["a shop's name with a title", "CLV*MRS. FIELDS 8133", "Dining & coffee", false],
+    ["a street's abbreviation after its number", "WATER SVC 12 OAK DR BRYN MAWR", "Utilities", false],
   ])("is told by %s", (_what, text, category, between) => {
     expect(movesMoneyBetweenPeople(text, category)).toBe(between);
   });

@@ -10,8 +10,27 @@
 // prefix, or paid with a wallet, is a purchase.
 import { CARD_READER_LEAD } from "./privacy-people";
 import { isKnownWord } from "./privacy-known-words";
-import { billWords, brandPhrases, companyForms, knownWords, linkingWords, payingWords, peoplePaymentWords, personalCategories, sendServices, stateCodes, wageWords, walletServices } from "./privacy-lists";
-import { isBusinessWord } from "./privacy-names";
+import {
+  bankWords,
+  billWords,
+  brandPhrases,
+  calendarWords,
+  companyForms,
+  knownWords,
+  linkingWords,
+  nameParticles,
+  partyLeads,
+  payingWords,
+  peoplePaymentWords,
+  personalCategories,
+  placeLeads,
+  sendServices,
+  stateCodes,
+  titles,
+  wageWords,
+  walletServices,
+} from "./privacy-lists";
+import { isBusinessWord, isFirstName } from "./privacy-names";
 
 /** A word: letters, marks and digits, joined by apostrophes, hyphens or dots. */
 const WORD = /[\p{L}\p{M}\p{N}]+(?:['\u2019.-][\p{L}\p{M}\p{N}]+)*/gu;
@@ -38,6 +57,18 @@ const STATE_CODE = /^[A-Z]{2}$/;
 // A shop's web address: "NETFLIX.COM".
 const WEB_ADDRESS = /\p{L}\.(?:com|net|org|io|co|us|tv|uk|de|fr|app|shop|store)$/u;
 
+/** A word of the vocabulary of payments, of banks' fields, of the calendar or of businesses. */
+const isVocabulary = (word: string) =>
+  peoplePaymentWords.has(word) ||
+  payingWords.has(word) ||
+  wageWords.has(word) ||
+  billWords.has(word) ||
+  bankWords.has(word) ||
+  linkingWords.has(word) ||
+  calendarWords.has(word) ||
+  companyForms.has(word) ||
+  isBusinessWord(word);
+
 /** Whether some run of the words, of up to five, is one of the phrases. */
 function holdsPhrase(words: readonly string[], phrases: ReadonlySet<string>): boolean {
   for (let start = 0; start < words.length; start++) {
@@ -50,13 +81,40 @@ function holdsPhrase(words: readonly string[], phrases: ReadonlySet<string>): bo
   return false;
 }
 
+/** A word that can only be a name's: letters the scrubber does not know, and no brand's. */
+const isNameOnly = (word: string) => !/\p{N}/u.test(word) && !isKnownWord(word) && !brandSet.has(word.replace(/['\u2019.]/g, ""));
+
+/**
+ * Whether the text names a person by the words around a name: a title before two of its words
+ * ("DR KWAME ASANTE"; a shop's "MRS. FIELDS" has one, a street's "OAK DR" a number before it), or a party's lead before the words that end
+ * the text ("NAILS BY THUY LINH", "CASH TO EMEKA NWOSU 04/11"), when the name's words are none
+ * the scrubber knows: two or more, or one given name.
+ */
+function namesAPerson(words: readonly string[]): boolean {
+  let end = words.length;
+  while (end > 0 && (/\p{N}/u.test(words[end - 1]!) || calendarWords.has(words[end - 1]!))) end--;
+  for (let i = 0; i < end - 1; i++) {
+    const word = words[i]!;
+    if (titles.has(word) && !words.slice(Math.max(0, i - 2), i).some((before) => /\p{N}/u.test(before))) {
+      if (!brandSet.has(`${word} ${words[i + 1]}`) && isNameOnly(words[i + 1]!) && i + 2 < words.length && isNameOnly(words[i + 2]!)) return true;
+    }
+  }
+  for (let lead = end - 2; lead >= Math.max(0, end - 5); lead--) {
+    if (!partyLeads.has(words[lead]!)) continue;
+    const name = words.slice(lead + 1, end);
+    // A place after the lead: "FLIGHT TO SAN JOSE".
+    return !placeLeads.has(name[0]!) && name.every((word) => isNameOnly(word) || nameParticles.has(word)) && name.some(isNameOnly) && (name.length >= 2 || isFirstName(name[0]!));
+  }
+  return false;
+}
+
 /** Whether the merchant text moves money between people. */
 export function movesMoneyBetweenPeople(text: string, category: string): boolean {
   if (personalCategories.has(category)) return true;
   const words = text.toLowerCase().match(WORD) ?? [];
   if (CARD_READER_LEAD.test(text) || holdsPhrase(words, walletSet)) return false;
   // A memo with a pictograph in it is typed by a person, for a person: "tacos 🌮".
-  if (holdsPhrase(words, sendServiceSet) || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text)) return true;
+  if (holdsPhrase(words, sendServiceSet) || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text) || namesAPerson(words)) return true;
   let paying = false;
   let billed = false;
   // An income's own text, or an ACH entry with its company's description ("DES:PAYROLL"), names
@@ -92,6 +150,23 @@ export function withoutUnknownWords(text: string): { result: string; removed: st
     else if (kept[i] && i + 1 < pieces.length && !kept[i + 1] && STATE_CODE.test(piece[0]) && stateCodes.has(piece[0]) && !knownWords.has(lower[i]!)) kept[i] = false;
   }
   if (kept.every(Boolean)) return { result: text, removed: [] };
+  // A particle of a name goes where it stands beside a name's word, with only a space between
+  // them: "DE LA" of "GONZALO DE LA CRUZ", "BIN" of "KHALID BIN WALID".
+  const besideRemoved = (i: number, j: number) => {
+    if (j < 0 || j >= pieces.length || kept[j]) return false;
+    const [first, second] = i < j ? [pieces[i]!, pieces[j]!] : [pieces[j]!, pieces[i]!];
+    return /^\s+$/.test(text.slice(first.index + first[0].length, second.index));
+  };
+  const mayBeName = lower.map((piece) => nameParticles.has(piece) && !isVocabulary(piece));
+  for (let changed = true; changed; ) {
+    changed = false;
+    for (let i = 0; i < pieces.length; i++) {
+      if (kept[i] && mayBeName[i] && (besideRemoved(i, i - 1) || besideRemoved(i, i + 1))) {
+        kept[i] = false;
+        changed = true;
+      }
+    }
+  }
   const keep = (from: number, to: number) => {
     for (let i = Math.max(0, from); i < Math.min(pieces.length, to); i++) kept[i] = true;
   };
