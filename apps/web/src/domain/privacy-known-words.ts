@@ -1,7 +1,7 @@
 // The words the scrubber knows in a text that moves money between people: the vocabulary of
 // such payments, the common English words that are no one's name, months, days and units,
-// company forms, the words of businesses, of banks' fields and of one's own accounts, and US
-// states.
+// company forms, the words of businesses, of banks' fields and of one's own accounts, the words
+// that lead a party's name and the titles before one, and US states.
 import {
   bankWords,
   billWords,
@@ -9,10 +9,12 @@ import {
   companyForms,
   knownWords,
   ownAccountWordList,
+  partyLeads,
   payingWords,
   peoplePaymentWords,
   stateCodes,
   stateNames,
+  titles,
   wageWords,
 } from "./privacy-lists";
 import { isBusinessWord } from "./privacy-names";
@@ -32,6 +34,8 @@ function isKnownPart(part: string): boolean {
     calendarWords.has(lower) ||
     companyForms.has(lower) ||
     ownAccountWordList.has(lower) ||
+    partyLeads.has(lower) ||
+    titles.has(lower) ||
     isBusinessWord(lower) ||
     stateCodes.has(part.toUpperCase()) ||
     stateNameWords.has(lower)

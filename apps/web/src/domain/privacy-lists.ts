@@ -4,6 +4,7 @@ import bankWordsData from "./privacy-data/bank-words.txt?raw";
 import billWordsData from "./privacy-data/bill-words.txt?raw";
 import brandsData from "./privacy-data/brands.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
+import cardReadersData from "./privacy-data/card-readers.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
 import linkingWordsData from "./privacy-data/linking-words.txt?raw";
@@ -50,6 +51,8 @@ export const linkingWords: ReadonlySet<string> = lowerSet(linkingWordsData);
 export const billWords: ReadonlySet<string> = lowerSet(billWordsData);
 /** Send-money and remittance services, lower case, one phrase each. */
 export const sendServices: readonly string[] = dataLines(sendServicesData).map((line) => line.toLowerCase());
+/** The prefixes of card readers that print their seller after a "*", lower case. */
+export const cardReaders: readonly string[] = dataLines(cardReadersData).map((line) => line.toLowerCase());
 /** Wallets paid with at a till or a web shop, lower case. */
 export const walletServices: readonly string[] = dataLines(walletsData).map((line) => line.toLowerCase());
 /** Categories of payments to people, as stored. */

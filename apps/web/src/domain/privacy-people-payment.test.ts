@@ -36,6 +36,12 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["NAILS BY THUY LINH", "Personal care", "NAILS BY", { person: 1 }],
   ["CASH TO EMEKA NWOSU 04/11", "Uncategorized", "CASH TO 04/11", { person: 1 }],
   ["PHYSIO SESSION DR KWAME ASANTE", "Health & medical", "SESSION DR", { person: 1 }],
+  // A word of the vocabulary joined to a code or another word, other languages' words and leads.
+  ["IMPS-412345-SUNITA DEVI-HDFC", "Uncategorized", "IMPS-412345", { person: 1 }],
+  ["SEPA-UEBERWEISUNG AN JUERGEN SCHAEFER", "Uncategorized", "SEPA-UEBERWEISUNG AN", { person: 1 }],
+  ["TRASPASO A TERCEROS XOCHITL MENDOZA", "Uncategorized", "TRASPASO A TERCEROS", { person: 1 }],
+  ["フリコミ スズキ ハナコ", "Uncategorized", "フリコミ", { person: 1 }],
+  ["MEMBAYAR KE BUDI SANTOSO", "Uncategorized", "MEMBAYAR KE", { person: 1 }],
   // A state's code before a name's word is the name's; a field's label stays.
   ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
   // A direct deposit of wages that names the person paid, outside the income category.

@@ -32,10 +32,13 @@ import {
 } from "./privacy-lists";
 import { isBusinessWord, isFirstName } from "./privacy-names";
 
-/** A word: letters, marks and digits, joined by apostrophes, hyphens or dots. */
-const WORD = /[\p{L}\p{M}\p{N}]+(?:['\u2019.-][\p{L}\p{M}\p{N}]+)*/gu;
+// A word: letters and marks joined by apostrophes, hyphens or dots ("O'DONNELL", "AL-FARSI"), or
+// a code with digits in it, joined only to codes ("4B", "12-3-45"): "IMPS-412345-SUNITA" is
+// three words.
+const WORD_SOURCE = "[\\p{L}\\p{M}]+(?:['\u2019.-][\\p{L}\\p{M}]+)*(?![\\p{L}\\p{M}\\p{N}])|[\\p{L}\\p{M}\\p{N}]+(?:['\u2019.-](?=[\\p{L}\\p{M}]*\\p{N})[\\p{L}\\p{M}\\p{N}]+)*";
+const WORD = new RegExp(WORD_SOURCE, "gu");
 // What the scrubber put in already ("[account]", "[name]"), and the words of a text.
-const PIECE = /\[[^\]]*\]|[\p{L}\p{M}\p{N}]+(?:['\u2019.-][\p{L}\p{M}\p{N}]+)*/gu;
+const PIECE = new RegExp(`\\[[^\\]]*\\]|${WORD_SOURCE}`, "gu");
 const LONGEST_PHRASE = 5;
 
 /** The words of a text, lower case, as one phrase: how the tables' phrases are looked up. */
@@ -125,6 +128,8 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     // A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
     if (word === "check" && (words[i + 1] === "crd" || words[i + 1] === "card")) continue;
     if (peoplePaymentWords.has(word) || (wagesOfPerson && wageWords.has(word))) return true;
+    // A word of the vocabulary joined to another: "SEPA-UEBERWEISUNG", "E-TFR".
+    if (word.includes("-") && word.split("-").some((part) => peoplePaymentWords.has(part))) return true;
     paying ||= payingWords.has(word) || (i + 1 < words.length && payingPhraseSet.has(`${word} ${words[i + 1]}`));
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
     billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));

@@ -7,7 +7,7 @@
 // the names that stand with no cue at all.
 import { mayMatch } from "./pattern-gate";
 import { isKnownBrand } from "./privacy-brands";
-import { personalCategories, placeLeads } from "./privacy-lists";
+import { alternationOf, cardReaders, personalCategories, placeLeads } from "./privacy-lists";
 import { cuedPerson, isBrandRun, ordinaryWords, isOwnAccountWord, nameRun, OWN_NAME, plainWords, weakPerson, withoutCity, type Run } from "./privacy-name-run";
 import { isBusinessWord, isFirstName, isStateCode, looksLikePerson } from "./privacy-names";
 
@@ -31,7 +31,7 @@ const CHECK_NUMBER = /\b(?:check|chk|ck|cheque|chq|draft)\s*(?:#|no\.?|nbr)?\s*\
 const SEND_SERVICE =
   /\b(?:remitly|wise|transferwise|western union|moneygram|xoom|worldremit|world remit|ria|sendwave|taptap send|remitbee|intermex|pangea|boss revolution|viamericas|paysend|instarem)\b(?:\s+(?:send|sent|transfer|money|payment|pmt|to|from|inc|ref|recipient|mtcn|#|no|\d+|:))*\s+/gi;
 // A card reader that prints its seller: "SQ *", "SQU*", "PP*", "SP *".
-const CARD_READER = /(?:^|\s)(?:sq|squ|sqr|pp|sp|sumup|zettle|izettle)\s?\*\s*/gi;
+const CARD_READER = new RegExp(`(?:^|\\s)(?:${alternationOf(cardReaders)})\\s?\\*\\s*`, "gi");
 /** Whether a card reader's prefix stands in a text: the seller behind it is a purchase. */
 export const CARD_READER_LEAD = new RegExp(CARD_READER.source, "i");
 // Personal services, and what precedes or follows them.
