@@ -67,7 +67,10 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["ONLINE PMT TO HARRY & DAVID SVCS", "Gifts & donations", "ONLINE PMT TO HARRY & DAVID SVCS", {}],
   ["AMEX EPAYMENT ACH PMT", "Credit card payments", "AMEX EPAYMENT ACH PMT", {}],
   ["SQ *SILVER SPOON", "Dining & coffee", "SQ *SILVER SPOON", {}],
-  // A shop whose name has a title in it, a place after "TO".
+  // A shop whose name has a title in it, a place after "TO", a shop's word joined to one of the
+  // vocabulary, a shop's web address.
+  ["HERTZ RENT-A-CAR SEATTLE", "Travel", "HERTZ RENT-A-CAR SEATTLE", {}],
+  ["1-800-FLOWERS.COM", "Gifts & donations", "1-800-FLOWERS.COM", {}],
   ["APLPAY MRS. FIELDS FREDERICK MD", "Dining & coffee", "APLPAY MRS. FIELDS FREDERICK MD", {}],
   ["UNITED AIRLINES FLIGHT TO SAN JOSE", "Travel", "UNITED AIRLINES FLIGHT TO SAN JOSE", {}],
   // A seller cut short before its city and state is still a person.

@@ -128,8 +128,12 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     // A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
     if (word === "check" && (words[i + 1] === "crd" || words[i + 1] === "card")) continue;
     if (peoplePaymentWords.has(word) || (wagesOfPerson && wageWords.has(word))) return true;
-    // A word of the vocabulary joined to another: "SEPA-UEBERWEISUNG", "E-TFR".
-    if (word.includes("-") && word.split("-").some((part) => peoplePaymentWords.has(part))) return true;
+    // A word of the vocabulary joined to banks' words or letters: "SEPA-UEBERWEISUNG", "E-TFR";
+    // "RENT-A-CAR" is a shop's.
+    if (word.includes("-")) {
+      const parts = word.split("-");
+      if (parts.some((part) => peoplePaymentWords.has(part)) && parts.every((part) => peoplePaymentWords.has(part) || bankWords.has(part) || [...part].length === 1)) return true;
+    }
     paying ||= payingWords.has(word) || (i + 1 < words.length && payingPhraseSet.has(`${word} ${words[i + 1]}`));
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
     billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
@@ -145,7 +149,8 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
 export function withoutUnknownWords(text: string): { result: string; removed: string[] } {
   const pieces = [...text.matchAll(PIECE)];
   const lower = pieces.map((piece) => piece[0].toLowerCase());
-  const kept = lower.map((piece) => piece.startsWith("[") || /\p{N}/u.test(piece) || isKnownWord(piece));
+  // A shop's web address is no one's name: "FLOWERS.COM".
+  const kept = lower.map((piece) => piece.startsWith("[") || /\p{N}/u.test(piece) || WEB_ADDRESS.test(piece) || isKnownWord(piece));
   for (let i = pieces.length - 1; i >= 0; i--) {
     const piece = pieces[i]!;
     const after = text[piece.index + piece[0].length];
