@@ -37,7 +37,8 @@ export const CARD_READER_LEAD = new RegExp(CARD_READER.source, "i");
 // Personal services, and what precedes or follows them.
 const SERVICE =
   "rent|sublet|landlord|child support|alimony|tutoring|tutor|babysitting|babysitter|nanny|daycare|childcare|lessons|lesson|lawn mowing|mowing|lawn care|house cleaning|cleaning|housekeeping|dog walking|pet sitting|handyman|haircut|moving help|caregiver|allowance";
-const SERVICE_AFTER = new RegExp(`(?<![\\p{L}])(?:${SERVICE})(?:\\s+(?:${SERVICE}))*\\s*(?:-|:|\\bto\\b|\\bfor\\b|\\bby\\b)?\\s*`, "giu");
+// "RENT-A-CAR" is one word, not a rent and its payee.
+const SERVICE_AFTER = new RegExp(`(?<![\\p{L}])(?:${SERVICE})(?:\\s+(?:${SERVICE}))*(?!-\\p{L})\\s*(?:-|:|\\bto\\b|\\bfor\\b|\\bby\\b)?\\s*`, "giu");
 const SERVICE_START = new RegExp(`^(?:(?:pos|purchase|debit|recurring|online)\\s+)*(?:${SERVICE})\\s+`, "iu");
 const PAYMENT_WORDS = `(?:${SERVICE}|payment|pmt|transfer|xfer|gift|reimbursement|reimb|loan|repayment|support)\\b`;
 const ENDS_AS_PAYMENT = new RegExp(`^\\s*${PAYMENT_WORDS}`, "iu");
