@@ -9,6 +9,7 @@ import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
 import linkingWordsData from "./privacy-data/linking-words.txt?raw";
 import nameParticlesData from "./privacy-data/name-particles.txt?raw";
+import organisationWordsData from "./privacy-data/organisation-words.txt?raw";
 import ownAccountData from "./privacy-data/own-account-words.txt?raw";
 import partyLeadsData from "./privacy-data/party-leads.txt?raw";
 import payingWordsData from "./privacy-data/payment-words.txt?raw";
@@ -59,6 +60,8 @@ export const walletServices: readonly string[] = dataLines(walletsData).map((lin
 export const personalCategories: ReadonlySet<string> = new Set(dataLines(personalCategoriesData));
 /** Company forms: INC, LLC, CO, … */
 export const companyForms: ReadonlySet<string> = lowerSet(companyFormsData);
+/** Words that end the name of a church, a charity, a museum or a college. */
+export const organisationWords: ReadonlySet<string> = lowerSet(organisationWordsData);
 /** Months, days and units. */
 export const calendarWords: ReadonlySet<string> = lowerSet(calendarData);
 /** Words that stand for one of the user's own accounts. */

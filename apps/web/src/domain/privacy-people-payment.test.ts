@@ -52,6 +52,10 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["ACH TRANSFER TO GLOBEX HOLDINGS LLC", "Transfers", "ACH TRANSFER TO GLOBEX HOLDINGS LLC", {}],
   ["RECURRING TRANSFER CITY OF TACOMA", "Transfers", "RECURRING TRANSFER CITY OF TACOMA", {}],
   ["DONATION AMERICAN RED CROSS", "Gifts & donations", "DONATION AMERICAN RED CROSS", {}],
+  ["ST MARYS CATHOLIC CHURCH", "Gifts & donations", "ST MARYS CATHOLIC CHURCH", {}],
+  ["KHAN ACADEMY", "Gifts & donations", "KHAN ACADEMY", {}],
+  ["GREENPEACE", "Gifts & donations", "GREENPEACE", {}],
+  ["CHURCH OFFERING KWAME ASANTE", "Gifts & donations", "CHURCH OFFERING", { person: 1 }],
   // The payment-app, transfer and cheque steps give what they gave.
   ["VENMO *OKSANA HRYTSENKO", "Transfers", "Venmo payment", { person: 1 }],
   ["Transfer to Oksana Hrytsenko", "Uncategorized", "Transfer", { person: 1 }],

@@ -19,6 +19,7 @@ import {
   knownWords,
   linkingWords,
   nameParticles,
+  organisationWords,
   partyLeads,
   payingWords,
   peoplePaymentWords,
@@ -187,7 +188,7 @@ export function withoutUnknownWords(text: string): { result: string; removed: st
       phrase = end === start ? bare[end]! : `${phrase} ${bare[end]}`;
       if (brandSet.has(phrase)) keep(start, end + 1);
     }
-    if (companyFormSet.has(bare[start]!)) keep(start - 3, start);
+    if (companyFormSet.has(bare[start]!) || organisationWords.has(bare[start]!)) keep(start - 3, start);
     if (bare[start] === "of" && PUBLIC_BODIES.has(bare[start - 1] ?? "")) keep(start + 1, start + 4);
   }
   const removed: string[] = [];
