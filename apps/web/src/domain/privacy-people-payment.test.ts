@@ -56,6 +56,8 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["KHAN ACADEMY", "Gifts & donations", "KHAN ACADEMY", {}],
   ["GREENPEACE", "Gifts & donations", "GREENPEACE", {}],
   ["CHURCH OFFERING KWAME ASANTE", "Gifts & donations", "CHURCH OFFERING", { person: 1 }],
+  ["RENT PAYMENT AVALON COMMUNITIES", "Housing", "RENT PAYMENT AVALON COMMUNITIES", {}],
+  ["WYZANT TUTORING", "Childcare & education", "WYZANT TUTORING", {}],
   // The payment-app, transfer and cheque steps give what they gave.
   ["VENMO *OKSANA HRYTSENKO", "Transfers", "Venmo payment", { person: 1 }],
   ["Transfer to Oksana Hrytsenko", "Uncategorized", "Transfer", { person: 1 }],

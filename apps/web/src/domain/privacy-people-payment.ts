@@ -118,7 +118,9 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
   const words = text.toLowerCase().match(WORD) ?? [];
   if (CARD_READER_LEAD.test(text) || holdsPhrase(words, walletSet)) return false;
   // A memo with a pictograph in it is typed by a person, for a person: "tacos 🌮".
-  if (holdsPhrase(words, sendServiceSet) || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text) || namesAPerson(words)) return true;
+  if (holdsPhrase(words, sendServiceSet) || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text)) return true;
+  // A card purchase names its shop: "PURCHASE DR MARTENS MONTPELIER VT".
+  if (!words.some((word) => billWords.has(word)) && namesAPerson(words)) return true;
   let paying = false;
   let billed = false;
   // An income's own text, or an ACH entry with its company's description ("DES:PAYROLL"), names
