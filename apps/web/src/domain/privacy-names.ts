@@ -42,7 +42,7 @@ const businessWords = new Set(
  * business apart where nothing but the words themselves stands to tell.
  */
 const commonWords = new Set(
-  `blue bottle golden gold sun sunny star stars red green big little great good happy lucky royal urban village country
+  `blue bottle golden gold sunny star stars red green big little great good happy lucky royal urban village country
   world planet ocean bay sea mountain river lake park stone rock iron silver diamond crystal sweet fresh organic natural
   pure smart quick fast super mega best true one two three four five six seven eight nine ten first new old olde ye
   modern classic global premier elite select choice value discount budget family friends sisters mom dad papa mama
@@ -50,7 +50,7 @@ const commonWords = new Set(
   thai indian greek wok pho ramen boba table fork spoon plate bowl pot oven fire smoke dog cat bear lion eagle wolf fox
   horse bull owl bird fish crab shrimp lobster oyster pig goat hen rooster cow honey maple cherry apple peach lemon
   lime orange berry mango coconut vanilla chocolate cocoa pepper salt sugar spice garlic onion corn rice noodles
-  dumpling dumplings bao taco burger fries hot cold cool warm wild free open wide high low north south east west
+  dumpling dumplings taco burger fries hot cold cool warm wild free open wide high low north south east west
   central downtown uptown corner street avenue road lane square plaza station depot harbor harbour port island beach
   coast shore valley hill hills canyon desert forest woods wood tree trees leaf flower flowers rose bloom petal
   moon sky cloud rain snow storm thunder wind spring summer autumn fall winter morning night day daily week weekly

@@ -22,6 +22,10 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["WESTERN UNION XIMENA ROJAS MTCN 8841203", "Uncategorized", "WESTERN UNION MTCN", { person: 1 }],
   ["WISE TRANSFER TO BARTLOMIEJ NOWAK REF 662190", "Uncategorized", "WISE TRANSFER TO REF", { person: 1 }],
   ["SQ *OLUWASEUN ADEYEMI", "Shopping", "SQ *", { person: 1 }],
+  // "SUN" and "BAO" are among the commonest surnames and given names, not a shop's words alone.
+  ["SQ *HAOYU SUN", "Dining & coffee", "SQ *", { person: 1 }],
+  ["SQ *THI BAO LUONG CEDAR RAPIDS IA", "Dining & coffee", "SQ * CEDAR RAPIDS IA", { person: 1 }],
+  ["SQ *GOLDEN SUN", "Dining & coffee", "SQ *GOLDEN SUN", {}],
   ["PP*YOUSSEF BENALI", "Shopping", "PP*", { person: 1 }],
   ["SQ *BLUE BOTTLE COFFEE", "Dining & coffee", "SQ *BLUE BOTTLE COFFEE", {}],
   // A one-word seller is a trading name far more often than a person: it stays.
