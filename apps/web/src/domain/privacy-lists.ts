@@ -3,6 +3,7 @@
 import bankWordsData from "./privacy-data/bank-words.txt?raw";
 import billWordsData from "./privacy-data/bill-words.txt?raw";
 import brandsData from "./privacy-data/brands.txt?raw";
+import businessPhrasesData from "./privacy-data/business-phrases.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
 import cardReadersData from "./privacy-data/card-readers.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
@@ -17,6 +18,8 @@ import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
 import placeLeadsData from "./privacy-data/place-leads.txt?raw";
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
+import purchaseWordsData from "./privacy-data/purchase-words.txt?raw";
+import remittanceData from "./privacy-data/remittance-services.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
@@ -48,12 +51,18 @@ export const bankWords: ReadonlySet<string> = lowerSet(bankWordsData);
 export const wageWords: ReadonlySet<string> = lowerSet(wageWordsData);
 /** Words that link a payment's words to its party or reason, and references: no business. */
 export const linkingWords: ReadonlySet<string> = lowerSet(linkingWordsData);
+/** Words of a card purchase. */
+export const purchaseWords: ReadonlySet<string> = lowerSet(purchaseWordsData);
 /** Words of a bill or a card purchase. */
-export const billWords: ReadonlySet<string> = lowerSet(billWordsData);
+export const billWords: ReadonlySet<string> = new Set([...lowerSet(billWordsData), ...purchaseWords]);
+/** Remittance services, lower case, one phrase each: what follows them is the person paid. */
+export const remittanceServices: readonly string[] = dataLines(remittanceData).map((line) => line.toLowerCase());
 /** Send-money and remittance services, lower case, one phrase each. */
-export const sendServices: readonly string[] = dataLines(sendServicesData).map((line) => line.toLowerCase());
+export const sendServices: readonly string[] = [...remittanceServices, ...dataLines(sendServicesData).map((line) => line.toLowerCase())];
 /** The prefixes of card readers that print their seller after a "*", lower case. */
 export const cardReaders: readonly string[] = dataLines(cardReadersData).map((line) => line.toLowerCase());
+/** Phrases of a business's trade that hold a word of paying people, lower case. */
+export const businessPhrases: readonly string[] = dataLines(businessPhrasesData).map((line) => line.toLowerCase());
 /** Wallets paid with at a till or a web shop, lower case. */
 export const walletServices: readonly string[] = dataLines(walletsData).map((line) => line.toLowerCase());
 /** Categories of payments to people, as stored. */

@@ -34,6 +34,7 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["VIOLIN CLASSES DIPIKA CHAKRABORTY", "Childcare & education", "VIOLIN CLASSES", { person: 1 }],
   ["RENTAL PMT - GONZALO DE LA CRUZ", "Housing", "RENTAL PMT", { person: 1 }],
   ["NAILS BY THUY LINH", "Personal care", "NAILS BY", { person: 1 }],
+  ["BILL SPLIT WITH DAVOOD HOSSEINI", "Uncategorized", "BILL SPLIT WITH", { person: 1 }],
   ["CASH TO EMEKA NWOSU 04/11", "Uncategorized", "CASH TO 04/11", { person: 1 }],
   ["PHYSIO SESSION DR KWAME ASANTE", "Health & medical", "SESSION DR", { person: 1 }],
   // A word of the vocabulary joined to a code or another word, other languages' words and leads.
@@ -77,6 +78,11 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   // vocabulary, a shop's web address.
   ["HERTZ RENT-A-CAR SEATTLE", "Travel", "HERTZ RENT-A-CAR SEATTLE", {}],
   ["1-800-FLOWERS.COM", "Gifts & donations", "1-800-FLOWERS.COM", {}],
+  // A business's trade that holds a word of paying people, a service's name that is a common word.
+  ["SIXT RENT A CAR", "Travel", "SIXT RENT A CAR", {}],
+  ["INCOMING WIRE FEE", "Fees & interest", "INCOMING WIRE FEE", {}],
+  ["WISE GUYS PIZZA", "Dining & coffee", "WISE GUYS PIZZA", {}],
+  ["ONLINE ORDERING CHOWNOW LUIGIS", "Dining & coffee", "ONLINE ORDERING CHOWNOW LUIGIS", {}],
   ["APLPAY MRS. FIELDS FREDERICK MD", "Dining & coffee", "APLPAY MRS. FIELDS FREDERICK MD", {}],
   ["UNITED AIRLINES FLIGHT TO SAN JOSE", "Travel", "UNITED AIRLINES FLIGHT TO SAN JOSE", {}],
   // A seller cut short before its city and state is still a person.

@@ -14,6 +14,7 @@ import {
   bankWords,
   billWords,
   brandPhrases,
+  businessPhrases,
   calendarWords,
   companyForms,
   knownWords,
@@ -25,6 +26,7 @@ import {
   peoplePaymentWords,
   personalCategories,
   placeLeads,
+  purchaseWords,
   sendServices,
   stateCodes,
   titles,
@@ -47,6 +49,10 @@ const phraseOf = (text: string) => (text.toLowerCase().match(WORD) ?? []).join("
 const phraseSet = (phrases: Iterable<string>) => new Set([...phrases].map(phraseOf).filter(Boolean));
 
 const sendServiceSet = phraseSet(sendServices);
+// Services whose name is a common word too ("WISE"): they count only where no business does.
+const sendServiceWordSet = new Set([...sendServiceSet].filter((service) => knownWords.has(service)));
+const strongServiceSet = new Set([...sendServiceSet].filter((service) => !sendServiceWordSet.has(service)));
+const businessPhraseSet = phraseSet(businessPhrases);
 const walletSet = phraseSet(walletServices);
 const paymentPhraseSet = phraseSet([...peoplePaymentWords].filter((word) => word.includes(" ")));
 // The weak words' phrases of two words: "DOG WALKER".
@@ -73,16 +79,28 @@ const isVocabulary = (word: string) =>
   companyForms.has(word) ||
   isBusinessWord(word);
 
-/** Whether some run of the words, of up to five, is one of the phrases. */
-function holdsPhrase(words: readonly string[], phrases: ReadonlySet<string>): boolean {
-  for (let start = 0; start < words.length; start++) {
+/** The run of the words, of up to five, that is one of the phrases, from `from` on. */
+function phraseAt(words: readonly string[], phrases: ReadonlySet<string>, from = 0): [start: number, end: number] | undefined {
+  for (let start = from; start < words.length; start++) {
     let phrase = "";
     for (let end = start; end < Math.min(words.length, start + LONGEST_PHRASE); end++) {
       phrase = end === start ? words[end]! : `${phrase} ${words[end]}`;
-      if (phrases.has(phrase)) return true;
+      if (phrases.has(phrase)) return [start, end + 1];
     }
   }
-  return false;
+  return undefined;
+}
+
+const holdsPhrase = (words: readonly string[], phrases: ReadonlySet<string>) => phraseAt(words, phrases) !== undefined;
+
+/** The words without those of the phrases of a business's trade. */
+function withoutBusinessPhrases(words: string[]): string[] {
+  let found = phraseAt(words, businessPhraseSet);
+  while (found) {
+    words = [...words.slice(0, found[0]), ...words.slice(found[1])];
+    found = phraseAt(words, businessPhraseSet, found[0]);
+  }
+  return words;
 }
 
 /** A word that can only be a name's: letters the scrubber does not know, and no brand's. */
@@ -115,12 +133,12 @@ function namesAPerson(words: readonly string[]): boolean {
 /** Whether the merchant text moves money between people. */
 export function movesMoneyBetweenPeople(text: string, category: string): boolean {
   if (personalCategories.has(category)) return true;
-  const words = text.toLowerCase().match(WORD) ?? [];
+  const words = withoutBusinessPhrases(text.toLowerCase().match(WORD) ?? []);
   if (CARD_READER_LEAD.test(text) || holdsPhrase(words, walletSet)) return false;
   // A memo with a pictograph in it is typed by a person, for a person: "tacos 🌮".
-  if (holdsPhrase(words, sendServiceSet) || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text)) return true;
+  if (holdsPhrase(words, strongServiceSet) || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text)) return true;
   // A card purchase names its shop: "PURCHASE DR MARTENS MONTPELIER VT".
-  if (!words.some((word) => billWords.has(word)) && namesAPerson(words)) return true;
+  if (!words.some((word) => purchaseWords.has(word)) && namesAPerson(words)) return true;
   let paying = false;
   let billed = false;
   // An income's own text, or an ACH entry with its company's description ("DES:PAYROLL"), names
@@ -141,7 +159,7 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
     billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
   }
-  return paying && !billed;
+  return (paying || holdsPhrase(words, sendServiceWordSet)) && !billed;
 }
 
 /**

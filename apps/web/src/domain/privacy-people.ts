@@ -7,7 +7,7 @@
 // the names that stand with no cue at all.
 import { mayMatch } from "./pattern-gate";
 import { isKnownBrand } from "./privacy-brands";
-import { alternationOf, cardReaders, personalCategories, placeLeads } from "./privacy-lists";
+import { alternationOf, cardReaders, personalCategories, placeLeads, remittanceServices } from "./privacy-lists";
 import { cuedPerson, isBrandRun, ordinaryWords, isOwnAccountWord, nameRun, OWN_NAME, plainWords, weakPerson, withoutCity, type Run } from "./privacy-name-run";
 import { isBusinessWord, isFirstName, isStateCode, looksLikePerson } from "./privacy-names";
 
@@ -27,9 +27,11 @@ const LEAD_WORD = /\b(?:to|from|wire out|wire in|wire)\s+/gi;
 // After a deposit's own words, a name is the payer's: "REMOTE DEPOSIT JOHN SMITH".
 const DEPOSIT_WORD = /\b(?:deposit|edeposit|dep)\s+/gi;
 const CHECK_NUMBER = /\b(?:check|chk|ck|cheque|chq|draft)\s*(?:#|no\.?|nbr)?\s*\d+\s+/gi;
-// Money-transfer services: what follows their own words is the person sent to or paid by.
-const SEND_SERVICE =
-  /\b(?:remitly|wise|transferwise|western union|moneygram|xoom|worldremit|world remit|ria|sendwave|taptap send|remitbee|intermex|pangea|boss revolution|viamericas|paysend|instarem)\b(?:\s+(?:send|sent|transfer|money|payment|pmt|to|from|inc|ref|recipient|mtcn|#|no|\d+|:))*\s+/gi;
+// Remittance services: what follows their own words is the person sent to or paid by.
+const SEND_SERVICE = new RegExp(
+  `(?<![\\p{L}\\p{N}])(?:${alternationOf(remittanceServices)})(?![\\p{L}\\p{N}])(?:\\s+(?:send|sent|transfer|money|payment|pmt|to|from|inc|ref|recipient|mtcn|#|no|\\d+|:))*\\s+`,
+  "giu",
+);
 // A card reader that prints its seller: "SQ *", "SQU*", "PP*", "SP *".
 const CARD_READER = new RegExp(`(?:^|\\s)(?:${alternationOf(cardReaders)})\\s?\\*\\s*`, "gi");
 /** Whether a card reader's prefix stands in a text: the seller behind it is a purchase. */
