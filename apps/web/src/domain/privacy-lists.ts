@@ -18,6 +18,7 @@ import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
 import placeLeadsData from "./privacy-data/place-leads.txt?raw";
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
+import purchaseCategoriesData from "./privacy-data/purchase-categories.txt?raw";
 import purchaseWordsData from "./privacy-data/purchase-words.txt?raw";
 import remittanceData from "./privacy-data/remittance-services.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
@@ -67,6 +68,8 @@ export const businessPhrases: readonly string[] = dataLines(businessPhrasesData)
 export const walletServices: readonly string[] = dataLines(walletsData).map((line) => line.toLowerCase());
 /** Categories of payments to people, as stored. */
 export const personalCategories: ReadonlySet<string> = new Set(dataLines(personalCategoriesData));
+/** Categories of shops and bills, as stored, where a person is seldom the one paid. */
+export const purchaseCategories: ReadonlySet<string> = new Set(dataLines(purchaseCategoriesData));
 /** Company forms: INC, LLC, CO, … */
 export const companyForms: ReadonlySet<string> = lowerSet(companyFormsData);
 /** Words that end the name of a church, a charity, a museum or a college. */

@@ -83,6 +83,10 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["INCOMING WIRE FEE", "Fees & interest", "INCOMING WIRE FEE", {}],
   ["WISE GUYS PIZZA", "Dining & coffee", "WISE GUYS PIZZA", {}],
   ["ONLINE ORDERING CHOWNOW LUIGIS", "Dining & coffee", "ONLINE ORDERING CHOWNOW LUIGIS", {}],
+  // A card purchase through a payment service, a wallet at the till, a bill's or a shop's category.
+  ["PIX COMPRA MAGAZINE LUIZA", "Uncategorized", "PIX COMPRA MAGAZINE LUIZA", {}],
+  ["WECHAT PAY MEITUAN", "Uncategorized", "WECHAT PAY MEITUAN", {}],
+  ["VIR SEPA EDF CLIENTS PARTICULIERS", "Utilities", "VIR SEPA EDF CLIENTS PARTICULIERS", {}],
   ["APLPAY MRS. FIELDS FREDERICK MD", "Dining & coffee", "APLPAY MRS. FIELDS FREDERICK MD", {}],
   ["UNITED AIRLINES FLIGHT TO SAN JOSE", "Travel", "UNITED AIRLINES FLIGHT TO SAN JOSE", {}],
   // A seller cut short before its city and state is still a person.
@@ -102,6 +106,9 @@ describe("texts that move money between people", () => {
     ["a send-money service", "MONEYGRAM OKSANA", "Uncategorized", true],
     ["a word of paying with no biller's or shop's beside it", "PMT OKSANA", "Uncategorized", true],
     ["a word of paying beside a shop's", "RECURRING PAYMENT NETFLIX", "Uncategorized", false],
+    ["a word of paying in a bill's category", "PMT OKSANA", "Utilities", false],
+    ["a payment service's name beside a card purchase's word", "INTERAC PURCHASE LOBLAWS", "Uncategorized", false],
+    ["a service's own name with a card in it", "PUSH TO CARD OKSANA HRYTSENKO", "Uncategorized", true],
     ["a card purchase, not a cheque", "CHECK CRD PURCHASE 06/17 KROGER", "Groceries", false],
     ["a seller behind a card reader", "SQ *RENT THE RUNWAY", "Shopping", false],
     ["a word of paying with only linking words beside it", "TIP FOR ESPERANZA", "Personal care", true],

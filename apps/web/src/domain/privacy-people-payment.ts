@@ -26,6 +26,7 @@ import {
   peoplePaymentWords,
   personalCategories,
   placeLeads,
+  purchaseCategories,
   purchaseWords,
   sendServices,
   stateCodes,
@@ -93,12 +94,12 @@ function phraseAt(words: readonly string[], phrases: ReadonlySet<string>, from =
 
 const holdsPhrase = (words: readonly string[], phrases: ReadonlySet<string>) => phraseAt(words, phrases) !== undefined;
 
-/** The words without those of the phrases of a business's trade. */
-function withoutBusinessPhrases(words: string[]): string[] {
-  let found = phraseAt(words, businessPhraseSet);
+/** The words without those of the phrases. */
+function withoutPhrases(words: string[], phrases: ReadonlySet<string>): string[] {
+  let found = phraseAt(words, phrases);
   while (found) {
     words = [...words.slice(0, found[0]), ...words.slice(found[1])];
-    found = phraseAt(words, businessPhraseSet, found[0]);
+    found = phraseAt(words, phrases, found[0]);
   }
   return words;
 }
@@ -133,8 +134,12 @@ function namesAPerson(words: readonly string[]): boolean {
 /** Whether the merchant text moves money between people. */
 export function movesMoneyBetweenPeople(text: string, category: string): boolean {
   if (personalCategories.has(category)) return true;
-  const words = withoutBusinessPhrases(text.toLowerCase().match(WORD) ?? []);
+  if (purchaseCategories.has(category)) return false;
+  const words = withoutPhrases(text.toLowerCase().match(WORD) ?? [], businessPhraseSet);
   if (CARD_READER_LEAD.test(text) || holdsPhrase(words, walletSet)) return false;
+  // A card purchase, whatever service it went through: "PIX COMPRA MAGAZINE LUIZA", "INTERAC
+  // PURCHASE LOBLAWS" ("PUSH TO CARD" is a service's own name).
+  if (withoutPhrases(words, sendServiceSet).some((word) => purchaseWords.has(word))) return false;
   // A memo with a pictograph in it is typed by a person, for a person: "tacos 🌮".
   if (holdsPhrase(words, strongServiceSet) || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text)) return true;
   // A card purchase names its shop: "PURCHASE DR MARTENS MONTPELIER VT".

@@ -2,7 +2,7 @@
 import { mayMatch } from "./pattern-gate";
 import { ownAccountWords, paymentAppPattern, privacyPatterns, trailingPayeePattern, withPlainSeparators, type PrivacyKind } from "./privacy-patterns";
 import { isBrandRun } from "./privacy-name-run";
-import { personalCategories } from "./privacy-lists";
+import { personalCategories, purchaseCategories } from "./privacy-lists";
 import { payeeIsPerson, removePeople } from "./privacy-people";
 import { movesMoneyBetweenPeople, withoutUnknownWords } from "./privacy-people-payment";
 
@@ -75,11 +75,11 @@ function cleanedFor(names: readonly string[]) {
 
 /**
  * What the cleaning of a merchant depends on besides the names: the trimmed text, and the
- * category where it is one of people's payments or income; a NUL between them.
+ * category where it is one of people's payments, of shops and bills, or income; a NUL between them.
  */
 export function merchantCleaningKey(name: unknown, category?: unknown): string {
   const source = (name === undefined || name === null ? "" : String(name)).trim();
-  const group = typeof category === "string" && (personalCategories.has(category) || category === "Income") ? category : "";
+  const group = typeof category === "string" && (personalCategories.has(category) || purchaseCategories.has(category) || category === "Income") ? category : "";
   return `${group}\u0000${source}`;
 }
 
