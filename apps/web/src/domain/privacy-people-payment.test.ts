@@ -43,6 +43,15 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["TRASPASO A TERCEROS XOCHITL MENDOZA", "Uncategorized", "TRASPASO A TERCEROS", { person: 1 }],
   ["フリコミ スズキ ハナコ", "Uncategorized", "フリコミ", { person: 1 }],
   ["MEMBAYAR KE BUDI SANTOSO", "Uncategorized", "MEMBAYAR KE", { person: 1 }],
+  // Labels of a payment's party, trades of people, support paid through an agency, a party after
+  // "FOR"; a text's own brackets are its words, and a word of the vocabulary joined to a name
+  // keeps its part.
+  ["CUST NAME CHIDI OKAFOR", "Uncategorized", "CUST NAME", { person: 1 }],
+  ["MAKEUP ARTIST YEWANDE OJO", "Personal care", "MAKEUP ARTIST", { person: 1 }],
+  ["CA DCSS DISBURSEMENT CP FARIDA NAZARI", "Uncategorized", "CA DCSS DISBURSEMENT", { person: 1 }],
+  ["FOR SIONE LATU", "Miscellaneous", "FOR", { person: 1 }],
+  ["TRANSFER [CHIDI OKAFOR]", "Uncategorized", "TRANSFER", { person: 1 }],
+  ["XFER-CHIDI OKAFOR", "Uncategorized", "XFER", { person: 1 }],
   // A state's code before a name's word is the name's; a field's label stays.
   ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
   // A direct deposit of wages that names the person paid, outside the income category.

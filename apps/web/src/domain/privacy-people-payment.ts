@@ -8,9 +8,11 @@
 // accounts, state codes, and the known brands, billers, banks and services. Codes and numbers
 // are left to the number rules. Outside those categories a seller behind a card reader's
 // prefix, or paid with a wallet, is a purchase.
+import { privacyPatterns } from "./privacy-patterns";
 import { CARD_READER_LEAD } from "./privacy-people";
 import { isKnownWord } from "./privacy-known-words";
 import {
+  alternationOf,
   bankWords,
   billWords,
   brandPhrases,
@@ -41,8 +43,10 @@ import { isBusinessWord, isFirstName } from "./privacy-names";
 // three words.
 const WORD_SOURCE = "[\\p{L}\\p{M}]+(?:['\u2019.-][\\p{L}\\p{M}]+)*(?![\\p{L}\\p{M}\\p{N}])|[\\p{L}\\p{M}\\p{N}]+(?:['\u2019.-](?=[\\p{L}\\p{M}]*\\p{N})[\\p{L}\\p{M}\\p{N}]+)*";
 const WORD = new RegExp(WORD_SOURCE, "gu");
-// What the scrubber put in already ("[account]", "[name]"), and the words of a text.
-const PIECE = new RegExp(`\\[[^\\]]*\\]|${WORD_SOURCE}`, "gu");
+// What the scrubber put in already ("[account]", "[name]"), and the words of a text. A text's own
+// brackets ("[CHIDI OKAFOR]") are read as its words.
+const PLACEHOLDERS = [...new Set(["[name]", ...privacyPatterns.map((pattern) => pattern.replacement)])];
+const PIECE = new RegExp(`${alternationOf(PLACEHOLDERS)}|${WORD_SOURCE}`, "gu");
 const LONGEST_PHRASE = 5;
 
 /** The words of a text, lower case, as one phrase: how the tables' phrases are looked up. */
@@ -154,11 +158,11 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     // A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
     if (word === "check" && (words[i + 1] === "crd" || words[i + 1] === "card")) continue;
     if (peoplePaymentWords.has(word) || (wagesOfPerson && wageWords.has(word))) return true;
-    // A word of the vocabulary joined to banks' words or letters: "SEPA-UEBERWEISUNG", "E-TFR";
-    // "RENT-A-CAR" is a shop's.
+    // A word of the vocabulary joined to banks' words, letters or a name's: "SEPA-UEBERWEISUNG",
+    // "E-TFR", "XFER-CHIDI"; "RENT-A-CAR" is a shop's.
     if (word.includes("-")) {
       const parts = word.split("-");
-      if (parts.some((part) => peoplePaymentWords.has(part)) && parts.every((part) => peoplePaymentWords.has(part) || bankWords.has(part) || [...part].length === 1)) return true;
+      if (parts.some((part) => peoplePaymentWords.has(part)) && parts.every((part) => peoplePaymentWords.has(part) || bankWords.has(part) || !isKnownWord(part))) return true;
     }
     paying ||= payingWords.has(word) || (i + 1 < words.length && payingPhraseSet.has(`${word} ${words[i + 1]}`));
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
@@ -221,14 +225,20 @@ export function withoutUnknownWords(text: string): { result: string; removed: st
   let from = 0;
   pieces.forEach((piece, i) => {
     if (kept[i]) return;
-    removed.push(piece[0]);
-    result += text.slice(from, piece.index);
+    // A word of the vocabulary joined to a name keeps its own part: "XFER-CHIDI" -> "XFER".
+    const parts = piece[0].split("-");
+    let lead = 0;
+    while (lead < parts.length - 1 && peoplePaymentWords.has(parts[lead]!.toLowerCase())) lead++;
+    const own = parts.slice(0, lead).join("-");
+    removed.push(parts.slice(lead).join("-"));
+    result += text.slice(from, piece.index) + own;
     from = piece.index + piece[0].length;
   });
   if (removed.length === 0) return { result: text, removed };
   result += text.slice(from);
   result = result
-    // Punctuation left standing alone where a name was: "TO , REF" -> "TO REF".
+    // Punctuation left standing alone where a name was: "TO , REF" -> "TO REF", "[ ]" -> "".
+    .replace(/[([{<]\s*[)\]}>]/g, "")
     .replace(/(^|\s)[,;:/*'\u2019().-]+(?=\s|$)/g, "$1")
     .replace(/\s+([,;:])/g, "$1")
     .replace(/^[\s,;:/*.-]+|[\s,;:/*-]+$/g, "")
