@@ -10,6 +10,7 @@ import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
 import linkingWordsData from "./privacy-data/linking-words.txt?raw";
 import nameParticlesData from "./privacy-data/name-particles.txt?raw";
+import nameWordsData from "./privacy-data/name-words.txt?raw";
 import organisationWordsData from "./privacy-data/organisation-words.txt?raw";
 import ownAccountData from "./privacy-data/own-account-words.txt?raw";
 import partyLeadsData from "./privacy-data/party-leads.txt?raw";
@@ -94,6 +95,8 @@ export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).m
 export const brandPhrases: readonly string[] = dataLines(brandsData).map((line) => line.toLowerCase());
 /** The common English words that are no person's name. */
 export const knownWords: ReadonlySet<string> = new Set(dataLines(knownWordsData));
+/** Common English words, months and days that are people's names too ("long", "april"). */
+export const nameWords: ReadonlySet<string> = new Set(dataLines(nameWordsData));
 /** The particles of people's names: "de", "van", "bin". */
 export const nameParticles: ReadonlySet<string> = lowerSet(nameParticlesData);
 /** Words after which a text names the party paid or paying: "to", "by". */

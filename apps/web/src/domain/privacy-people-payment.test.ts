@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import { movesMoneyBetweenPeople } from "./privacy-people-payment";
 import { createScrubber } from "./privacy-scrubber";
 // @ts-expect-error: a plain script of the web app's own, without types.
-import { knownWords, knownWordsFile } from "../../scripts/known-words.mjs";
+import { knownWords, knownWordsFile, nameWords, nameWordsFile } from "../../scripts/known-words.mjs";
 
 // Each text with its category, what is left of it, and what was counted as removed. The user's
 // profile name is "Megan Walsh".
@@ -13,10 +13,14 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["SENT 40.00 KWABENA ASANTE FOR CONCERT", "Uncategorized", "SENT 40.00 FOR CONCERT", { person: 1 }],
   ["TSHEPO MOKOENA HELP MOVING OCT PAID", "Home & garden", "HELP MOVING OCT PAID", { person: 1 }],
   ["REIMB HOTEL AIGERIM NURLANOVNA", "Uncategorized", "REIMB HOTEL", { person: 1 }],
-  ["ISKANDAR RAHMAN DINNER SPLIT", "Transfers", "DINNER SPLIT", { person: 1 }],
+  // Beside a name's words, a common word that is a name too goes with them ("DINNER" is one).
+  ["ISKANDAR RAHMAN DINNER SPLIT", "Transfers", "SPLIT", { person: 1 }],
   ["gas money for tevita 🚗", "Uncategorized", "gas money for 🚗", { person: 1 }],
   // Given names and surnames that are also English words are a name's words there.
   ["MONEY SENT ROSE MILLER", "Uncategorized", "MONEY SENT", { person: 1 }],
+  ["META PAY LONG NGUYEN", "Transfers", "META PAY", { person: 1 }],
+  ["CHIME PAY ANYONE APRIL ROSE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
+  ["TX CHILD SUPPORT ENFORCEMENT SUN XIAOLING", "Uncategorized", "SUPPORT ENFORCEMENT", { person: 1 }],
   // Any script.
   ["转账 王小明", "Transfers", "转账", { person: 1 }],
   ["Перевод Анне Ивановой", "Transfers", "Перевод", { person: 1 }],
@@ -198,5 +202,6 @@ describe("numbers whatever their separators", () => {
 describe("the known words", () => {
   it("are the ones the word lists give today", () => {
     expect(readFileSync(knownWordsFile, "utf8")).toBe(`${(knownWords() as string[]).join("\n")}\n`);
+    expect(readFileSync(nameWordsFile, "utf8")).toBe(`${(nameWords() as string[]).join("\n")}\n`);
   });
 });

@@ -22,7 +22,9 @@ import {
   knownWords,
   linkingWords,
   nameParticles,
+  nameWords,
   organisationWords,
+  ownAccountWordList,
   partyLeads,
   payingWords,
   peoplePaymentWords,
@@ -73,16 +75,20 @@ const STATE_CODE = /^[A-Z]{2}$/;
 const WEB_ADDRESS = /\p{L}\.(?:com|net|org|io|co|us|tv|uk|de|fr|app|shop|store)$/u;
 
 /** A word of the vocabulary of payments, of banks' fields, of the calendar or of businesses. */
-const isVocabulary = (word: string) =>
+const isPaymentVocabulary = (word: string) =>
   peoplePaymentWords.has(word) ||
   payingWords.has(word) ||
   wageWords.has(word) ||
   billWords.has(word) ||
   bankWords.has(word) ||
   linkingWords.has(word) ||
-  calendarWords.has(word) ||
+  partyLeads.has(word) ||
+  titles.has(word) ||
+  ownAccountWordList.has(word) ||
   companyForms.has(word) ||
+  organisationWords.has(word) ||
   isBusinessWord(word);
+const isVocabulary = (word: string) => isPaymentVocabulary(word) || calendarWords.has(word);
 
 /** The run of the words, of up to five, that is one of the phrases, from `from` on. */
 function phraseAt(words: readonly string[], phrases: ReadonlySet<string>, from = 0): [start: number, end: number] | undefined {
@@ -171,16 +177,57 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
   return (paying || holdsPhrase(words, sendServiceWordSet)) && !billed;
 }
 
+/** Which of the words, lower case, belong to a known brand's phrase. */
+function inBrands(lower: readonly string[]): boolean[] {
+  const bare = lower.map((piece) => piece.replace(/['\u2019.]/g, ""));
+  const branded = bare.map(() => false);
+  for (let start = 0; start < bare.length; start++) {
+    let phrase = "";
+    for (let end = start; end < Math.min(bare.length, start + LONGEST_PHRASE); end++) {
+      phrase = end === start ? bare[end]! : `${phrase} ${bare[end]}`;
+      if (brandSet.has(phrase)) branded.fill(true, start, end + 1);
+    }
+  }
+  return branded;
+}
+
 /**
- * The text without its unknown words of letters, tidied, and the words it took out. Words
+ * The known words of a text that are people's names too and stand beside a word of a name, with
+ * only a space, a comma or a hyphen between: "DO THI HOA", "LONG NGUYEN", "APRIL ROSE NGATA". A
+ * name's word is one the scrubber does not know, or one of the phrases cut out as people (`cut`).
+ * The vocabulary of payments, banks' fields and businesses is no name's, and neither is a state's
+ * code.
+ */
+export function knownWordsBesideNames(text: string, cut: readonly string[]): Set<string> {
+  const cutWords = new Set(cut.flatMap((phrase) => phrase.toLowerCase().match(WORD) ?? []));
+  const pieces = [...text.matchAll(PIECE)];
+  const lower = pieces.map((piece) => piece[0].toLowerCase());
+  const branded = inBrands(lower);
+  const named = lower.map((piece, i) => !branded[i] && !piece.startsWith("[") && !/\p{N}/u.test(piece) && (cutWords.has(piece) || !isKnownWord(piece)));
+  const beside = (i: number, j: number) => {
+    if (j < 0 || j >= pieces.length || !named[j]) return false;
+    const [first, second] = i < j ? [pieces[i]!, pieces[j]!] : [pieces[j]!, pieces[i]!];
+    return /^[\s,-]+$/.test(text.slice(first.index + first[0].length, second.index));
+  };
+  const found = new Set<string>();
+  lower.forEach((piece, i) => {
+    if (named[i] || !nameWords.has(piece) || isPaymentVocabulary(piece) || stateCodes.has(pieces[i]![0])) return;
+    if (beside(i, i - 1) || beside(i, i + 1)) found.add(piece);
+  });
+  return found;
+}
+
+/**
+ * The text without its unknown words of letters and the known words of `names`, tidied, and the
+ * words it took out. Words
  * with a digit in them, what the scrubber put in, the words of a known brand, a company's name
  * before its form ("ACME CORP") and a public body's place ("CITY OF TACOMA") stay.
  */
-export function withoutUnknownWords(text: string): { result: string; removed: string[] } {
+export function withoutUnknownWords(text: string, names: ReadonlySet<string> = new Set()): { result: string; removed: string[] } {
   const pieces = [...text.matchAll(PIECE)];
   const lower = pieces.map((piece) => piece[0].toLowerCase());
   // A shop's web address is no one's name: "FLOWERS.COM".
-  const kept = lower.map((piece) => piece.startsWith("[") || /\p{N}/u.test(piece) || WEB_ADDRESS.test(piece) || isKnownWord(piece));
+  const kept = lower.map((piece) => piece.startsWith("[") || /\p{N}/u.test(piece) || WEB_ADDRESS.test(piece) || (isKnownWord(piece) && !names.has(piece)));
   for (let i = pieces.length - 1; i >= 0; i--) {
     const piece = pieces[i]!;
     const after = text[piece.index + piece[0].length];
@@ -211,12 +258,10 @@ export function withoutUnknownWords(text: string): { result: string; removed: st
     for (let i = Math.max(0, from); i < Math.min(pieces.length, to); i++) kept[i] = true;
   };
   const bare = lower.map((piece) => piece.replace(/['\u2019.]/g, ""));
+  inBrands(lower).forEach((branded, i) => {
+    if (branded) kept[i] = true;
+  });
   for (let start = 0; start < pieces.length; start++) {
-    let phrase = "";
-    for (let end = start; end < Math.min(pieces.length, start + LONGEST_PHRASE); end++) {
-      phrase = end === start ? bare[end]! : `${phrase} ${bare[end]}`;
-      if (brandSet.has(phrase)) keep(start, end + 1);
-    }
     if (companyFormSet.has(bare[start]!) || organisationWords.has(bare[start]!)) keep(start - 3, start);
     if (bare[start] === "of" && PUBLIC_BODIES.has(bare[start - 1] ?? "")) keep(start + 1, start + 4);
   }

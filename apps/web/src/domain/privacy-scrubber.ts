@@ -4,7 +4,7 @@ import { ownAccountWords, paymentAppPattern, privacyPatterns, trailingPayeePatte
 import { isBrandRun } from "./privacy-name-run";
 import { personalCategories, purchaseCategories } from "./privacy-lists";
 import { payeeIsPerson, removePeople } from "./privacy-people";
-import { movesMoneyBetweenPeople, withoutUnknownWords } from "./privacy-people-payment";
+import { knownWordsBesideNames, movesMoneyBetweenPeople, withoutUnknownWords } from "./privacy-people-payment";
 
 /** Cleans texts of personal details and counts the distinct details it removed. */
 export interface Scrubber {
@@ -236,12 +236,16 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
     // Personal details first, on the whole text: cutting store and terminal numbers before
     // would cut a card, SSN or phone number in two and leave the rest unrecognised.
     let counted = personCounted;
-    let kept = removePeople(text(source), category, (phrase) => {
+    const cleaned = text(source);
+    const cut: string[] = [];
+    let kept = removePeople(cleaned, category, (phrase) => {
+      cut.push(phrase);
       counted = recordPerson(phrase) || counted;
     });
-    // Between people, every word the scrubber does not know goes, counted as one person.
+    // Between people, every word the scrubber does not know goes, and so do the known words
+    // beside a name's, counted as one person.
     if (movesMoneyBetweenPeople(source, category)) {
-      const { result, removed } = withoutUnknownWords(kept);
+      const { result, removed } = withoutUnknownWords(kept, knownWordsBesideNames(cleaned, cut));
       if (removed.length > 0 && !counted) recordPerson(removed.join(" "));
       kept = result;
     }
