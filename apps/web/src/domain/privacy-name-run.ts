@@ -3,7 +3,7 @@
 // its particles and initials, and ends at a number, a field's next label, a business word, a
 // place's state or a word that begins the rest of the text.
 import { isKnownBrand, startsWithKnownBrand } from "./privacy-brands";
-import { knownWords, ownAccountWordList, placeLeads } from "./privacy-lists";
+import { knownWords, nameParticles, ownAccountWordList, placeLeads } from "./privacy-lists";
 import { isBusinessWord, isCommonWord, isStateCode, NAME_WORD } from "./privacy-names";
 import { streetSuffixes } from "./street-suffixes";
 
@@ -11,7 +11,7 @@ import { streetSuffixes } from "./street-suffixes";
 export const OWN_NAME = "[name]";
 
 /** Particles of a surname: "DE LA CRUZ", "VAN DER BERG", "ST. JOHN", "AL-AMIN". */
-export const PARTICLES = new Set(["de", "la", "del", "della", "van", "von", "der", "den", "da", "di", "du", "dos", "das", "le", "st", "st.", "al", "el", "bin", "binti", "ibn", "mc", "mac"]);
+export const PARTICLES: ReadonlySet<string> = new Set([...nameParticles, ...[...nameParticles].map((particle) => `${particle}.`)]);
 
 /** Words that end a name: the next field, a reference, a payment's or a service's own words. */
 const STOP_WORDS = new Set(
