@@ -254,7 +254,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
 ];
 
 /** A payment app in a merchant text; the first match names the service. */
-export const paymentAppPattern = /\b(zelle|venmo|cash ?app|square cash|paypal|apple cash|google pay|popmoney)\b/i;
+export const paymentAppPattern = /\b(zelle|venmo|cash[\s*-]*app|square cash|paypal|apple cash|google pay|popmoney)\b/i;
 
 /**
  * A lead word and one to three words at the very end of the text: a person paid or paying. The

@@ -56,6 +56,11 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["FOR SIONE LATU", "Miscellaneous", "FOR", { person: 1 }],
   ["TRANSFER [CHIDI OKAFOR]", "Uncategorized", "TRANSFER", { person: 1 }],
   ["XFER-CHIDI OKAFOR", "Uncategorized", "XFER", { person: 1 }],
+  // A handle after "$", blanks run together, a brand that is a given name beside a name.
+  ["CASH*APP*$KYILMAZ06 OAKLAND CA", "Transfers", "Cash App payment", { person: 1 }],
+  ["SENT TO $KYILMAZ06", "Uncategorized", "SENT TO $", { person: 1 }],
+  ["CHILD SUPP  TO  LAM HOAI NGAN CASE#6446007936 US", "Uncategorized", "CHILD SUPP TO CASE#[number] US", { person: 1, account: 1 }],
+  ["INTL WIRE TO MARCUS OYELARAN", "Transfers", "INTL WIRE", { person: 1 }],
   // A state's code before a name's word is the name's; a field's label stays.
   ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
   // A direct deposit of wages that names the person paid, outside the income category.

@@ -227,7 +227,9 @@ export function withoutUnknownWords(text: string, names: ReadonlySet<string> = n
   const pieces = [...text.matchAll(PIECE)];
   const lower = pieces.map((piece) => piece[0].toLowerCase());
   // A shop's web address is no one's name: "FLOWERS.COM".
-  const kept = lower.map((piece) => piece.startsWith("[") || /\p{N}/u.test(piece) || WEB_ADDRESS.test(piece) || (isKnownWord(piece) && !names.has(piece)));
+  // A handle after "$" or "@" is a person's, digits and all: "$KYILMAZ06".
+  const handle = (i: number) => /[$@]/.test(text[pieces[i]!.index - 1] ?? "") && /\p{L}/u.test(lower[i]!);
+  const kept = lower.map((piece, i) => !handle(i) && (piece.startsWith("[") || /\p{N}/u.test(piece) || WEB_ADDRESS.test(piece) || (isKnownWord(piece) && !names.has(piece))));
   for (let i = pieces.length - 1; i >= 0; i--) {
     const piece = pieces[i]!;
     const after = text[piece.index + piece[0].length];
@@ -258,8 +260,11 @@ export function withoutUnknownWords(text: string, names: ReadonlySet<string> = n
     for (let i = Math.max(0, from); i < Math.min(pieces.length, to); i++) kept[i] = true;
   };
   const bare = lower.map((piece) => piece.replace(/['\u2019.]/g, ""));
-  inBrands(lower).forEach((branded, i) => {
-    if (branded) kept[i] = true;
+  // A brand of one word that is a given name too is the name's beside one: "MARCUS OYELARAN".
+  const branded = inBrands(lower);
+  branded.forEach((isBrand, i) => {
+    const givenName = !branded[i - 1] && !branded[i + 1] && isFirstName(lower[i]!);
+    if (isBrand && !(givenName && (besideRemoved(i, i - 1) || besideRemoved(i, i + 1)))) kept[i] = true;
   });
   for (let start = 0; start < pieces.length; start++) {
     if (companyFormSet.has(bare[start]!) || organisationWords.has(bare[start]!)) keep(start - 3, start);

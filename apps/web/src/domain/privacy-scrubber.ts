@@ -47,7 +47,7 @@ const OWN_SELF = /\b(?:self|myself)\s*$/i;
 const CHECK_CARD = /^check\s*(?:crd|card)\b/i;
 
 function serviceName(matched: string): string {
-  if (/^cash ?app$/i.test(matched)) return "Cash App";
+  if (/^cash[\s*-]*app$/i.test(matched)) return "Cash App";
   const titled = matched.toLowerCase().replace(/(^|\s)(\S)/g, (_all, space: string, letter: string) => space + letter.toUpperCase());
   return titled.replace("Paypal", "PayPal");
 }
@@ -78,7 +78,8 @@ function cleanedFor(names: readonly string[]) {
  * category where it is one of people's payments, of shops and bills, or income; a NUL between them.
  */
 export function merchantCleaningKey(name: unknown, category?: unknown): string {
-  const source = (name === undefined || name === null ? "" : String(name)).trim();
+  // Runs of blanks read as one: "CASH  APP" is "CASH APP".
+  const source = (name === undefined || name === null ? "" : String(name)).replace(/\s+/g, " ").trim();
   const group = typeof category === "string" && (personalCategories.has(category) || purchaseCategories.has(category) || category === "Income") ? category : "";
   return `${group}\u0000${source}`;
 }
