@@ -1,7 +1,8 @@
 // The words the scrubber knows in a text that moves money between people: the vocabulary of
 // such payments, the common English words that are no one's name, months, days and units,
 // company forms, the words of businesses, of banks' fields and of one's own accounts, the words
-// that lead a party's name and the titles before one, and US states.
+// that lead a party's name and the titles before one, the names of payment services, and US
+// states.
 import {
   bankWords,
   billWords,
@@ -12,14 +13,17 @@ import {
   partyLeads,
   payingWords,
   peoplePaymentWords,
+  sendServices,
   stateCodes,
   stateNames,
   titles,
   wageWords,
 } from "./privacy-lists";
-import { isBusinessWord } from "./privacy-names";
+import { isBusinessWord, isFirstName } from "./privacy-names";
 
 const stateNameWords = new Set(stateNames.flatMap((name) => name.toLowerCase().split(" ")));
+// A service named like a person ("LYDIA") is no known word: the name wins.
+const serviceWords = new Set(sendServices.flatMap((service) => service.split(" ")).filter((word) => !isFirstName(word)));
 
 function isKnownPart(part: string): boolean {
   const lower = part.toLowerCase();
@@ -38,7 +42,8 @@ function isKnownPart(part: string): boolean {
     titles.has(lower) ||
     isBusinessWord(lower) ||
     stateCodes.has(part.toUpperCase()) ||
-    stateNameWords.has(lower)
+    stateNameWords.has(lower) ||
+    serviceWords.has(lower)
   );
 }
 

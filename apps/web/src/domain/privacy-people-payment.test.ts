@@ -61,6 +61,9 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["SENT TO $KYILMAZ06", "Uncategorized", "SENT TO $", { person: 1 }],
   ["CHILD SUPP  TO  LAM HOAI NGAN CASE#6446007936 US", "Uncategorized", "CHILD SUPP TO CASE#[number] US", { person: 1, account: 1 }],
   ["INTL WIRE TO MARCUS OYELARAN", "Transfers", "INTL WIRE", { person: 1 }],
+  // The payment apps' short forms, and a service's own name, which stays.
+  ["ZEL TO YIFAN XIE", "Uncategorized", "ZEL TO", { person: 1 }],
+  ["PYPL TRANSFER HOANG MAI", "Uncategorized", "PYPL TRANSFER", { person: 1 }],
   // A state's code before a name's word is the name's; a field's label stays.
   ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
   // A direct deposit of wages that names the person paid, outside the income category.
