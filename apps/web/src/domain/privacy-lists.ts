@@ -1,5 +1,6 @@
 // The word tables of the privacy rules, each one idea stated once in a data file of its own
 // (a word or phrase a line; "#" starts a comment line). Adding a cue or a brand is adding a line.
+import addressLabelsData from "./privacy-data/address-labels.txt?raw";
 import bankWordsData from "./privacy-data/bank-words.txt?raw";
 import billWordsData from "./privacy-data/bill-words.txt?raw";
 import brandsData from "./privacy-data/brands.txt?raw";
@@ -17,6 +18,7 @@ import sendServicesData from "./privacy-data/send-services.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
 import streetEndingsData from "./privacy-data/street-endings.txt?raw";
+import streetWordsAfterData from "./privacy-data/street-words-after.txt?raw";
 import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
 import walletsData from "./privacy-data/wallet-services.txt?raw";
@@ -63,10 +65,14 @@ export const stateCodes: ReadonlySet<string> = new Set(dataLines(statesData));
 export const stateNames: readonly string[] = dataLines(stateNamesData);
 /** Street words that stand before a street's name in other countries. */
 export const streetWordsBefore: readonly string[] = dataLines(streetWordsBeforeData);
+/** Street words written after a street's name, as a word of their own, in other countries. */
+export const streetWordsAfter: readonly string[] = dataLines(streetWordsAfterData);
 /** Endings written as one word with a street's name in other countries. */
 export const streetEndings: readonly string[] = dataLines(streetEndingsData);
 /** Leads of a place's name of two words, lower case. */
 export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
+/** The labels printed before an address, lower case. */
+export const addressLabels: readonly string[] = dataLines(addressLabelsData).map((line) => line.toLowerCase());
 /** The labels printed before a postcode, lower case. */
 export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).map((line) => line.toLowerCase());
 /** Well-known brands, billers, banks and services, lower case, one phrase each. */

@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { alternationOf, ownAccountWordList, placeLeads, postcodeLabels, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
+import { addressLabels, alternationOf, ownAccountWordList, placeLeads, postcodeLabels, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -30,7 +30,9 @@ const STATE_NAMES = alternationOf(stateNames);
 
 // A number right after a store or terminal marker is that number, not a house number, and one
 // after a slash is part of a date ("07/22") or a code.
-const NOT_A_STORE_NUMBER = "(?<!(?:(?<!\\baddr(?:ess)?\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
+const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)`;
+// A unit before the house number, after its word: "UNIT 4/17 OCEAN RD" (a bare "7/22" is a date).
+const UNIT_BEFORE = "(?<=\\b(?:unit|flat|apt|apartment|suite|shop|u)\\.?\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
 // A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
 // where a word follows it: "21 CLUB 8789 FORT WAYNE IN".
@@ -57,6 +59,9 @@ function ibanPart(found: string, offset: number, whole: string): number {
   // An unknown country, or fewer characters than its IBAN has: only the label says so.
   return labelled && length === undefined && characters >= 15 ? found.length : 0;
 }
+
+// A house number after a street's name, with the word some countries print before it ("nº 595", "No: 12", "д. 7").
+const HOUSE_NUMBER = "(?:(?:n[º°o]\\.?|nr\\.?|no\\.?:?|núm\\.?|д\\.)\\s*)?\\d{1,5}[a-z]?";
 
 const LICENCE = "(?:dl|d\\/l|lic(?:en[sc]e)?|driver'?s? ?lic(?:en[sc]e)?|drivers? licen[sc]e)";
 const IDENTITY = "(?:id|passport|ppt)";
@@ -206,7 +211,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b\\d{1,6}(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph|#)\\.?\\s*[\\w-]*)?`,
+      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?\\d{1,6}[a-z]?(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph|#)\\.?\\s*[\\w-]*)?`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -216,10 +221,19 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `(?<![\\p{L}\\p{N}])(?:\\d{1,5}(?:\\s?(?:bis|ter|[a-z]))?,?\\s+(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){0,3}[\\p{L}\\p{M}'.-]+|(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){1,4}\\d{1,5}[a-z]?)(?![\\p{L}\\p{N}])`,
+      `(?<![\\p{L}\\p{N}])(?:\\d{1,5}(?:\\s?(?:bis|ter|[a-z]))?,?\\s+(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){0,3}[\\p{L}\\p{M}'.-]+|(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+,?\\s+){1,4}${HOUSE_NUMBER}` +
+        // A street of a grid, numbered, and the house by its cross street: "CALLE 93 # 11-26".
+        `|(?:${alternationOf(streetWordsBefore)})\\s+\\d{1,3}[a-z]?(?:\\s?bis)?\\s*(?:#|no\\.?|n[º°]\\.?)\\s*\\d{1,3}[a-z]?\\s?-\\s?\\d{1,3})(?![\\p{L}\\p{N}])`,
       "giu",
     ),
     needs: new RegExp(`(?:${alternationOf(streetWordsBefore)})\\s`, "i"),
+  },
+  // A street word after the name, then the number: "Karl Johans gate 22", "Váci utca 5".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:[\\p{L}\\p{M}'.-]+\\s+){1,2}(?:${alternationOf(streetWordsAfter)})\\s*,?\\s*${HOUSE_NUMBER}(?![\\p{L}\\p{N}])`, "giu"),
+    needs: new RegExp(`\\s(?:${alternationOf(streetWordsAfter)})\\s*,?\\s*\\S{0,4}\\s*\\d`, "i"),
   },
   // A street written as one word with its ending, then its number: "Hauptstraße 12", "Kerkstraat 4a",
   // "中山路123号".
