@@ -81,6 +81,15 @@ export function ibanLength(country: string): number | undefined {
 
 const postcodeForms = [...new Set(POSTCODE_REGEXES.values())];
 
+/** How much of the text is a postcode of the country (its ISO code): the whole, its first group, or 0. */
+export function postcodeOfLength(country: string, text: string): number {
+  const form = POSTCODE_REGEXES.get(country as never);
+  if (!form) return 0;
+  const first = /^[^\s]+/.exec(text)?.[0] ?? "";
+  for (const candidate of text === first ? [text] : [text, first]) if (form.test(candidate)) return candidate.length;
+  return 0;
+}
+
 /**
  * How much of a text that stands where a postcode does is one, in some country's form: the
  * whole, or its first group ("1012 AB" in the Netherlands, "00-950" in Poland, "10115"); 0 for

@@ -1,6 +1,7 @@
 // The word tables of the privacy rules, each one idea stated once in a data file of its own
 // (a word or phrase a line; "#" starts a comment line). Adding a cue or a brand is adding a line.
 import addressLabelsData from "./privacy-data/address-labels.txt?raw";
+import auStatesData from "./privacy-data/au-states.txt?raw";
 import bankWordsData from "./privacy-data/bank-words.txt?raw";
 import billWordsData from "./privacy-data/bill-words.txt?raw";
 import brandsData from "./privacy-data/brands.txt?raw";
@@ -13,6 +14,7 @@ import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
 import placeLeadsData from "./privacy-data/place-leads.txt?raw";
+import postcodePrefixesData from "./privacy-data/postcode-country-prefixes.txt?raw";
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
@@ -61,6 +63,8 @@ export const calendarWords: ReadonlySet<string> = lowerSet(calendarData);
 export const ownAccountWordList: ReadonlySet<string> = lowerSet(ownAccountData);
 /** US state and territory codes, upper case. */
 export const stateCodes: ReadonlySet<string> = new Set(dataLines(statesData));
+/** Australian state and territory codes, upper case. */
+export const auStateCodes: ReadonlySet<string> = new Set(dataLines(auStatesData));
 /** US state and territory names. */
 export const stateNames: readonly string[] = dataLines(stateNamesData);
 /** Street words that stand before a street's name in other countries. */
@@ -75,6 +79,8 @@ export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
 export const addressLabels: readonly string[] = dataLines(addressLabelsData).map((line) => line.toLowerCase());
 /** The labels printed before a postcode, lower case. */
 export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).map((line) => line.toLowerCase());
+/** The letters of a country before its postcode, upper case, and the country's ISO code. */
+export const postcodePrefixes: ReadonlyMap<string, string> = new Map(dataLines(postcodePrefixesData).map((line) => line.toUpperCase().split(/\s+/) as [string, string]));
 /** Well-known brands, billers, banks and services, lower case, one phrase each. */
 export const brandPhrases: readonly string[] = dataLines(brandsData).map((line) => line.toLowerCase());
 /** The common English words that are no person's name. */

@@ -3,9 +3,9 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { ibanLength, isIban, postcodeLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
+import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { addressLabels, alternationOf, ownAccountWordList, placeLeads, postcodeLabels, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { addressLabels, alternationOf, auStateCodes, ownAccountWordList, placeLeads, postcodeLabels, postcodePrefixes, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -246,7 +246,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // A ZIP code right after a street address, with no state between.
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
   // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  // The country's name may stand between, and a hyphen may join them ("TX-78701", "TX, USA 78701").
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES})(?:,? *|-)(?:U\\.?S\\.?A?\\.?,? *)?)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  // A postcode after an Australian state's code: "FITZROY VIC 3065".
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
   // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
@@ -258,8 +261,26 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<=(?:\\[address\\],?|\\b(?:${alternationOf(postcodeLabels)})\\b[\\s#:.]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
+    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?![\\p{L}\\p{N}])[\\s#:.]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
     take: postcodeLength,
+  },
+  // A postcode before its city a few short parts after a street address, past a flat's or a
+  // floor's marks ("[address] 2º Esq 1100-053 Lisboa", "[address] B 7 00100 Helsinki").
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: /(?<=\[address\][^\s[]{0,4}(?:,?\s+[^\s[\]]{1,4}){1,3},?\s+)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?=,?\s+\p{L})/giu,
+    take: (found) => (found.replace(/[\s-]/g, "").length >= 4 ? postcodeLength(found) : 0),
+  },
+  // A postcode after its country's letters and a hyphen, before its city: "D-50667 Köln".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}-])(?:${alternationOf(postcodePrefixes.keys())})-\\d[a-z0-9]{1,5}(?:[ -][a-z0-9]{2,3})?(?=,?\\s+\\p{L})`, "giu"),
+    take: (found) => {
+      const dash = found.indexOf("-");
+      return postcodeOfLength(postcodePrefixes.get(found.slice(0, dash).toUpperCase())!, found.slice(dash + 1)) > 0 ? found.length : 0;
+    },
   },
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },
