@@ -96,10 +96,12 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // the match it is, its country's length and check decide.
     kind: "account",
     replacement: "[account]",
-    pattern: /\b[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
+    pattern: /(?:\b|(?<=\biban))[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
     take: ibanPart,
   },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
+  // Run on into letters ("CARD4111111111111111", "4111111111111111EXP1227"): only with the Luhn check.
+  { kind: "card", replacement: "[card number]", pattern: /(?<=[a-z])\d{13,19}(?!\d)|(?<!\d)\d{13,19}(?=[a-z])/gi, accept: passesLuhn },
   {
     // The American Express 4-6-5 form, and other groupings that pass the Luhn check.
     kind: "card",
@@ -109,11 +111,18 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // Any 13 to 19 digits in groups split by the separators printers use, that pass the Luhn
-    // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111").
+    // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111", "4111 / 1111 / 1111 / 1111").
     kind: "card",
     replacement: "[card number]",
-    pattern: /(?<![\w./:-])\d{2,6}[ ./:-]{1,2}\d{2,6}(?:[ ./:-]{1,2}\d{1,7}){1,5}(?!\w)/g,
+    pattern: /(?<![\w./:-])\d{2,7}(?: ?[./:-]{1,2} ?| )\d{2,9}(?:(?: ?[./:-]{1,2} ?| )\d{1,7}){0,7}(?!\w)/g,
     accept: passesLuhn,
+  },
+  {
+    // A card number with its middle masked and its first and last digits shown: "4111 11XX XXXX 1111",
+    // "411111******1111".
+    kind: "card",
+    replacement: "[card number]",
+    pattern: new RegExp(`(?<![\\w.])\\d{4}[ -]?\\d{2}(?:[ -]?[${MASK}]{2,}){1,3}[ -]?\\d{4}\\b`, "gi"),
   },
   { kind: "routing", replacement: "[routing number]", pattern: /\b(?:routing|aba|rtn)\b[\s#:no.]*\d{9}\b/gi },
   {
@@ -285,7 +294,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },
   { kind: "address", replacement: "[address]", pattern: /\b\d{5}-\d{4}\b/g },
-  { kind: "account", replacement: "[number]", pattern: /\b\d{9,}\b/g },
+  { kind: "account", replacement: "[number]", pattern: /(?<!\d)\d{9,}(?!\d)/g },
 ];
 
 /** A payment app in a merchant text; the first match names the service. */
@@ -317,12 +326,16 @@ export function occursIn({ pattern, accept, take, needs }: PrivacyPattern, text:
 
 // The dashes, minus signs and non-breaking hyphens, and the Unicode spaces, that printers put
 // between the groups of a number.
-const DASHES = /(?<=\d)(?:\s*[\p{Pd}\u2212\ufe63\uff0d]\s*|\s+-\s+)(?=\d)/gu;
+const DASHES = /(?<=\d)(?:\s*[\p{Pd}\u2212\ufe63\uff0d]+\s*|\s+-\s+)(?=\d)/gu;
 // Between letters and digits, as an IBAN's groups stand ("NL91−ABNA−0417").
 const LETTER_DASHES = /(?<=[\p{L}\p{N}])[\p{Pd}\u2212\ufe63\uff0d](?=[\p{L}\p{N}])/gu;
 const SPACES = /(?<=\d)[\s\u00a0\u2000-\u200b\u202f\u205f\u3000]+(?=\d)/g;
 const WIDE_SPACES = /[\u00a0\u2000-\u200a\u202f\u205f\u3000]/g;
-const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d]/;
+// The middle dots, and the full-width dot, slash and colon, between digits: a dot, a slash, a colon.
+const MIDDLE_DOTS = /(?<=\d)[\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e](?=\d)/g;
+const WIDE_SLASHES = /(?<=\d)\uff0f(?=\d)/g;
+const WIDE_COLONS = /(?<=\d)\uff1a(?=\d)/g;
+const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff0f\uff1a]/;
 
 /**
  * The text with the separators between digit groups, and between an IBAN's letter groups, as
@@ -330,7 +343,9 @@ const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212
  */
 export function withPlainSeparators(text: string): string {
   if (!/\d[^\d\w]/.test(text)) return text;
-  const plain = ODD_SEPARATOR.test(text) ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-") : text;
+  const plain = ODD_SEPARATOR.test(text)
+    ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-").replace(MIDDLE_DOTS, ".").replace(WIDE_SLASHES, "/").replace(WIDE_COLONS, ":")
+    : text;
   return plain.replace(DASHES, "-").replace(SPACES, " ");
 }
 
