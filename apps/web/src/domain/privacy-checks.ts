@@ -62,7 +62,8 @@ const DATE = /(?<!\d)\d{1,2}[./-]\d{1,2}[./-](?:19|20)\d{2}(?!\d)/;
 export function isPhoneNumberAnywhere(text: string): boolean {
   const digits = digitsOf(text).length;
   if (digits < 8 || digits > 15) return false;
-  const number = text.trim();
+  // "00" dials out of a country as "+" does: "0049 30 1234567".
+  const number = text.trim().replace(/^00(?=[1-9])/, "+");
   // A day, month and year ("06.03.2025") is a date, whatever follows it.
   if (DATE.test(number)) return false;
   if (number.startsWith("+")) return parsePhoneNumberFromString(number)?.isValid() === true;

@@ -1,9 +1,11 @@
 // The word tables of the privacy rules, each one idea stated once in a data file of its own
 // (a word or phrase a line; "#" starts a comment line). Adding a cue or a brand is adding a line.
+import accountLabelsData from "./privacy-data/account-labels.txt?raw";
 import addressLabelsData from "./privacy-data/address-labels.txt?raw";
 import auStatesData from "./privacy-data/au-states.txt?raw";
 import bankWordsData from "./privacy-data/bank-words.txt?raw";
 import billWordsData from "./privacy-data/bill-words.txt?raw";
+import birthLabelsData from "./privacy-data/birth-labels.txt?raw";
 import brandsData from "./privacy-data/brands.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
@@ -13,6 +15,7 @@ import ownAccountData from "./privacy-data/own-account-words.txt?raw";
 import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
+import phoneLabelsData from "./privacy-data/phone-labels.txt?raw";
 import placeLeadsData from "./privacy-data/place-leads.txt?raw";
 import postcodePrefixesData from "./privacy-data/postcode-country-prefixes.txt?raw";
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
@@ -75,8 +78,14 @@ export const streetWordsAfter: readonly string[] = dataLines(streetWordsAfterDat
 export const streetEndings: readonly string[] = dataLines(streetEndingsData);
 /** Leads of a place's name of two words, lower case. */
 export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
+/** The labels printed before an account's or a card's number, lower case. */
+export const accountLabels: readonly string[] = dataLines(accountLabelsData).map((line) => line.toLowerCase());
+/** The labels printed before a date of birth, lower case. */
+export const birthLabels: readonly string[] = dataLines(birthLabelsData).map((line) => line.toLowerCase());
 /** The labels printed before an address, lower case. */
 export const addressLabels: readonly string[] = dataLines(addressLabelsData).map((line) => line.toLowerCase());
+/** The words after which a phone number stands, lower case. */
+export const phoneLabels: readonly string[] = dataLines(phoneLabelsData).map((line) => line.toLowerCase());
 /** The labels printed before a postcode, lower case. */
 export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).map((line) => line.toLowerCase());
 /** The letters of a country before its postcode, upper case, and the country's ISO code. */

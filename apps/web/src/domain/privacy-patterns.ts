@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { addressLabels, alternationOf, auStateCodes, ownAccountWordList, placeLeads, postcodeLabels, postcodePrefixes, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, ownAccountWordList, placeLeads, phoneLabels, postcodeLabels, postcodePrefixes, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -62,6 +62,9 @@ function ibanPart(found: string, offset: number, whole: string): number {
 
 // A house number after a street's name, with the word some countries print before it ("nº 595", "No: 12", "д. 7").
 const HOUSE_NUMBER = "(?:(?:n[º°o]\\.?|nr\\.?|no\\.?:?|núm\\.?|д\\.)\\s*)?\\d{1,5}[a-z]?";
+
+// The word for "number" after an account's label, in the languages statements come in.
+const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro";
 
 const LICENCE = "(?:dl|d\\/l|lic(?:en[sc]e)?|driver'?s? ?lic(?:en[sc]e)?|drivers? licen[sc]e)";
 const IDENTITY = "(?:id|passport|ppt)";
@@ -136,7 +139,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern:
-      /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|carte|tarjeta|karte|cart[aã]o|kaart|karta|carta|(?:ending|ends|ended|terminada|termina|terminant|se terminant|endet|eindigend)(?: in| with| on| en| par| auf| op)?|last ?(?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
+      // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7").
+      new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(accountLabels)})(?![\\p{L}\\p{N}])(?:\\s*(?:${ACCOUNT_NUMBER_WORD})(?![\\p{L}\\p{N}]))?[\\s#:no.*x-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?(?![\\p{L}\\p{N}])`, "giu"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -162,9 +166,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[number]",
     pattern: new RegExp(
-      `(?<=\\b(?:dob|d\\.o\\.b\\.?|date of birth|birth ?date|birthday|born)\\b[\\s#:.]*)(?:\\d{1,2}[/. -]\\d{1,2}[/. -]\\d{2,4}|\\d{4}[/. -]\\d{2}[/. -]\\d{2}|\\d{6,8})\\b` +
+      `(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(birthLabels)})(?![\\p{L}\\p{N}])[\\s#:.]*)(?:\\d{1,2}[/. -]\\d{1,2}[/. -]\\d{2,4}|\\d{4}[/. -]\\d{2}[/. -]\\d{2}|\\d{6,8})\\b` +
         `|(?<=\\b(?:${LICENCE}(?:\\s*${NUMBER_WORD})?|${IDENTITY}\\s*(?:${NUMBER_WORD}|:))[\\s#:.]*)[a-z]{0,2}\\d(?:-?\\d){4,14}\\b`,
-      "gi",
+      "giu",
     ),
   },
   {
@@ -182,10 +186,15 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     accept: isUsPhoneNumber,
   },
   {
-    // Ten digits after a word that says it is a phone number, however they are grouped.
+    // A number of any country after a word that says it is a phone number, however it is grouped:
+    // a plus or "00", a trunk "0" in brackets or not, seven digits to fifteen.
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<=\b(?:ph|phone|tel|mobile|mob|cell|call|text|sms|whatsapp)\b[\s#:.]*)(?:\+?1[ .-]?)?\d{3}[ .-]?\d{3}[ .-]?\d{4}\b/gi,
+    pattern: new RegExp(`(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(phoneLabels)})(?![\\p{L}\\p{N}])[\\s#:.]*)(?:\\+ ?)?\\(?\\d{1,5}\\)?(?:[ ./-]{0,2}\\(?\\d{1,8}\\)?){0,6}(?![\\p{L}\\p{N}-])`, "giu"),
+    accept: (found) => {
+      const digits = found.replace(/\D/g, "").length;
+      return digits >= 7 && digits <= 15;
+    },
   },
   {
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
@@ -199,8 +208,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // "06 12 34 56 78"), or an international one the numbering plans know ("+49 151 2345 6789").
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,5}|\(?0\d{1,4}\)?(?:[ ./-]\(?\d{1,6}\)?){1,5})(?![\w-])/g,
-    accept: isPhoneNumberAnywhere,
+    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,5}|\(?0\d{1,4}\)?(?:[ ./-]\(?\d{1,8}\)?){1,5})(?![\w-])/g,
+    // A long group that opens with "0" after the first is a terminal's or an order's number, not a
+    // subscriber's: "COSTCO WHSE 0482 00012345".
+    accept: (found) => !/[ ./-]\(?0\d{4}/.test(found) && isPhoneNumberAnywhere(found),
     needs: /\+\d|\b0\d/,
   },
   { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
@@ -294,6 +305,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },
   { kind: "address", replacement: "[address]", pattern: /\b\d{5}-\d{4}\b/g },
+  // Nine digits or more, alone or run on into letters ("ACCT123456789", "S338008125455365").
   { kind: "account", replacement: "[number]", pattern: /(?<!\d)\d{9,}(?!\d)/g },
 ];
 

@@ -232,7 +232,7 @@ describe("scrubber merchant on statement shapes", () => {
   it.each([
     ["a reference number of card length that fails the Luhn check", "TRN 1234 5678 90 1234", "TRN 1234 5678 90 1234"],
     ["a number in a spaced SSN shape the administration never issues", "ORDER 900 12 3456", "ORDER 900 12 3456"],
-    ["an IBAN-shaped reference whose check fails", "REF DE00123456789012345678", "REF DE00123456789012345678"],
+    ["an IBAN-shaped reference whose check fails", "REF DE00123456789012345678", "REF DE[number]"],
     ["a nine-digit number after a slash that is no routing number", "ORDER/123456789", "ORDER/[number]"],
   ])("tells %s from a personal one", (_what, name, cleaned) => {
     const scrubber = createScrubber();
