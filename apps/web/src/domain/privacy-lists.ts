@@ -20,6 +20,7 @@ import placeLeadsData from "./privacy-data/place-leads.txt?raw";
 import postcodePrefixesData from "./privacy-data/postcode-country-prefixes.txt?raw";
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
+import shopKindsData from "./privacy-data/shop-kinds.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
 import streetEndingsData from "./privacy-data/street-endings.txt?raw";
@@ -90,6 +91,8 @@ export const phoneLabels: readonly string[] = dataLines(phoneLabelsData).map((li
 export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).map((line) => line.toLowerCase());
 /** The letters of a country before its postcode, upper case, and the country's ISO code. */
 export const postcodePrefixes: ReadonlyMap<string, string> = new Map(dataLines(postcodePrefixesData).map((line) => line.toUpperCase().split(/\s+/) as [string, string]));
+/** Kinds of shop and practice, lower case. */
+export const shopKinds: ReadonlySet<string> = lowerSet(shopKindsData);
 /** Well-known brands, billers, banks and services, lower case, one phrase each. */
 export const brandPhrases: readonly string[] = dataLines(brandsData).map((line) => line.toLowerCase());
 /** The common English words that are no person's name. */

@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, ownAccountWordList, placeLeads, phoneLabels, postcodeLabels, postcodePrefixes, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, ownAccountWordList, placeLeads, phoneLabels, postcodeLabels, shopKinds, postcodePrefixes, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -13,7 +13,8 @@ export { removedLabels, type PrivacyKind } from "./privacy-kinds";
 /**
  * One pattern: every match is replaced by `replacement` and counted under `kind`. With
  * `accept`, only the matches it accepts (a checksum, a number plan) count; the others stay.
- * With `take`, only the first that many characters of a match are personal (0: none).
+ * With `take`, only the first that many characters of a match are personal (0: none); with
+ * `keep`, the first that many are not, and stay as they are.
  */
 export interface PrivacyPattern {
   kind: PrivacyKind;
@@ -21,6 +22,7 @@ export interface PrivacyPattern {
   pattern: RegExp;
   accept?: (found: string, offset: number, whole: string) => boolean;
   take?: (found: string, offset: number, whole: string) => number;
+  keep?: (found: string, offset: number, whole: string) => number;
   /** A quick test that every text the pattern matches in passes: the pattern runs only after it. */
   needs?: RegExp;
 }
@@ -77,9 +79,23 @@ const brandNumber = (found: string, offset: number, whole: string) => isKnownBra
 // "CT" ends both a court and a Connecticut town: after a shop's words ("76 GAS HARTFORD CT") it is the state.
 const STREET_NAMES = /^(?:church|market|garden|gardens|park|mill|water|college|university|school|state|union|bank|center|first|national)$/i;
 const stateAfterShop = (words: readonly string[]) => /^ct\.?$/i.test(words[words.length - 1]!) && words.slice(1, -1).some((word) => isBusinessWord(word) && !STREET_NAMES.test(word));
+// The first of two words before a street's word that is a shop's, not the street's: a known
+// brand or a business word, or capitals before a name in mixed case ("SPAR Mariahilfer Straße 12").
+const shopBeforeStreet = (found: string) => {
+  const [first, second, third] = found.split(/\s+/);
+  if (first === undefined || second === undefined || third === undefined || !streetWordsAfterSet.has(third.toLowerCase())) return 0;
+  const capitalsBeforeName = /^[\p{Lu}\p{N}'.-]{2,}$/u.test(first) && /\p{Ll}/u.test(second);
+  return capitalsBeforeName || isKnownBrand([first]) || isBusinessWord(first) ? first.length + found.slice(first.length).search(/\S/) : 0;
+};
+const streetWordsAfterSet = new Set(streetWordsAfter.map((word) => word.toLowerCase()));
+// A kind of shop right after the street's type: "1234 PARK PLACE DENTAL" is a practice's name.
+const shopAfter = (found: string, offset: number, whole: string) => {
+  const next = /^\s+([\p{L}']+)/u.exec(whole.slice(offset + found.length))?.[1];
+  return next !== undefined && shopKinds.has(next.toLowerCase());
+};
 const noLodgingWord = (found: string, offset: number, whole: string) => {
   const words = found.split(/\s+/);
-  return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words);
+  return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words) && !shopAfter(found, offset, whole);
 };
 
 /** The patterns, applied in this order. */
@@ -231,7 +247,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?\\d{1,6}[a-z]?(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph|#)\\.?\\s*[\\w-]*)?`,
+      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:(?!\\d+\\s+(?!${STREET_TYPES}\\b))[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph)\\b|#)\\.?\\s*[\\w-]*)?`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -253,6 +269,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:[\\p{L}\\p{M}'.-]+\\s+){1,2}(?:${alternationOf(streetWordsAfter)})\\s*,?\\s*${HOUSE_NUMBER}(?![\\p{L}\\p{N}])`, "giu"),
+    keep: shopBeforeStreet,
     needs: new RegExp(`\\s(?:${alternationOf(streetWordsAfter)})\\s*,?\\s*\\S{0,4}\\s*\\d`, "i"),
   },
   // A street written as one word with its ending, then its number: "Hauptstraße 12", "Kerkstraat 4a",
