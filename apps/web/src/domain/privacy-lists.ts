@@ -7,6 +7,7 @@ import bankWordsData from "./privacy-data/bank-words.txt?raw";
 import billWordsData from "./privacy-data/bill-words.txt?raw";
 import birthLabelsData from "./privacy-data/birth-labels.txt?raw";
 import brandsData from "./privacy-data/brands.txt?raw";
+import cardNetworksData from "./privacy-data/card-networks.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
@@ -83,6 +84,8 @@ export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
 export const accountLabels: readonly string[] = dataLines(accountLabelsData).map((line) => line.toLowerCase());
 /** The labels printed before a date of birth, lower case. */
 export const birthLabels: readonly string[] = dataLines(birthLabelsData).map((line) => line.toLowerCase());
+/** Card networks and schemes, lower case. */
+export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((line) => line.toLowerCase());
 /** The labels printed before an address, lower case. */
 export const addressLabels: readonly string[] = dataLines(addressLabelsData).map((line) => line.toLowerCase());
 /** The words after which a phone number stands, lower case. */

@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, ownAccountWordList, placeLeads, phoneLabels, postcodeLabels, shopKinds, postcodePrefixes, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, placeLeads, phoneLabels, postcodeLabels, shopKinds, postcodePrefixes, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -43,7 +43,7 @@ const NOT_A_PLACE = `(?!(?:${alternationOf(PLACE_TYPES)})\\s+[a-z])`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
 const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
 // Characters that print a masked number's hidden digits: stars, bullets, dots of every kind.
-const MASK = "x*#\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027";
+const MASK = "x*#\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
 
 /**
  * How much of an IBAN-shaped match is the IBAN: as many characters as its country's IBAN has,
@@ -67,6 +67,8 @@ const HOUSE_NUMBER = "(?:(?:n[º°o]\\.?|nr\\.?|no\\.?:?|núm\\.?|д\\.)\\s*)?\\
 
 // The word for "number" after an account's label, in the languages statements come in.
 const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro";
+
+const NETWORKS = alternationOf(cardNetworks);
 
 const LICENCE = "(?:dl|d\\/l|lic(?:en[sc]e)?|driver'?s? ?lic(?:en[sc]e)?|drivers? licen[sc]e)";
 const IDENTITY = "(?:id|passport|ppt)";
@@ -161,7 +163,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
   // The last four of one's own account that money goes to or comes from: "TRANSFER TO CHK 1745".
-  { kind: "account", replacement: "[account]", pattern: /(?<=\b(?:to|from)\s+(?:chk|chkg|checking|sav|savings|sv)\s*[#:]?\s*)\d{4}\b/gi },
+  {
+    kind: "account",
+    replacement: "[account]",
+    pattern: new RegExp(`(?<=\\b(?:to|from)\\s+(?:my\\s+)?(?:${alternationOf(ownAccountWordList)}|chkg|sv)\\s*[#:-]?\\s*)\\d{4}\\b`, "gi"),
+  },
   {
     // A masked number: mask characters before the last digits ("XXXX-4432", "\u2022\u2022 4432"),
     // dots or an ellipsis ("...4432"), or a lone "x" ("x4432"). The last two must not run on
@@ -171,11 +177,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ -]?\\d{2,6}\\b|(?:\\.{2,}|\u2026) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
   },
   {
-    // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785"),
-    // or after one star alone ("*8085").
+    // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
+    // "VISA*4785"), or after one star or bullet alone ("*8085", "\u20228085").
     kind: "account",
     replacement: "[account]",
-    pattern: /(?<=\b(?:visa|mc|mastercard|amex|discover|debit|credit|card|acct|chk|sav)\s*)\(\d{4}\)|(?<=\b(?:visa|mastercard|maestro|amex|discover)\s*[#:]?\s*)\d{4}\b(?![.,/:-]?\d)|(?<=\b(?:visa|mc|mastercard|amex|discover)-)\d{4}\b|(?<![\w*])\*\d{4}\b(?![.,/-]?\d)/gi,
+    pattern: new RegExp(
+      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[]\\d{4}[)\\]]|(?<=\\b(?:${NETWORKS})\\s*[#:*-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      "gi",
+    ),
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.
