@@ -65,10 +65,14 @@ function ibanPart(found: string, offset: number, whole: string): number {
 // A house number after a street's name, with the word some countries print before it ("nº 595", "No: 12", "д. 7").
 const HOUSE_NUMBER = "(?:(?:n[º°o]\\.?|nr\\.?|no\\.?:?|núm\\.?|д\\.)\\s*)?\\d{1,5}[a-z]?";
 
+const LATIN_WORD_END = "(?![a-z0-9\\u00c0-\\u024f])";
 // The word for "number" after an account's label, in the languages statements come in.
 const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro";
 
 const NETWORKS = alternationOf(cardNetworks);
+
+/** The length of the IBAN label run on into the IBAN at the match's start, or 0. */
+const gluedIbanLabel = (found: string) => (/^iban[a-z]{2}\d/i.test(found) ? 4 : 0);
 
 const LICENCE = "(?:dl|d\\/l|lic(?:en[sc]e)?|driver'?s? ?lic(?:en[sc]e)?|drivers? licen[sc]e)";
 const IDENTITY = "(?:id|passport|ppt)";
@@ -117,8 +121,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // the match it is, its country's length and check decide.
     kind: "account",
     replacement: "[account]",
-    pattern: /(?:\b|(?<=\biban))[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
-    take: ibanPart,
+    // Its label may run on into it ("IBANDE89370400440532013000"): the label stays.
+    pattern: /\b(?:iban(?=[a-z]{2}\d))?[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
+    take: (found, offset, whole) => {
+      const label = gluedIbanLabel(found);
+      const part = label === 0 ? ibanPart(found, offset, whole) : ibanPart(found.slice(label), offset + label, whole);
+      return part === 0 ? 0 : label + part;
+    },
+    keep: (found) => gluedIbanLabel(found),
   },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
   // Run on into letters ("CARD4111111111111111", "4111111111111111EXP1227"): only with the Luhn check.
@@ -158,7 +168,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[account]",
     pattern:
       // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7").
-      new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(accountLabels)})(?![\\p{L}\\p{N}])(?:\\s*(?:${ACCOUNT_NUMBER_WORD})(?![\\p{L}\\p{N}]))?[\\s#:no.*x-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?(?![\\p{L}\\p{N}])`, "giu"),
+      // Every label starts with a letter of ASCII; the end of a word is that of a Latin one.
+      new RegExp(`\\b(?:${alternationOf(accountLabels)})${LATIN_WORD_END}(?:\\s*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -220,6 +231,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       const digits = found.replace(/\D/g, "").length;
       return digits >= 7 && digits <= 15;
     },
+    needs: new RegExp(`(?:${alternationOf(phoneLabels)})[^a-z0-9]{0,4}[+(]?\\d`, "i"),
   },
   {
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
@@ -256,7 +268,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:(?!\\d+\\s+(?!${STREET_TYPES}\\b))[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph)\\b|#)\\.?\\s*[\\w-]*)?`,
+      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph)\\b|#)\\.?\\s*[\\w-]*)?`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -317,6 +329,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[address]",
     pattern: /(?<=\[address\][^\s[]{0,4}(?:,?\s+[^\s[\]]{1,4}){1,3},?\s+)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?=,?\s+\p{L})/giu,
     take: (found) => (found.replace(/[\s-]/g, "").length >= 4 ? postcodeLength(found) : 0),
+    needs: /\[address\]/,
   },
   // A postcode after its country's letters and a hyphen, before its city: "D-50667 Köln".
   {
@@ -327,6 +340,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       const dash = found.indexOf("-");
       return postcodeOfLength(postcodePrefixes.get(found.slice(0, dash).toUpperCase())!, found.slice(dash + 1)) > 0 ? found.length : 0;
     },
+    needs: /[a-z]-\d/i,
   },
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },
