@@ -19,9 +19,11 @@ import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
 import phoneLabelsData from "./privacy-data/phone-labels.txt?raw";
 import placeLeadsData from "./privacy-data/place-leads.txt?raw";
 import postcodePrefixesData from "./privacy-data/postcode-country-prefixes.txt?raw";
+import postBoxWordsData from "./privacy-data/post-box-words.txt?raw";
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import shopKindsData from "./privacy-data/shop-kinds.txt?raw";
+import stateAbbreviationsData from "./privacy-data/us-state-abbreviations.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
 import streetEndingsData from "./privacy-data/street-endings.txt?raw";
@@ -70,6 +72,8 @@ export const ownAccountWordList: ReadonlySet<string> = lowerSet(ownAccountData);
 export const stateCodes: ReadonlySet<string> = new Set(dataLines(statesData));
 /** Australian state and territory codes, upper case. */
 export const auStateCodes: ReadonlySet<string> = new Set(dataLines(auStatesData));
+/** The older abbreviations of US states' names. */
+export const stateAbbreviations: readonly string[] = dataLines(stateAbbreviationsData);
 /** US state and territory names. */
 export const stateNames: readonly string[] = dataLines(stateNamesData);
 /** Street words that stand before a street's name in other countries. */
@@ -90,6 +94,8 @@ export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((
 export const addressLabels: readonly string[] = dataLines(addressLabelsData).map((line) => line.toLowerCase());
 /** The words after which a phone number stands, lower case. */
 export const phoneLabels: readonly string[] = dataLines(phoneLabelsData).map((line) => line.toLowerCase());
+/** Words for post boxes of other kinds and countries, lower case. */
+export const postBoxWords: readonly string[] = dataLines(postBoxWordsData).map((line) => line.toLowerCase());
 /** The labels printed before a postcode, lower case. */
 export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).map((line) => line.toLowerCase());
 /** The letters of a country before its postcode, upper case, and the country's ISO code. */

@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, placeLeads, phoneLabels, postcodeLabels, shopKinds, postcodePrefixes, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -29,6 +29,8 @@ export interface PrivacyPattern {
 
 const STATES = [...stateCodes].join("|");
 const STATE_NAMES = alternationOf(stateNames);
+const TITLE_STATES = [...stateCodes].map((code) => code[0] + code.slice(1).toLowerCase()).join("|");
+const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations);
 
 // A number right after a store or terminal marker is that number, not a house number, and one
 // after a slash is part of a date ("07/22") or a code.
@@ -252,6 +254,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: /\+\d|\b0\d/,
   },
   { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`\\b(?:${alternationOf(postBoxWords)})\\.?\\s*#?\\s*\\d{1,6}\\b`, "gi") },
   {
     // Rural routes, highway contracts and military post: "RR 2 BOX 45", "PSC 1234 BOX 5678 APO AE 09012".
     kind: "address",
@@ -263,6 +266,16 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: /\b(?:\d{1,5}\s+)?(?:CALLE|AVENIDA|AVE\.? DE|CARR(?:ETERA)?|PASEO|CAMINO)\s+(?:[a-z\u00c0-\u024f]+\.?\s+){1,4}\d{1,5}\b|\b(?:URB|URBANIZACION|URBANIZACI\u00d3N|BARRIO|RESIDENCIAL|CONDOMINIO)\.?\s+(?:[a-z\u00c0-\u024f]+(?:\s+|$)){1,3}/gi,
+  },
+  {
+    // A highway or a numbered road as the street: "1200 HIGHWAY 6", "4500 US HWY 19 N", "12 COUNTY RD 45".
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(
+      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}\\s+(?:(?:N|S|E|W)\\s+)?(?:(?:US|U\\.S\\.|STATE|ST|COUNTY|CO|FARM TO MARKET|OLD)\\s+)?(?:HIGHWAY|HWY|ROUTE|RTE|ROAD|RD|FM)\\s+\\d{1,4}[a-z]?\\b(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?`,
+      "gi",
+    ),
+    accept: noLodgingWord,
   },
   {
     kind: "address",
@@ -308,6 +321,17 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES})(?:,? *|-)(?:U\\.?S\\.?A?\\.?,? *)?)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
   // A postcode after an Australian state's code: "FITZROY VIC 3065".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
+  // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older
+  // abbreviation ("AUSTIN, TEX. 78701").
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z.])(?:${STATE_ABBREVIATIONS}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
+  // A ZIP code after a street address or an address's label and a city's words: "[address], Springfield, 62704".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=(?:\\[address\\]|\\b(?:${alternationOf(addressLabels)})[\\s:#]*)(?:,?\\s+[\\p{L}.'-]+){1,3},?\\s+)\\d{5}(?:-\\d{4})?(?![\\p{N}-])`, "giu"),
+    needs: /\d{5}/,
+  },
   // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).

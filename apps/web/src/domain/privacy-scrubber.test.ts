@@ -44,6 +44,13 @@ describe("scrubber text", () => {
     ["AUSTIN TX-78701", "AUSTIN TX-[address]", { address: 1 }],
     ["DELIVERY EIRCODE D02 X285", "DELIVERY EIRCODE [address]", { address: 1 }],
     ["\u3012104-0061 Tokyo", "\u3012[address] Tokyo", { address: 1 }],
+    ["SHIP TO Austin, Tex. 78701 THANK YOU", "SHIP TO Austin, Tex. [address] THANK YOU", { address: 1 }],
+    ["SHIP TO Springfield, Il 62704", "SHIP TO Springfield, Il [address]", { address: 1 }],
+    ["12 Oak St, Springfield, 62704 THANK YOU", "[address], Springfield, [address] THANK YOU", { address: 2 }],
+    // Numbered roads, and post boxes of other kinds and countries.
+    ["RENT 4500 US HWY 19 N", "RENT [address]", { address: 1 }],
+    ["MAIL Postfach 1234 THANK YOU", "MAIL [address] THANK YOU", { address: 1 }],
+    ["MAIL PMB 123", "MAIL [address]", { address: 1 }],
     // Card numbers split by spaced separators, middle dots, run on into letters or masked in the middle.
     ["PAYMENT 4111 / 1111 / 1111 / 1111 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["PAYMENT 4111\u00b71111\u00b71111\u00b71111", "PAYMENT [card number]", { card: 1 }],
@@ -94,6 +101,8 @@ describe("scrubber text", () => {
     "HUDSON NEWS GATE 12",
     "PURCHASE 7/22 SONIC DRIVE-IN",
     "TARGET T-1234 MAIN",
+    "1234 ROUTE 66 DINER",
+    "Walked in 12345 steps",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(input);
