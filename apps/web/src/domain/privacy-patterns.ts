@@ -191,11 +191,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
-    // "VISA*4785"), or after one star or bullet alone ("*8085", "\u20228085").
+    // "VISA*4785", "VISA DEBIT 4785"), or after one star or bullet alone ("*8085", "\u20228085").
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[]\\d{4}[)\\]]|(?<=\\b(?:${NETWORKS})\\s*[#:*-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[]\\d{4}[)\\]]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:debit|credit))?\\s*[#:*-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
   },
