@@ -27,6 +27,7 @@ import stateAbbreviationsData from "./privacy-data/us-state-abbreviations.txt?ra
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
 import streetEndingsData from "./privacy-data/street-endings.txt?raw";
+import streetsWithoutTypeData from "./privacy-data/streets-without-type.txt?raw";
 import streetWordsAfterData from "./privacy-data/street-words-after.txt?raw";
 import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
@@ -76,6 +77,8 @@ export const auStateCodes: ReadonlySet<string> = new Set(dataLines(auStatesData)
 export const stateAbbreviations: readonly string[] = dataLines(stateAbbreviationsData);
 /** US state and territory names. */
 export const stateNames: readonly string[] = dataLines(stateNamesData);
+/** Streets whose name has no street type, lower case. */
+export const streetsWithoutType: readonly string[] = dataLines(streetsWithoutTypeData).map((line) => line.toLowerCase());
 /** Street words that stand before a street's name in other countries. */
 export const streetWordsBefore: readonly string[] = dataLines(streetWordsBeforeData);
 /** Street words written after a street's name, as a word of their own, in other countries. */

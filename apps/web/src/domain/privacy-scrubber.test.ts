@@ -49,6 +49,10 @@ describe("scrubber text", () => {
     ["12 Oak St, Springfield, 62704 THANK YOU", "[address], Springfield, [address] THANK YOU", { address: 2 }],
     // Numbered roads, and post boxes of other kinds and countries.
     ["RENT 4500 US HWY 19 N", "RENT [address]", { address: 1 }],
+    ["RENT 1740 BROADWAY APT 5", "RENT [address]", { address: 1 }],
+    ["PROPERTY MGMT 49159-B HARBOR PKWY", "PROPERTY MGMT [address]", { address: 1 }],
+    ["SHIPPED TO: 49159 HARBOR PKWY", "SHIPPED TO: [address]", { address: 1 }],
+    ["ELECTRIC 49159 HARBOR STREET WEST", "ELECTRIC [address]", { address: 1 }],
     ["MAIL Postfach 1234 THANK YOU", "MAIL [address] THANK YOU", { address: 1 }],
     ["MAIL PMB 123", "MAIL [address]", { address: 1 }],
     // Card numbers split by spaced separators, middle dots, run on into letters or masked in the middle.
@@ -102,6 +106,7 @@ describe("scrubber text", () => {
     "PURCHASE 7/22 SONIC DRIVE-IN",
     "TARGET T-1234 MAIN",
     "1234 ROUTE 66 DINER",
+    "1234 BROADWAY PIZZA",
     "Walked in 12345 steps",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
