@@ -215,7 +215,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // The area code may stand in brackets with nothing after them: "(415)555-0134".
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ .-]|\(\d{3}\))\d{3}[ .-]\d{4}(?![\w-])/g,
+    // A slash may follow the area code ("415/555-0134"), and an extension the number ("x12", "EXT 12").
+    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ ./-]|\(\d{3}\))\d{3}[ .-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
   },
   {
     // No separator before the last four ("415-5550134", "(415) 5550134"): a phone number only
@@ -249,11 +250,12 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // "06 12 34 56 78"), or an international one the numbering plans know ("+49 151 2345 6789").
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,5}|\(?0\d{1,4}\)?(?:[ ./-]\(?\d{1,8}\)?){1,5})(?![\w-])/g,
+    // An area code in brackets without the trunk "0" is a phone's too ("(11) 91234-5678").
+    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,7}|\(?0\d{1,5}\)?(?:[ ./-]\(?\d{1,8}\)?){1,5}|\(\d{2,4}\)(?:[ ./-]?\d{1,8}){1,4})(?![\w-])/g,
     // A long group that opens with "0" after the first is a terminal's or an order's number, not a
     // subscriber's: "COSTCO WHSE 0482 00012345".
     accept: (found) => !/[ ./-]\(?0\d{4}/.test(found) && isPhoneNumberAnywhere(found),
-    needs: /\+\d|\b0\d/,
+    needs: /\+\d|\b0\d|\(\d/,
   },
   { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
   { kind: "address", replacement: "[address]", pattern: new RegExp(`\\b(?:${alternationOf(postBoxWords)})\\.?\\s*#?\\s*\\d{1,6}\\b`, "gi") },
@@ -419,11 +421,13 @@ const DASHES = /(?<=\d)(?:\s*[\p{Pd}\u2212\ufe63\uff0d]+\s*|\s+-\s+)(?=\d)/gu;
 const LETTER_DASHES = /(?<=[\p{L}\p{N}])[\p{Pd}\u2212\ufe63\uff0d](?=[\p{L}\p{N}])/gu;
 const SPACES = /(?<=\d)[\s\u00a0\u2000-\u200b\u202f\u205f\u3000]+(?=\d)/g;
 const WIDE_SPACES = /[\u00a0\u2000-\u200a\u202f\u205f\u3000]/g;
-// The middle dots, and the full-width dot, slash and colon, between digits: a dot, a slash, a colon.
+// The middle dots, and the full-width dot, slash and colon, between digits: a dot, a slash, a
+// colon; a full-width plus before digits: a plus.
 const MIDDLE_DOTS = /(?<=\d)[\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e](?=\d)/g;
 const WIDE_SLASHES = /(?<=\d)\uff0f(?=\d)/g;
 const WIDE_COLONS = /(?<=\d)\uff1a(?=\d)/g;
-const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff0f\uff1a]/;
+const WIDE_PLUS = /\uff0b(?=\d)/g;
+const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff0f\uff1a\uff0b]/;
 
 /**
  * The text with the separators between digit groups, and between an IBAN's letter groups, as
@@ -432,7 +436,7 @@ const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212
 export function withPlainSeparators(text: string): string {
   if (!/\d[^\d\w]/.test(text)) return text;
   const plain = ODD_SEPARATOR.test(text)
-    ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-").replace(MIDDLE_DOTS, ".").replace(WIDE_SLASHES, "/").replace(WIDE_COLONS, ":")
+    ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-").replace(MIDDLE_DOTS, ".").replace(WIDE_SLASHES, "/").replace(WIDE_COLONS, ":").replace(WIDE_PLUS, "+")
     : text;
   return plain.replace(DASHES, "-").replace(SPACES, " ");
 }

@@ -68,6 +68,11 @@ describe("scrubber text", () => {
     ["ZAHNARZT Telefon 089/1234567", "ZAHNARZT Telefon [phone]", { phone: 1 }],
     ["MBWAY 912 345 678", "MBWAY [phone]", { phone: 1 }],
     ["LOODGIETER 06-12345678", "LOODGIETER [phone]", { phone: 1 }],
+    ["HANDYMAN 415/555-0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN 415-555-0134x12 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN +33 (0)6 12 34 56 78 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN (11) 91234-5678 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN \uff0b44 20 7946 0958", "HANDYMAN [phone]", { phone: 1 }],
     // Accounts, cards' last digits and dates of birth after the labels of other languages.
     ["TRANSFERENCIA CONTA 123456-7", "TRANSFERENCIA [account]", { account: 1 }],
     ["PRZELEW KONTO NR 12 3456 7890", "PRZELEW [account]", { account: 1 }],
