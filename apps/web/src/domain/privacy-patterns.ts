@@ -35,6 +35,9 @@ const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations);
 // A number right after a store or terminal marker is that number, not a house number, and one
 // after a slash is part of a date ("07/22") or a code.
 const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)`;
+// A word of a street's name: letters of the Latin alphabets and digits, joined by apostrophes or
+// hyphens ("O'BRIEN", "SAINT-DENIS", "NÚÑEZ").
+const NAME_WORD = "[a-z0-9\\u00c0-\\u024f]+(?:['\\u2019-][a-z0-9\\u00c0-\\u024f]+)*";
 // A direction after a street's name, abbreviated or spelled out.
 const DIRECTION = "(?:N|S|E|W|NE|NW|SE|SW|NORTH|SOUTH|EAST|WEST|NORTHEAST|NORTHWEST|SOUTHEAST|SOUTHWEST)";
 // A unit before the house number, after its word: "UNIT 4/17 OCEAN RD" (a bare "7/22" is a date).
@@ -295,7 +298,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,3}|[a-z]\\b))?(?:\\s+1\\/2)?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph)\\b|#)\\.?\\s*[\\w-]*)?`,
+      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,3}|[a-z]\\b))?(?:\\s+1\\/2)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph)\\b|#)\\.?\\s*[\\w-]*)?`,
       "gi",
     ),
     accept: noLodgingWord,

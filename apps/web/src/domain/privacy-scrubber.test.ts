@@ -53,6 +53,9 @@ describe("scrubber text", () => {
     ["PROPERTY MGMT 49159-B HARBOR PKWY", "PROPERTY MGMT [address]", { address: 1 }],
     ["SHIPPED TO: 49159 HARBOR PKWY", "SHIPPED TO: [address]", { address: 1 }],
     ["ELECTRIC 49159 HARBOR STREET WEST", "ELECTRIC [address]", { address: 1 }],
+    ["RENT 12 O'Brien St THANKS", "RENT [address] THANKS", { address: 1 }],
+    ["RENT 12 Côte-des-Neiges Rd", "RENT [address]", { address: 1 }],
+    ["RENT 12, Oak Lane", "RENT [address]", { address: 1 }],
     ["MAIL Postfach 1234 THANK YOU", "MAIL [address] THANK YOU", { address: 1 }],
     ["MAIL PMB 123", "MAIL [address]", { address: 1 }],
     // Card numbers split by spaced separators, middle dots, run on into letters or masked in the middle.
