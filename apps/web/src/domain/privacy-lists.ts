@@ -12,6 +12,7 @@ import calendarData from "./privacy-data/calendar-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
 import linkingWordsData from "./privacy-data/linking-words.txt?raw";
+import monthNamesData from "./privacy-data/month-names.txt?raw";
 import ownAccountData from "./privacy-data/own-account-words.txt?raw";
 import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
@@ -67,6 +68,8 @@ export const personalCategories: ReadonlySet<string> = new Set(dataLines(persona
 export const companyForms: ReadonlySet<string> = lowerSet(companyFormsData);
 /** Months, days and units. */
 export const calendarWords: ReadonlySet<string> = lowerSet(calendarData);
+/** The months' names and abbreviations of the languages statements come in, lower case. */
+export const monthNames: readonly string[] = dataLines(monthNamesData).map((line) => line.toLowerCase());
 /** Words that stand for one of the user's own accounts. */
 export const ownAccountWordList: ReadonlySet<string> = lowerSet(ownAccountData);
 /** US state and territory codes, upper case. */

@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -77,6 +77,7 @@ const LATIN_WORD_END = "(?![a-z0-9\\u00c0-\\u024f])";
 const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro";
 
 const NETWORKS = alternationOf(cardNetworks);
+const MONTHS = alternationOf(new Set(monthNames));
 
 /** The length of the IBAN label run on into the IBAN at the match's start, or 0. */
 const gluedIbanLabel = (found: string) => (/^iban[a-z]{2}\d/i.test(found) ? 4 : 0);
@@ -209,7 +210,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[number]",
     pattern: new RegExp(
-      `(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(birthLabels)})(?![\\p{L}\\p{N}])[\\s#:.]*)(?:\\d{1,2}[/. -]\\d{1,2}[/. -]\\d{2,4}|\\d{4}[/. -]\\d{2}[/. -]\\d{2}|\\d{6,8})\\b` +
+      `(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(birthLabels)})(?![\\p{L}\\p{N}])[\\s#:.]*)(?:\\d{1,2}[/. -]\\d{1,2}[/. -]\\d{2,4}|\\d{4}[/. -]\\d{2}[/. -]\\d{2}|\\d{6,8}` +
+        // Or with the month's name: "12 MAR 1985", "12. März 1985", "March 12, 1985".
+        `|\\d{1,2}\\.?[ -]?(?:${MONTHS})\\.?[ -]?\\d{2,4}|(?:${MONTHS})\\.?\\s+\\d{1,2},?\\s+\\d{2,4})(?![\\p{L}\\p{N}])` +
         `|(?<=\\b(?:${LICENCE}(?:\\s*${NUMBER_WORD})?|${IDENTITY}\\s*(?:${NUMBER_WORD}|:))[\\s#:.]*)[a-z]{0,2}\\d(?:-?\\d){4,14}\\b`,
       "giu",
     ),

@@ -85,6 +85,9 @@ describe("scrubber text", () => {
     ["TRANSFER TO SAV-4821", "TRANSFER TO SAV-[account]", { account: 1 }],
     ["FORM GEB. 12.04.1985", "FORM GEB. [number]", { account: 1 }],
     ["DATE DE NAISSANCE 12/04/1985", "DATE DE NAISSANCE [number]", { account: 1 }],
+    ["INSURANCE DOB 12MAR1985 OK", "INSURANCE DOB [number] OK", { account: 1 }],
+    ["INSURANCE GEB. 12. März 1985", "INSURANCE GEB. [number]", { account: 1 }],
+    ["INSURANCE DOB March 12, 1985", "INSURANCE DOB [number]", { account: 1 }],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(output);
