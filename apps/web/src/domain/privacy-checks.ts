@@ -62,7 +62,8 @@ const DATE = /(?<!\d)\d{1,2}[./-]\d{1,2}[./-](?:19|20)\d{2}(?!\d)/;
 export function isPhoneNumberAnywhere(text: string): boolean {
   const digits = digitsOf(text).length;
   if (digits < 8 || digits > 15) return false;
-  const number = text.trim();
+  // "00" dials out of a country as "+" does: "0049 30 1234567".
+  const number = text.trim().replace(/^00(?=[1-9])/, "+");
   // A day, month and year ("06.03.2025") is a date, whatever follows it.
   if (DATE.test(number)) return false;
   if (number.startsWith("+")) return parsePhoneNumberFromString(number)?.isValid() === true;
@@ -80,6 +81,15 @@ export function ibanLength(country: string): number | undefined {
 }
 
 const postcodeForms = [...new Set(POSTCODE_REGEXES.values())];
+
+/** How much of the text is a postcode of the country (its ISO code): the whole, its first group, or 0. */
+export function postcodeOfLength(country: string, text: string): number {
+  const form = POSTCODE_REGEXES.get(country as never);
+  if (!form) return 0;
+  const first = /^[^\s]+/.exec(text)?.[0] ?? "";
+  for (const candidate of text === first ? [text] : [text, first]) if (form.test(candidate)) return candidate.length;
+  return 0;
+}
 
 /**
  * How much of a text that stands where a postcode does is one, in some country's form: the

@@ -1,9 +1,14 @@
 // The word tables of the privacy rules, each one idea stated once in a data file of its own
 // (a word or phrase a line; "#" starts a comment line). Adding a cue or a brand is adding a line.
+import accountLabelsData from "./privacy-data/account-labels.txt?raw";
+import addressLabelsData from "./privacy-data/address-labels.txt?raw";
+import auStatesData from "./privacy-data/au-states.txt?raw";
 import bankWordsData from "./privacy-data/bank-words.txt?raw";
 import billWordsData from "./privacy-data/bill-words.txt?raw";
+import birthLabelsData from "./privacy-data/birth-labels.txt?raw";
 import brandsData from "./privacy-data/brands.txt?raw";
 import businessPhrasesData from "./privacy-data/business-phrases.txt?raw";
+import cardNetworksData from "./privacy-data/card-networks.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
 import cardReadersData from "./privacy-data/card-readers.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
@@ -12,20 +17,28 @@ import linkingWordsData from "./privacy-data/linking-words.txt?raw";
 import nameParticlesData from "./privacy-data/name-particles.txt?raw";
 import nameWordsData from "./privacy-data/name-words.txt?raw";
 import organisationWordsData from "./privacy-data/organisation-words.txt?raw";
+import monthNamesData from "./privacy-data/month-names.txt?raw";
 import ownAccountData from "./privacy-data/own-account-words.txt?raw";
 import partyLeadsData from "./privacy-data/party-leads.txt?raw";
 import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
+import phoneLabelsData from "./privacy-data/phone-labels.txt?raw";
 import placeLeadsData from "./privacy-data/place-leads.txt?raw";
+import postcodePrefixesData from "./privacy-data/postcode-country-prefixes.txt?raw";
+import postBoxWordsData from "./privacy-data/post-box-words.txt?raw";
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
 import purchaseCategoriesData from "./privacy-data/purchase-categories.txt?raw";
 import purchaseWordsData from "./privacy-data/purchase-words.txt?raw";
 import remittanceData from "./privacy-data/remittance-services.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
+import shopKindsData from "./privacy-data/shop-kinds.txt?raw";
+import stateAbbreviationsData from "./privacy-data/us-state-abbreviations.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
 import streetEndingsData from "./privacy-data/street-endings.txt?raw";
+import streetsWithoutTypeData from "./privacy-data/streets-without-type.txt?raw";
+import streetWordsAfterData from "./privacy-data/street-words-after.txt?raw";
 import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
 import titlesData from "./privacy-data/titles.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
@@ -77,20 +90,46 @@ export const companyForms: ReadonlySet<string> = lowerSet(companyFormsData);
 export const organisationWords: ReadonlySet<string> = lowerSet(organisationWordsData);
 /** Months, days and units. */
 export const calendarWords: ReadonlySet<string> = lowerSet(calendarData);
+/** The months' names and abbreviations of the languages statements come in, lower case. */
+export const monthNames: readonly string[] = dataLines(monthNamesData).map((line) => line.toLowerCase());
 /** Words that stand for one of the user's own accounts. */
 export const ownAccountWordList: ReadonlySet<string> = lowerSet(ownAccountData);
 /** US state and territory codes, upper case. */
 export const stateCodes: ReadonlySet<string> = new Set(dataLines(statesData));
+/** Australian state and territory codes, upper case. */
+export const auStateCodes: ReadonlySet<string> = new Set(dataLines(auStatesData));
+/** The older abbreviations of US states' names. */
+export const stateAbbreviations: readonly string[] = dataLines(stateAbbreviationsData);
 /** US state and territory names. */
 export const stateNames: readonly string[] = dataLines(stateNamesData);
+/** Streets whose name has no street type, lower case. */
+export const streetsWithoutType: readonly string[] = dataLines(streetsWithoutTypeData).map((line) => line.toLowerCase());
 /** Street words that stand before a street's name in other countries. */
 export const streetWordsBefore: readonly string[] = dataLines(streetWordsBeforeData);
+/** Street words written after a street's name, as a word of their own, in other countries. */
+export const streetWordsAfter: readonly string[] = dataLines(streetWordsAfterData);
 /** Endings written as one word with a street's name in other countries. */
 export const streetEndings: readonly string[] = dataLines(streetEndingsData);
 /** Leads of a place's name of two words, lower case. */
 export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
+/** The labels printed before an account's or a card's number, lower case. */
+export const accountLabels: readonly string[] = dataLines(accountLabelsData).map((line) => line.toLowerCase());
+/** The labels printed before a date of birth, lower case. */
+export const birthLabels: readonly string[] = dataLines(birthLabelsData).map((line) => line.toLowerCase());
+/** Card networks and schemes, lower case. */
+export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((line) => line.toLowerCase());
+/** The labels printed before an address, lower case. */
+export const addressLabels: readonly string[] = dataLines(addressLabelsData).map((line) => line.toLowerCase());
+/** The words after which a phone number stands, lower case. */
+export const phoneLabels: readonly string[] = dataLines(phoneLabelsData).map((line) => line.toLowerCase());
+/** Words for post boxes of other kinds and countries, lower case. */
+export const postBoxWords: readonly string[] = dataLines(postBoxWordsData).map((line) => line.toLowerCase());
 /** The labels printed before a postcode, lower case. */
 export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).map((line) => line.toLowerCase());
+/** The letters of a country before its postcode, upper case, and the country's ISO code. */
+export const postcodePrefixes: ReadonlyMap<string, string> = new Map(dataLines(postcodePrefixesData).map((line) => line.toUpperCase().split(/\s+/) as [string, string]));
+/** Kinds of shop and practice, lower case. */
+export const shopKinds: ReadonlySet<string> = lowerSet(shopKindsData);
 /** Well-known brands, billers, banks and services, lower case, one phrase each. */
 export const brandPhrases: readonly string[] = dataLines(brandsData).map((line) => line.toLowerCase());
 /** The common English words that are no person's name. */

@@ -3,9 +3,9 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { ibanLength, isIban, postcodeLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
+import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { alternationOf, ownAccountWordList, placeLeads, postcodeLabels, stateCodes, stateNames, streetEndings, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -13,7 +13,8 @@ export { removedLabels, type PrivacyKind } from "./privacy-kinds";
 /**
  * One pattern: every match is replaced by `replacement` and counted under `kind`. With
  * `accept`, only the matches it accepts (a checksum, a number plan) count; the others stay.
- * With `take`, only the first that many characters of a match are personal (0: none).
+ * With `take`, only the first that many characters of a match are personal (0: none); with
+ * `keep`, the first that many are not, and stay as they are.
  */
 export interface PrivacyPattern {
   kind: PrivacyKind;
@@ -21,16 +22,26 @@ export interface PrivacyPattern {
   pattern: RegExp;
   accept?: (found: string, offset: number, whole: string) => boolean;
   take?: (found: string, offset: number, whole: string) => number;
+  keep?: (found: string, offset: number, whole: string) => number;
   /** A quick test that every text the pattern matches in passes: the pattern runs only after it. */
   needs?: RegExp;
 }
 
 const STATES = [...stateCodes].join("|");
 const STATE_NAMES = alternationOf(stateNames);
+const TITLE_STATES = [...stateCodes].map((code) => code[0] + code.slice(1).toLowerCase()).join("|");
+const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations);
 
 // A number right after a store or terminal marker is that number, not a house number, and one
 // after a slash is part of a date ("07/22") or a code.
-const NOT_A_STORE_NUMBER = "(?<!(?:(?<!\\baddr(?:ess)?\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)";
+const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)`;
+// A word of a street's name: letters of the Latin alphabets and digits, joined by apostrophes or
+// hyphens ("O'BRIEN", "SAINT-DENIS", "NÚÑEZ").
+const NAME_WORD = "[a-z0-9\\u00c0-\\u024f]+(?:['\\u2019-][a-z0-9\\u00c0-\\u024f]+)*";
+// A direction after a street's name, abbreviated or spelled out.
+const DIRECTION = "(?:N|S|E|W|NE|NW|SE|SW|NORTH|SOUTH|EAST|WEST|NORTHEAST|NORTHWEST|SOUTHEAST|SOUTHWEST)";
+// A unit before the house number, after its word: "UNIT 4/17 OCEAN RD" (a bare "7/22" is a date).
+const UNIT_BEFORE = "(?<=\\b(?:unit|flat|apt|apartment|suite|shop|u)\\.?\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
 // A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
 // where a word follows it: "21 CLUB 8789 FORT WAYNE IN".
@@ -39,7 +50,7 @@ const NOT_A_PLACE = `(?!(?:${alternationOf(PLACE_TYPES)})\\s+[a-z])`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
 const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
 // Characters that print a masked number's hidden digits: stars, bullets, dots of every kind.
-const MASK = "x*#\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027";
+const MASK = "x*#\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
 
 /**
  * How much of an IBAN-shaped match is the IBAN: as many characters as its country's IBAN has,
@@ -58,6 +69,19 @@ function ibanPart(found: string, offset: number, whole: string): number {
   return labelled && length === undefined && characters >= 15 ? found.length : 0;
 }
 
+// A house number after a street's name, with the word some countries print before it ("nº 595", "No: 12", "д. 7").
+const HOUSE_NUMBER = "(?:(?:n[º°o]\\.?|nr\\.?|no\\.?:?|núm\\.?|д\\.)\\s*)?\\d{1,5}[a-z]?";
+
+const LATIN_WORD_END = "(?![a-z0-9\\u00c0-\\u024f])";
+// The word for "number" after an account's label, in the languages statements come in.
+const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro";
+
+const NETWORKS = alternationOf(cardNetworks);
+const MONTHS = alternationOf(new Set(monthNames));
+
+/** The length of the IBAN label run on into the IBAN at the match's start, or 0. */
+const gluedIbanLabel = (found: string) => (/^iban[a-z]{2}\d/i.test(found) ? 4 : 0);
+
 const LICENCE = "(?:dl|d\\/l|lic(?:en[sc]e)?|driver'?s? ?lic(?:en[sc]e)?|drivers? licen[sc]e)";
 const IDENTITY = "(?:id|passport|ppt)";
 const NUMBER_WORD = "(?:#|no\\.?|num(?:ber)?|nbr)";
@@ -69,9 +93,23 @@ const brandNumber = (found: string, offset: number, whole: string) => isKnownBra
 // "CT" ends both a court and a Connecticut town: after a shop's words ("76 GAS HARTFORD CT") it is the state.
 const STREET_NAMES = /^(?:church|market|garden|gardens|park|mill|water|college|university|school|state|union|bank|center|first|national)$/i;
 const stateAfterShop = (words: readonly string[]) => /^ct\.?$/i.test(words[words.length - 1]!) && words.slice(1, -1).some((word) => isBusinessWord(word) && !STREET_NAMES.test(word));
+// The first of two words before a street's word that is a shop's, not the street's: a known
+// brand or a business word, or capitals before a name in mixed case ("SPAR Mariahilfer Straße 12").
+const shopBeforeStreet = (found: string) => {
+  const [first, second, third] = found.split(/\s+/);
+  if (first === undefined || second === undefined || third === undefined || !streetWordsAfterSet.has(third.toLowerCase())) return 0;
+  const capitalsBeforeName = /^[\p{Lu}\p{N}'.-]{2,}$/u.test(first) && /\p{Ll}/u.test(second);
+  return capitalsBeforeName || isKnownBrand([first]) || isBusinessWord(first) ? first.length + found.slice(first.length).search(/\S/) : 0;
+};
+const streetWordsAfterSet = new Set(streetWordsAfter.map((word) => word.toLowerCase()));
+// A kind of shop right after the street's type: "1234 PARK PLACE DENTAL" is a practice's name.
+const shopAfter = (found: string, offset: number, whole: string) => {
+  const next = /^\s+([\p{L}']+)/u.exec(whole.slice(offset + found.length))?.[1];
+  return next !== undefined && shopKinds.has(next.toLowerCase());
+};
 const noLodgingWord = (found: string, offset: number, whole: string) => {
   const words = found.split(/\s+/);
-  return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words);
+  return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words) && !shopAfter(found, offset, whole);
 };
 
 /** The patterns, applied in this order. */
@@ -91,10 +129,18 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // the match it is, its country's length and check decide.
     kind: "account",
     replacement: "[account]",
-    pattern: /\b[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
-    take: ibanPart,
+    // Its label may run on into it ("IBANDE89370400440532013000"): the label stays.
+    pattern: /\b(?:iban(?=[a-z]{2}\d))?[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
+    take: (found, offset, whole) => {
+      const label = gluedIbanLabel(found);
+      const part = label === 0 ? ibanPart(found, offset, whole) : ibanPart(found.slice(label), offset + label, whole);
+      return part === 0 ? 0 : label + part;
+    },
+    keep: (found) => gluedIbanLabel(found),
   },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
+  // Run on into letters ("CARD4111111111111111", "4111111111111111EXP1227"): only with the Luhn check.
+  { kind: "card", replacement: "[card number]", pattern: /(?<=[a-z])\d{13,19}(?!\d)|(?<!\d)\d{13,19}(?=[a-z])/gi, accept: passesLuhn },
   {
     // The American Express 4-6-5 form, and other groupings that pass the Luhn check.
     kind: "card",
@@ -104,11 +150,18 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // Any 13 to 19 digits in groups split by the separators printers use, that pass the Luhn
-    // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111").
+    // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111", "4111 / 1111 / 1111 / 1111").
     kind: "card",
     replacement: "[card number]",
-    pattern: /(?<![\w./:-])\d{2,6}[ ./:-]{1,2}\d{2,6}(?:[ ./:-]{1,2}\d{1,7}){1,5}(?!\w)/g,
+    pattern: /(?<![\w./:-])\d{2,7}(?: ?[./:-]{1,2} ?| )\d{2,9}(?:(?: ?[./:-]{1,2} ?| )\d{1,7}){0,7}(?!\w)/g,
     accept: passesLuhn,
+  },
+  {
+    // A card number with its middle masked and its first and last digits shown: "4111 11XX XXXX 1111",
+    // "411111******1111".
+    kind: "card",
+    replacement: "[card number]",
+    pattern: new RegExp(`(?<![\\w.])\\d{4}[ -]?\\d{2}(?:[ -]?[${MASK}]{2,}){1,3}[ -]?\\d{4}\\b`, "gi"),
   },
   { kind: "routing", replacement: "[routing number]", pattern: /\b(?:routing|aba|rtn)\b[\s#:no.]*\d{9}\b/gi },
   {
@@ -122,12 +175,18 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern:
-      /\b(?:acct ?end(?:ing)?|acct|account|acc|a\/c|card|carte|tarjeta|karte|cart[aã]o|kaart|karta|carta|(?:ending|ends|ended|terminada|termina|terminant|se terminant|endet|eindigend)(?: in| with| on| en| par| auf| op)?|last ?(?:4|four)(?: digits)?|dda)\b(?:\s*(?:number|num|nbr)\b)?[\s#:no.*x-]*\d{3,17}\b/gi,
+      // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7").
+      // Every label starts with a letter of ASCII; the end of a word is that of a Latin one.
+      new RegExp(`\\b(?:${alternationOf(accountLabels)})${LATIN_WORD_END}(?:\\s*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
   // The last four of one's own account that money goes to or comes from: "TRANSFER TO CHK 1745".
-  { kind: "account", replacement: "[account]", pattern: /(?<=\b(?:to|from)\s+(?:chk|chkg|checking|sav|savings|sv)\s*[#:]?\s*)\d{4}\b/gi },
+  {
+    kind: "account",
+    replacement: "[account]",
+    pattern: new RegExp(`(?<=\\b(?:to|from)\\s+(?:my\\s+)?(?:${alternationOf(ownAccountWordList)}|chkg|sv)\\s*[#:-]?\\s*)\\d{4}\\b`, "gi"),
+  },
   {
     // A masked number: mask characters before the last digits ("XXXX-4432", "\u2022\u2022 4432"),
     // dots or an ellipsis ("...4432"), or a lone "x" ("x4432"). The last two must not run on
@@ -137,27 +196,33 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ -]?\\d{2,6}\\b|(?:\\.{2,}|\u2026) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
   },
   {
-    // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785"),
-    // or after one star alone ("*8085").
+    // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
+    // "VISA*4785", "VISA DEBIT 4785"), or after one star or bullet alone ("*8085", "\u20228085").
     kind: "account",
     replacement: "[account]",
-    pattern: /(?<=\b(?:visa|mc|mastercard|amex|discover|debit|credit|card|acct|chk|sav)\s*)\(\d{4}\)|(?<=\b(?:visa|mastercard|maestro|amex|discover)\s*[#:]?\s*)\d{4}\b(?![.,/:-]?\d)|(?<=\b(?:visa|mc|mastercard|amex|discover)-)\d{4}\b|(?<![\w*])\*\d{4}\b(?![.,/-]?\d)/gi,
+    pattern: new RegExp(
+      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[]\\d{4}[)\\]]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:debit|credit))?\\s*[#:*-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      "gi",
+    ),
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.
     kind: "account",
     replacement: "[number]",
     pattern: new RegExp(
-      `(?<=\\b(?:dob|d\\.o\\.b\\.?|date of birth|birth ?date|birthday|born)\\b[\\s#:.]*)(?:\\d{1,2}[/. -]\\d{1,2}[/. -]\\d{2,4}|\\d{4}[/. -]\\d{2}[/. -]\\d{2}|\\d{6,8})\\b` +
+      `(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(birthLabels)})(?![\\p{L}\\p{N}])[\\s#:.]*)(?:\\d{1,2}[/. -]\\d{1,2}[/. -]\\d{2,4}|\\d{4}[/. -]\\d{2}[/. -]\\d{2}|\\d{6,8}` +
+        // Or with the month's name: "12 MAR 1985", "12. März 1985", "March 12, 1985".
+        `|\\d{1,2}\\.?[ -]?(?:${MONTHS})\\.?[ -]?\\d{2,4}|(?:${MONTHS})\\.?\\s+\\d{1,2},?\\s+\\d{2,4})(?![\\p{L}\\p{N}])` +
         `|(?<=\\b(?:${LICENCE}(?:\\s*${NUMBER_WORD})?|${IDENTITY}\\s*(?:${NUMBER_WORD}|:))[\\s#:.]*)[a-z]{0,2}\\d(?:-?\\d){4,14}\\b`,
-      "gi",
+      "giu",
     ),
   },
   {
     // The area code may stand in brackets with nothing after them: "(415)555-0134".
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ .-]|\(\d{3}\))\d{3}[ .-]\d{4}(?![\w-])/g,
+    // A slash may follow the area code ("415/555-0134"), and an extension the number ("x12", "EXT 12").
+    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ ./-]|\(\d{3}\))\d{3}[ .-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
   },
   {
     // No separator before the last four ("415-5550134", "(415) 5550134"): a phone number only
@@ -168,10 +233,16 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     accept: isUsPhoneNumber,
   },
   {
-    // Ten digits after a word that says it is a phone number, however they are grouped.
+    // A number of any country after a word that says it is a phone number, however it is grouped:
+    // a plus or "00", a trunk "0" in brackets or not, seven digits to fifteen.
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<=\b(?:ph|phone|tel|mobile|mob|cell|call|text|sms|whatsapp)\b[\s#:.]*)(?:\+?1[ .-]?)?\d{3}[ .-]?\d{3}[ .-]?\d{4}\b/gi,
+    pattern: new RegExp(`(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(phoneLabels)})(?![\\p{L}\\p{N}])[\\s#:.]*)(?:\\+ ?)?\\(?\\d{1,5}\\)?(?:[ ./-]{0,2}\\(?\\d{1,8}\\)?){0,6}(?![\\p{L}\\p{N}-])`, "giu"),
+    accept: (found) => {
+      const digits = found.replace(/\D/g, "").length;
+      return digits >= 7 && digits <= 15;
+    },
+    needs: new RegExp(`(?:${alternationOf(phoneLabels)})[^a-z0-9]{0,4}[+(]?\\d`, "i"),
   },
   {
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
@@ -185,11 +256,15 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // "06 12 34 56 78"), or an international one the numbering plans know ("+49 151 2345 6789").
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,5}|\(?0\d{1,4}\)?(?:[ ./-]\(?\d{1,6}\)?){1,5})(?![\w-])/g,
-    accept: isPhoneNumberAnywhere,
-    needs: /\+\d|\b0\d/,
+    // An area code in brackets without the trunk "0" is a phone's too ("(11) 91234-5678").
+    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,7}|\(?0\d{1,5}\)?(?:[ ./-]\(?\d{1,8}\)?){1,5}|\(\d{2,4}\)(?:[ ./-]?\d{1,8}){1,4})(?![\w-])/g,
+    // A long group that opens with "0" after the first is a terminal's or an order's number, not a
+    // subscriber's: "COSTCO WHSE 0482 00012345".
+    accept: (found) => !/[ ./-]\(?0\d{4}/.test(found) && isPhoneNumberAnywhere(found),
+    needs: /\+\d|\b0\d|\(\d/,
   },
   { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`\\b(?:${alternationOf(postBoxWords)})\\.?\\s*#?\\s*\\d{1,6}\\b`, "gi") },
   {
     // Rural routes, highway contracts and military post: "RR 2 BOX 45", "PSC 1234 BOX 5678 APO AE 09012".
     kind: "address",
@@ -203,10 +278,30 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: /\b(?:\d{1,5}\s+)?(?:CALLE|AVENIDA|AVE\.? DE|CARR(?:ETERA)?|PASEO|CAMINO)\s+(?:[a-z\u00c0-\u024f]+\.?\s+){1,4}\d{1,5}\b|\b(?:URB|URBANIZACION|URBANIZACI\u00d3N|BARRIO|RESIDENCIAL|CONDOMINIO)\.?\s+(?:[a-z\u00c0-\u024f]+(?:\s+|$)){1,3}/gi,
   },
   {
+    // A street whose name has no type: "1740 BROADWAY", "450 EL CAMINO REAL".
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b\\d{1,6}(?:-\\d{1,3})?(?:\\s+1\\/2)?\\s+(?:[a-z0-9]+\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b\\.?(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?(?:\\s*(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph|#)\\.?\\s*[\\w-]*)?`,
+      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:(?:N|S|E|W)\\.?\\s+)?(?:${alternationOf(streetsWithoutType)})\\b(?:\\s+${DIRECTION}\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|fl|floor|rm)\\b|#)\\.?\\s*[\\w-]*)?`,
+      "gi",
+    ),
+    accept: noLodgingWord,
+  },
+  {
+    // A highway or a numbered road as the street: "1200 HIGHWAY 6", "4500 US HWY 19 N", "12 COUNTY RD 45".
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(
+      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}\\s+(?:(?:N|S|E|W)\\s+)?(?:(?:US|U\\.S\\.|STATE|ST|COUNTY|CO|FARM TO MARKET|OLD)\\s+)?(?:HIGHWAY|HWY|ROUTE|RTE|ROAD|RD|FM)\\s+\\d{1,4}[a-z]?\\b(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?`,
+      "gi",
+    ),
+    accept: noLodgingWord,
+  },
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(
+      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,3}|[a-z]\\b))?(?:\\s+1\\/2)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph)\\b|#)\\.?\\s*[\\w-]*)?`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -216,10 +311,20 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `(?<![\\p{L}\\p{N}])(?:\\d{1,5}(?:\\s?(?:bis|ter|[a-z]))?,?\\s+(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){0,3}[\\p{L}\\p{M}'.-]+|(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){1,4}\\d{1,5}[a-z]?)(?![\\p{L}\\p{N}])`,
+      `(?<![\\p{L}\\p{N}])(?:\\d{1,5}(?:\\s?(?:bis|ter|[a-z]))?,?\\s+(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+\\s+){0,3}[\\p{L}\\p{M}'.-]+|(?:${alternationOf(streetWordsBefore)})\\s+(?:[\\p{L}\\p{M}'.-]+,?\\s+){1,4}${HOUSE_NUMBER}` +
+        // A street of a grid, numbered, and the house by its cross street: "CALLE 93 # 11-26".
+        `|(?:${alternationOf(streetWordsBefore)})\\s+\\d{1,3}[a-z]?(?:\\s?bis)?\\s*(?:#|no\\.?|n[º°]\\.?)\\s*\\d{1,3}[a-z]?\\s?-\\s?\\d{1,3})(?![\\p{L}\\p{N}])`,
       "giu",
     ),
     needs: new RegExp(`(?:${alternationOf(streetWordsBefore)})\\s`, "i"),
+  },
+  // A street word after the name, then the number: "Karl Johans gate 22", "Váci utca 5".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:[\\p{L}\\p{M}'.-]+\\s+){1,2}(?:${alternationOf(streetWordsAfter)})\\s*,?\\s*${HOUSE_NUMBER}(?![\\p{L}\\p{N}])`, "giu"),
+    keep: shopBeforeStreet,
+    needs: new RegExp(`\\s(?:${alternationOf(streetWordsAfter)})\\s*,?\\s*\\S{0,4}\\s*\\d`, "i"),
   },
   // A street written as one word with its ending, then its number: "Hauptstraße 12", "Kerkstraat 4a",
   // "中山路123号".
@@ -232,7 +337,21 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // A ZIP code right after a street address, with no state between.
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
   // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  // The country's name may stand between, and a hyphen may join them ("TX-78701", "TX, USA 78701").
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES})(?:,? *|-)(?:U\\.?S\\.?A?\\.?,? *)?)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  // A postcode after an Australian state's code: "FITZROY VIC 3065".
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
+  // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older
+  // abbreviation ("AUSTIN, TEX. 78701").
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z.])(?:${STATE_ABBREVIATIONS}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
+  // A ZIP code after a street address or an address's label and a city's words: "[address], Springfield, 62704".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=(?:\\[address\\]|\\b(?:${alternationOf(addressLabels)})[\\s:#]*)(?:,?\\s+[\\p{L}.'-]+){1,3},?\\s+)\\d{5}(?:-\\d{4})?(?![\\p{N}-])`, "giu"),
+    needs: /\d{5}/,
+  },
   // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
@@ -244,13 +363,34 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<=(?:\\[address\\],?|\\b(?:${alternationOf(postcodeLabels)})\\b[\\s#:.]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
+    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?![\\p{L}\\p{N}]))[\\s#:.]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
     take: postcodeLength,
+  },
+  // A postcode before its city a few short parts after a street address, past a flat's or a
+  // floor's marks ("[address] 2º Esq 1100-053 Lisboa", "[address] B 7 00100 Helsinki").
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: /(?<=\[address\][^\s[]{0,4}(?:,?\s+[^\s[\]]{1,4}){1,3},?\s+)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?=,?\s+\p{L})/giu,
+    take: (found) => (found.replace(/[\s-]/g, "").length >= 4 ? postcodeLength(found) : 0),
+    needs: /\[address\]/,
+  },
+  // A postcode after its country's letters and a hyphen, before its city: "D-50667 Köln".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}-])(?:${alternationOf(postcodePrefixes.keys())})-\\d[a-z0-9]{1,5}(?:[ -][a-z0-9]{2,3})?(?=,?\\s+\\p{L})`, "giu"),
+    take: (found) => {
+      const dash = found.indexOf("-");
+      return postcodeOfLength(postcodePrefixes.get(found.slice(0, dash).toUpperCase())!, found.slice(dash + 1)) > 0 ? found.length : 0;
+    },
+    needs: /[a-z]-\d/i,
   },
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },
   { kind: "address", replacement: "[address]", pattern: /\b\d{5}-\d{4}\b/g },
-  { kind: "account", replacement: "[number]", pattern: /\b\d{9,}\b/g },
+  // Nine digits or more, alone or run on into letters ("ACCT123456789", "S338008125455365").
+  { kind: "account", replacement: "[number]", pattern: /(?<!\d)\d{9,}(?!\d)/g },
 ];
 
 /** A payment app in a merchant text; the first match names the service. */
@@ -282,12 +422,18 @@ export function occursIn({ pattern, accept, take, needs }: PrivacyPattern, text:
 
 // The dashes, minus signs and non-breaking hyphens, and the Unicode spaces, that printers put
 // between the groups of a number.
-const DASHES = /(?<=\d)(?:\s*[\p{Pd}\u2212\ufe63\uff0d]\s*|\s+-\s+)(?=\d)/gu;
+const DASHES = /(?<=\d)(?:\s*[\p{Pd}\u2212\ufe63\uff0d]+\s*|\s+-\s+)(?=\d)/gu;
 // Between letters and digits, as an IBAN's groups stand ("NL91−ABNA−0417").
 const LETTER_DASHES = /(?<=[\p{L}\p{N}])[\p{Pd}\u2212\ufe63\uff0d](?=[\p{L}\p{N}])/gu;
 const SPACES = /(?<=\d)[\s\u00a0\u2000-\u200b\u202f\u205f\u3000]+(?=\d)/g;
 const WIDE_SPACES = /[\u00a0\u2000-\u200a\u202f\u205f\u3000]/g;
-const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d]/;
+// The middle dots, and the full-width dot, slash and colon, between digits: a dot, a slash, a
+// colon; a full-width plus before digits: a plus.
+const MIDDLE_DOTS = /(?<=\d)[\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e](?=\d)/g;
+const WIDE_SLASHES = /(?<=\d)\uff0f(?=\d)/g;
+const WIDE_COLONS = /(?<=\d)\uff1a(?=\d)/g;
+const WIDE_PLUS = /\uff0b(?=\d)/g;
+const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff0f\uff1a\uff0b]/;
 
 /**
  * The text with the separators between digit groups, and between an IBAN's letter groups, as
@@ -295,7 +441,9 @@ const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212
  */
 export function withPlainSeparators(text: string): string {
   if (!/\d[^\d\w]/.test(text)) return text;
-  const plain = ODD_SEPARATOR.test(text) ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-") : text;
+  const plain = ODD_SEPARATOR.test(text)
+    ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-").replace(MIDDLE_DOTS, ".").replace(WIDE_SLASHES, "/").replace(WIDE_COLONS, ":").replace(WIDE_PLUS, "+")
+    : text;
   return plain.replace(DASHES, "-").replace(SPACES, " ");
 }
 

@@ -26,6 +26,68 @@ describe("scrubber text", () => {
     ["Ref 123456789012", "Ref [number]", { account: 1 }],
     ["PO BOX 1234", "[address]", { address: 1 }],
     ["Blue   Bottle\u00a0 Coffee ", "Blue Bottle Coffee", {}],
+    // Addresses of other countries and wordings: their street types, house numbers with a letter
+    // or a unit, labels before a colon, street words after the name, house-number words.
+    ["Deliver to 8 Holly Close, Reading RG1 2AB", "Deliver to [address], Reading [address]", { address: 2 }],
+    ["COUNCIL TAX 221B Baker Street London", "COUNCIL TAX [address] London", { address: 1 }],
+    ["RENT Unit 4/17 Ocean Road", "RENT Unit [address]", { address: 1 }],
+    ["SERVICE LOCATION: 2211 N Lincoln Street", "SERVICE LOCATION: [address]", { address: 1 }],
+    ["3 BROTHERS PIZZA 12 MAIN ST", "3 BROTHERS PIZZA [address]", { address: 1 }],
+    ["SPAR Mariahilfer Straße 12", "SPAR [address]", { address: 1 }],
+    ["RENT Drottning Kristinas väg 5", "RENT [address]", { address: 1 }],
+    ["ALUGUEL Av. do Mar, 1578", "ALUGUEL [address]", { address: 1 }],
+    ["ARRIENDO Calle 93 # 11-26 Bogotá", "ARRIENDO [address] Bogotá", { address: 1 }],
+    // Postcodes past a flat's marks, after a country's letters or a state, after a label.
+    ["LIEFERUNG Kastanienweg 3 D-50667 Köln", "LIEFERUNG [address] [address] Köln", { address: 2 }],
+    ["RENDA Rua Augusta 112 2º Esq 1100-053 Lisboa", "RENDA [address] 2º Esq [address] Lisboa", { address: 2 }],
+    ["BONDI NSW 2026", "BONDI NSW [address]", { address: 1 }],
+    ["AUSTIN TX-78701", "AUSTIN TX-[address]", { address: 1 }],
+    ["DELIVERY EIRCODE D02 X285", "DELIVERY EIRCODE [address]", { address: 1 }],
+    ["\u3012104-0061 Tokyo", "\u3012[address] Tokyo", { address: 1 }],
+    ["SHIP TO Austin, Tex. 78701 THANK YOU", "SHIP TO Austin, Tex. [address] THANK YOU", { address: 1 }],
+    ["SHIP TO Springfield, Il 62704", "SHIP TO Springfield, Il [address]", { address: 1 }],
+    ["12 Oak St, Springfield, 62704 THANK YOU", "[address], Springfield, [address] THANK YOU", { address: 2 }],
+    // Numbered roads, and post boxes of other kinds and countries.
+    ["RENT 4500 US HWY 19 N", "RENT [address]", { address: 1 }],
+    ["RENT 1740 BROADWAY APT 5", "RENT [address]", { address: 1 }],
+    ["PROPERTY MGMT 49159-B HARBOR PKWY", "PROPERTY MGMT [address]", { address: 1 }],
+    ["SHIPPED TO: 49159 HARBOR PKWY", "SHIPPED TO: [address]", { address: 1 }],
+    ["ELECTRIC 49159 HARBOR STREET WEST", "ELECTRIC [address]", { address: 1 }],
+    ["RENT 12 O'Brien St THANKS", "RENT [address] THANKS", { address: 1 }],
+    ["RENT 12 Côte-des-Neiges Rd", "RENT [address]", { address: 1 }],
+    ["RENT 12, Oak Lane", "RENT [address]", { address: 1 }],
+    ["MAIL Postfach 1234 THANK YOU", "MAIL [address] THANK YOU", { address: 1 }],
+    ["MAIL PMB 123", "MAIL [address]", { address: 1 }],
+    // Card numbers split by spaced separators, middle dots, run on into letters or masked in the middle.
+    ["PAYMENT 4111 / 1111 / 1111 / 1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111\u00b71111\u00b71111\u00b71111", "PAYMENT [card number]", { card: 1 }],
+    ["PAYMENT CARD4111111111111111", "PAYMENT CARD[card number]", { card: 1 }],
+    ["PAYMENT 4111 11XX XXXX 1111", "PAYMENT [card number]", { card: 1 }],
+    ["WIRE TO IBANDE89370400440532013000", "WIRE TO IBAN[account]", { account: 1 }],
+    ["REF S338008125455365", "REF S[number]", { account: 1 }],
+    // Phones of other countries after a label, or dialled out with 00.
+    ["PLUMBER TEL 0049-30-1234567", "PLUMBER TEL [phone]", { phone: 1 }],
+    ["FONTANERO TEL. 612 34 56 78", "FONTANERO TEL. [phone]", { phone: 1 }],
+    ["ZAHNARZT Telefon 089/1234567", "ZAHNARZT Telefon [phone]", { phone: 1 }],
+    ["MBWAY 912 345 678", "MBWAY [phone]", { phone: 1 }],
+    ["LOODGIETER 06-12345678", "LOODGIETER [phone]", { phone: 1 }],
+    ["HANDYMAN 415/555-0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN 415-555-0134x12 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN +33 (0)6 12 34 56 78 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN (11) 91234-5678 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN \uff0b44 20 7946 0958", "HANDYMAN [phone]", { phone: 1 }],
+    // Accounts, cards' last digits and dates of birth after the labels of other languages.
+    ["TRANSFERENCIA CONTA 123456-7", "TRANSFERENCIA [account]", { account: 1 }],
+    ["PRZELEW KONTO NR 12 3456 7890", "PRZELEW [account]", { account: 1 }],
+    ["COMPRA CARTAO FINAL 4321", "COMPRA CARTAO [account]", { account: 1 }],
+    ["TARGET VISA*4821", "TARGET VISA*[account]", { account: 1 }],
+    ["TARGET card \u20224821", "TARGET card [account]", { account: 1 }],
+    ["TRANSFER TO SAV-4821", "TRANSFER TO SAV-[account]", { account: 1 }],
+    ["FORM GEB. 12.04.1985", "FORM GEB. [number]", { account: 1 }],
+    ["DATE DE NAISSANCE 12/04/1985", "DATE DE NAISSANCE [number]", { account: 1 }],
+    ["INSURANCE DOB 12MAR1985 OK", "INSURANCE DOB [number] OK", { account: 1 }],
+    ["INSURANCE GEB. 12. März 1985", "INSURANCE GEB. [number]", { account: 1 }],
+    ["INSURANCE DOB March 12, 1985", "INSURANCE DOB [number]", { account: 1 }],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(output);
@@ -46,6 +108,17 @@ describe("scrubber text", () => {
     "Renewal...2025-03-15",
     "Lumber 2x4 x12",
     "Store 0482 (1234)",
+    // Shops' names and numbers that read like an address or a phone number.
+    "COSTCO WHSE 0482 00012345",
+    "0412 OLIVE GARDEN ORLANDO FL",
+    "1234 PARK PLACE DENTAL",
+    "1000 OAKS PLAZA PHARMACY",
+    "HUDSON NEWS GATE 12",
+    "PURCHASE 7/22 SONIC DRIVE-IN",
+    "TARGET T-1234 MAIN",
+    "1234 ROUTE 66 DINER",
+    "1234 BROADWAY PIZZA",
+    "Walked in 12345 steps",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(input);
@@ -232,7 +305,7 @@ describe("scrubber merchant on statement shapes", () => {
   it.each([
     ["a reference number of card length that fails the Luhn check", "TRN 1234 5678 90 1234", "TRN 1234 5678 90 1234"],
     ["a number in a spaced SSN shape the administration never issues", "ORDER 900 12 3456", "ORDER 900 12 3456"],
-    ["an IBAN-shaped reference whose check fails", "REF DE00123456789012345678", "REF DE00123456789012345678"],
+    ["an IBAN-shaped reference whose check fails", "REF DE00123456789012345678", "REF DE[number]"],
     ["a nine-digit number after a slash that is no routing number", "ORDER/123456789", "ORDER/[number]"],
   ])("tells %s from a personal one", (_what, name, cleaned) => {
     const scrubber = createScrubber();

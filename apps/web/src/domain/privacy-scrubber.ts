@@ -185,7 +185,7 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
 
   const cleanText = (source: string): string => {
     let result = withPlainSeparators(source);
-    for (const { kind, replacement, pattern, accept, take, needs } of privacyPatterns) {
+    for (const { kind, replacement, pattern, accept, take, keep, needs } of privacyPatterns) {
       if ((needs && !needs.test(result)) || !mayMatch(pattern, result)) continue;
       pattern.lastIndex = 0;
       if (!pattern.test(result)) continue;
@@ -195,8 +195,9 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
         if (accept && !accept(found, offset, whole)) return found;
         const length = take ? take(found, offset, whole) : found.length;
         if (length === 0) return found;
-        record(kind, found.slice(0, length));
-        return replacement + found.slice(length);
+        const start = keep ? keep(found, offset, whole) : 0;
+        record(kind, found.slice(start, length));
+        return found.slice(0, start) + replacement + found.slice(length);
       });
     }
     if (ownNames && mayMatch(ownNames, result)) {
