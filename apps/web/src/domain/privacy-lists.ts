@@ -8,9 +8,11 @@ import billWordsData from "./privacy-data/bill-words.txt?raw";
 import birthLabelsData from "./privacy-data/birth-labels.txt?raw";
 import brandsData from "./privacy-data/brands.txt?raw";
 import businessPhrasesData from "./privacy-data/business-phrases.txt?raw";
+import businessWordsData from "./privacy-data/business-words.txt?raw";
 import cardNetworksData from "./privacy-data/card-networks.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
 import cardReadersData from "./privacy-data/card-readers.txt?raw";
+import commonWordsData from "./privacy-data/common-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
 import linkingWordsData from "./privacy-data/linking-words.txt?raw";
@@ -84,6 +86,10 @@ export const walletServices: readonly string[] = dataLines(walletsData).map((lin
 export const personalCategories: ReadonlySet<string> = new Set(dataLines(personalCategoriesData));
 /** Categories of shops and bills, as stored, where a person is seldom the one paid. */
 export const purchaseCategories: ReadonlySet<string> = new Set(dataLines(purchaseCategoriesData));
+/** Words that make a phrase a business's, or that never stand for a surname. */
+export const businessWordList: ReadonlySet<string> = lowerSet(businessWordsData);
+/** Words common in the names of shops and brands but seldom a person's name. */
+export const commonWordList: ReadonlySet<string> = lowerSet(commonWordsData);
 /** Company forms: INC, LLC, CO, … */
 export const companyForms: ReadonlySet<string> = lowerSet(companyFormsData);
 /** Words that end the name of a church, a charity, a museum or a college. */
