@@ -9,40 +9,45 @@ import birthLabelsData from "./privacy-data/birth-labels.txt?raw";
 import brandsData from "./privacy-data/brands.txt?raw";
 import businessPhrasesData from "./privacy-data/business-phrases.txt?raw";
 import businessWordsData from "./privacy-data/business-words.txt?raw";
-import cardNetworksData from "./privacy-data/card-networks.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
+import cardNetworksData from "./privacy-data/card-networks.txt?raw";
 import cardReadersData from "./privacy-data/card-readers.txt?raw";
 import commonWordsData from "./privacy-data/common-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
 import linkingWordsData from "./privacy-data/linking-words.txt?raw";
+import merchantLeadsData from "./privacy-data/merchant-leads.txt?raw";
+import monthNamesData from "./privacy-data/month-names.txt?raw";
 import nameParticlesData from "./privacy-data/name-particles.txt?raw";
 import nameWordsData from "./privacy-data/name-words.txt?raw";
 import organisationWordsData from "./privacy-data/organisation-words.txt?raw";
-import monthNamesData from "./privacy-data/month-names.txt?raw";
 import ownAccountData from "./privacy-data/own-account-words.txt?raw";
 import partyLeadsData from "./privacy-data/party-leads.txt?raw";
+import paymentContextData from "./privacy-data/payment-context-words.txt?raw";
 import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
+import personLabelsData from "./privacy-data/person-labels.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
+import personalServicesData from "./privacy-data/personal-services.txt?raw";
 import phoneLabelsData from "./privacy-data/phone-labels.txt?raw";
 import placeLeadsData from "./privacy-data/place-leads.txt?raw";
-import postcodePrefixesData from "./privacy-data/postcode-country-prefixes.txt?raw";
 import postBoxWordsData from "./privacy-data/post-box-words.txt?raw";
+import postcodePrefixesData from "./privacy-data/postcode-country-prefixes.txt?raw";
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
 import purchaseCategoriesData from "./privacy-data/purchase-categories.txt?raw";
 import purchaseWordsData from "./privacy-data/purchase-words.txt?raw";
 import remittanceData from "./privacy-data/remittance-services.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import shopKindsData from "./privacy-data/shop-kinds.txt?raw";
+import streetEndingsData from "./privacy-data/street-endings.txt?raw";
+import streetWordsAfterData from "./privacy-data/street-words-after.txt?raw";
+import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
+import streetsWithoutTypeData from "./privacy-data/streets-without-type.txt?raw";
+import titlesData from "./privacy-data/titles.txt?raw";
+import transferWordsData from "./privacy-data/transfer-words.txt?raw";
 import stateAbbreviationsData from "./privacy-data/us-state-abbreviations.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
-import streetEndingsData from "./privacy-data/street-endings.txt?raw";
-import streetsWithoutTypeData from "./privacy-data/streets-without-type.txt?raw";
-import streetWordsAfterData from "./privacy-data/street-words-after.txt?raw";
-import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
-import titlesData from "./privacy-data/titles.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
 import walletsData from "./privacy-data/wallet-services.txt?raw";
 
@@ -90,6 +95,16 @@ export const purchaseCategories: ReadonlySet<string> = new Set(dataLines(purchas
 export const businessWordList: ReadonlySet<string> = lowerSet(businessWordsData);
 /** Words common in the names of shops and brands but seldom a person's name. */
 export const commonWordList: ReadonlySet<string> = lowerSet(commonWordsData);
+/** Field labels that name a person, lower case. */
+export const personLabels: readonly string[] = dataLines(personLabelsData).map((line) => line.toLowerCase());
+/** Words of a transfer, after which "TO" or "FROM" names a person. */
+export const transferWords: readonly string[] = dataLines(transferWordsData).map((line) => line.toLowerCase());
+/** A payment's words, after which "TO" names a biller more often than a person. */
+export const paymentContextWords: readonly string[] = dataLines(paymentContextData).map((line) => line.toLowerCase());
+/** Personal services, lower case. */
+export const personalServices: readonly string[] = dataLines(personalServicesData).map((line) => line.toLowerCase());
+/** What a bank prints before a merchant's name. */
+export const merchantLeads: ReadonlySet<string> = lowerSet(merchantLeadsData);
 /** Company forms: INC, LLC, CO, … */
 export const companyForms: ReadonlySet<string> = lowerSet(companyFormsData);
 /** Words that end the name of a church, a charity, a museum or a college. */

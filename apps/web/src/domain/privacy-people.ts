@@ -7,22 +7,31 @@
 // the names that stand with no cue at all.
 import { mayMatch } from "./pattern-gate";
 import { isKnownBrand } from "./privacy-brands";
-import { alternationOf, cardReaders, personalCategories, placeLeads, remittanceServices } from "./privacy-lists";
+import {
+  alternationOf,
+  cardReaders,
+  merchantLeads,
+  paymentContextWords,
+  personalCategories,
+  personalServices,
+  personLabels,
+  placeLeads,
+  remittanceServices,
+  transferWords,
+} from "./privacy-lists";
 import { cuedPerson, isBrandRun, ordinaryWords, isOwnAccountWord, nameRun, OWN_NAME, plainWords, weakPerson, withoutCity, type Run } from "./privacy-name-run";
 import { isBusinessWord, isFirstName, isStateCode, looksLikePerson } from "./privacy-names";
 
 // Field labels that name a person; "ORIG CO NAME:" names a company and is not among them. A
 // label ends with ":" or "=", stands between slashes ("/BNF/"), or, but for "NAME", is followed
 // by the name itself. "FROM:" and "TO:" are labels too, as instant payments print them.
-const LABELS =
-  "bnf(?: name| cust(?:omer)?)?|bene(?:ficiary)?(?: name| cust(?:omer)?)?|benef|b\\/o|by order of|orig(?:inator)?(?: name)?|indn|ind(?:ividual)? name|sender(?: name)?|recipient(?: name)?|receiver(?: name)?|rcvr|paid to|payable to|payee(?: name)?|payer(?: name)?|payor|remitter(?: name)?|remitted by|for further credit(?: to)?|ffc(?: to)?|ordering customer|ult(?:imate)? (?:bnf|beneficiary)|attn";
+const LABELS = alternationOf(personLabels);
 const PERSON_LABEL = new RegExp(`(?<![\\p{L}\\p{N}])(?:(?:${LABELS})(?:\\s*[:=]\\s*|\\s*\\/|\\s+)|(?<!co )name\\s*[:=]\\s*|(?:pay to|from|to)\\s*:\\s*)`, "giu");
 // "PAY TO" with no colon is how bill pay prints a biller: only a person's name of two words goes.
 const WEAK_LABEL = /(?<![\p{L}\p{N}])pay to\s+/giu;
-const TRANSFER_CONTEXT =
-  /\b(?:wire|wt|fedwire|transfer|xfer|xfr|tfr|trf|trsf|trnsfr|deposit|edeposit|dep|sent|send|received|recd|gift|remittance|remit|p2p|rtp|support|alimony|rent|sublet|chk|check)\b/i;
+const TRANSFER_CONTEXT = new RegExp(`\\b(?:${alternationOf(transferWords)})\\b`, "i");
 // A payment's words: after them "TO" names a biller far more often than a person.
-const PAYMENT_CONTEXT = /\b(?:payment|pmt|paid|pay|ach|credit|debit|bill)\b/i;
+const PAYMENT_CONTEXT = new RegExp(`\\b(?:${alternationOf(paymentContextWords)})\\b`, "i");
 const LEAD_WORD = /\b(?:to|from|wire out|wire in|wire)\s+/gi;
 // After a deposit's own words, a name is the payer's: "REMOTE DEPOSIT JOHN SMITH".
 const DEPOSIT_WORD = /\b(?:deposit|edeposit|dep)\s+/gi;
@@ -37,8 +46,7 @@ const CARD_READER = new RegExp(`(?:^|\\s)(?:${alternationOf(cardReaders)})\\s?\\
 /** Whether a card reader's prefix stands in a text: the seller behind it is a purchase. */
 export const CARD_READER_LEAD = new RegExp(CARD_READER.source, "i");
 // Personal services, and what precedes or follows them.
-const SERVICE =
-  "rent|sublet|landlord|child support|alimony|tutoring|tutor|babysitting|babysitter|nanny|daycare|childcare|lessons|lesson|lawn mowing|mowing|lawn care|house cleaning|cleaning|housekeeping|dog walking|pet sitting|handyman|haircut|moving help|caregiver|allowance";
+const SERVICE = alternationOf(personalServices);
 // "RENT-A-CAR" is one word, not a rent and its payee.
 const SERVICE_AFTER = new RegExp(`(?<![\\p{L}])(?:${SERVICE})(?:\\s+(?:${SERVICE}))*(?!-\\p{L})\\s*(?:-|:|\\bto\\b|\\bfor\\b|\\bby\\b)?\\s*`, "giu");
 const SERVICE_START = new RegExp(`^(?:(?:pos|purchase|debit|recurring|online)\\s+)*(?:${SERVICE})\\s+`, "iu");
@@ -48,9 +56,7 @@ const ENDS_AS_PAYMENT = new RegExp(`^\\s*${PAYMENT_WORDS}`, "iu");
 const PAYMENT_WORD = new RegExp(PAYMENT_WORDS, "iu");
 const COMMA_NAME = /(?<![\p{L}\p{M}'-])(\p{L}[\p{L}\p{M}'-]*\p{L}),\s*(\p{L}[\p{L}\p{M}'-]*)((?:\s+\p{L}[\p{L}\p{M}'-]*)?)((?:\s+\p{L}\.?)?)(?![\p{L}\p{M}'-])/gu;
 // What a bank prints before a merchant's name: a name right after it is the merchant's.
-const MERCHANT_LEAD = new Set(
-  "pos pin purchase pur debit dbt card crd checkcard check visa dda mc recurring refund return credit autopay payment pmt online bill pay epay sq tst doordash uber eats grubhub instacart".split(" "),
-);
+const MERCHANT_LEAD = merchantLeads;
 
 /** Takes out the names of people; `record` hears each removed phrase. */
 export function removePeople(source: string, category: string, record: (phrase: string) => void): string {
