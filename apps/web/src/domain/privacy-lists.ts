@@ -19,6 +19,7 @@ import linkingWordsData from "./privacy-data/linking-words.txt?raw";
 import merchantLeadsData from "./privacy-data/merchant-leads.txt?raw";
 import monthNamesData from "./privacy-data/month-names.txt?raw";
 import nameParticlesData from "./privacy-data/name-particles.txt?raw";
+import nameStopWordsData from "./privacy-data/name-stop-words.txt?raw";
 import nameWordsData from "./privacy-data/name-words.txt?raw";
 import organisationWordsData from "./privacy-data/organisation-words.txt?raw";
 import ownAccountData from "./privacy-data/own-account-words.txt?raw";
@@ -157,6 +158,8 @@ export const brandPhrases: readonly string[] = dataLines(brandsData).map((line) 
 export const knownWords: ReadonlySet<string> = new Set(dataLines(knownWordsData));
 /** Common English words, months and days that are people's names too ("long", "april"). */
 export const nameWords: ReadonlySet<string> = new Set(dataLines(nameWordsData));
+/** Words that end a name's run. */
+export const nameStopWords: ReadonlySet<string> = lowerSet(nameStopWordsData);
 /** The particles of people's names: "de", "van", "bin". */
 export const nameParticles: ReadonlySet<string> = lowerSet(nameParticlesData);
 /** Words after which a text names the party paid or paying: "to", "by". */

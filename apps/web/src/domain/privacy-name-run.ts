@@ -3,7 +3,7 @@
 // its particles and initials, and ends at a number, a field's next label, a business word, a
 // place's state or a word that begins the rest of the text.
 import { isKnownBrand, startsWithKnownBrand } from "./privacy-brands";
-import { knownWords, nameParticles, ownAccountWordList, placeLeads } from "./privacy-lists";
+import { knownWords, nameParticles, nameStopWords, ownAccountWordList, placeLeads } from "./privacy-lists";
 import { isBusinessWord, isCommonWord, isStateCode, NAME_WORD } from "./privacy-names";
 import { streetSuffixes } from "./street-suffixes";
 
@@ -14,13 +14,7 @@ export const OWN_NAME = "[name]";
 export const PARTICLES: ReadonlySet<string> = new Set([...nameParticles, ...[...nameParticles].map((particle) => `${particle}.`)]);
 
 /** Words that end a name: the next field, a reference, a payment's or a service's own words. */
-const STOP_WORDS = new Set(
-  `ref id conf confirmation trn iban swift bic acct account via on us usa addr address bk bnf org obi memo ppd ccd web tel
-  ph sec desc date trace eed inf rfb ssn for by at and the in of mtcn purpose tracking txn trans ctrl
-  jan feb mar apr may jun jul aug sep sept oct nov dec week wk month
-  payment pmt payments transfer xfer trnsfr gift reimbursement reimb refund deposit dep rent sublet landlord tenant
-  support alimony lessons lesson tutoring babysitting nanny mowing cleaning`.split(/\s+/),
-);
+const STOP_WORDS = nameStopWords;
 
 /** Whether a word stands for one of the user's own accounts. */
 export const isOwnAccountWord = (word: string) => ownAccountWordList.has(word.toLowerCase());
