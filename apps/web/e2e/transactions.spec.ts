@@ -68,7 +68,8 @@ const storedById = async (id: string) => (await records("transactions")).find((r
 const button = (name: string, scope: Page | Locator = page) => scope.getByRole("button", { name, exact: true });
 const field = (label: string, scope: Page | Locator = page) => scope.getByLabel(label, { exact: true });
 const text = (value: string | RegExp, scope: Page | Locator = page) => scope.getByText(value, typeof value === "string" ? { exact: true } : {});
-const panel = (merchant: string) => page.getByRole("dialog", { name: merchant });
+// Exact: the toast that tells of a learned rule ("Got it: Juniper Books goes in …") is a dialog too.
+const panel = (merchant: string) => page.getByRole("dialog", { name: merchant, exact: true });
 const rows = () => page.locator(".tx-table tbody tr");
 const merchants = () => page.locator(".tx-table tbody .tx-merchant-text > span").allTextContents();
 const countLine = () => page.locator(".tx-count").textContent();
