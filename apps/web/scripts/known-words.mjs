@@ -4,7 +4,8 @@
 // first-name lists and, beyond its first tier, every word that a table of people's names holds: a
 // word that can be a person's name is no known word there. It also writes name-words.txt: the
 // words of that first tier and of the months and days (calendar-words.txt) that the table of
-// names holds ("long", "young", "april"), which go where they stand beside a name's words. Run
+// names holds ("long", "young", "april"), and the words of send-money services that the table holds
+// ("WU"), which go where they stand beside a name's words. Run
 // `node scripts/known-words.mjs` in apps/web after a change of those packages or of the months and
 // days; a unit test checks that the files are up to date.
 import { readFileSync, writeFileSync } from "node:fs";
@@ -32,13 +33,20 @@ export function knownWords() {
   return [...words].sort();
 }
 
-/** The known words of the commonest tier, and the months and days, that are people's names too. */
+/**
+ * The known words of the commonest tier, the months and days, and the words of send-money
+ * services that are no English word ("WU", "RIA"), that are people's names too.
+ */
 export function nameWords() {
   const firstNames = given();
   const people = peopleNames();
   const words = tier(10).filter((word) => !firstNames.has(word) && people.has(word));
   const calendar = dataLines("calendar-words.txt").filter((word) => firstNames.has(word) || people.has(word));
-  return [...new Set([...words, ...calendar])].sort();
+  const english = new Set([...tier(10), ...tier(20), ...tier(35)]);
+  const services = ["remittance-services.txt", "send-services.txt"]
+    .flatMap((name) => dataLines(name).flatMap((service) => service.split(/\s+/)))
+    .filter((word) => /^[a-z]+$/.test(word) && !english.has(word) && !firstNames.has(word) && people.has(word));
+  return [...new Set([...words, ...calendar, ...services])].sort();
 }
 
 export const knownWordsFile = dataFile("known-words.txt");

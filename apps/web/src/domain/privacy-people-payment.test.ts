@@ -64,8 +64,19 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   // The payment apps' short forms, and a service's own name, which stays.
   ["ZEL TO YIFAN XIE", "Uncategorized", "ZEL TO", { person: 1 }],
   ["PYPL TRANSFER HOANG MAI", "Uncategorized", "PYPL TRANSFER", { person: 1 }],
-  // A state's code before a name's word is the name's; a field's label stays.
+  // A state's code before a name's word is the name's, in any case; so is a service's short form
+  // that is a surname ("WU"). A field's label stays.
   ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
+  ["Chime Pay Anyone Ma Junjie", "Transfers", "Chime Pay Anyone", { person: 1 }],
+  ["MONEYGRAM*SEND ZHIQIANG WU REF 95261413", "Transfers", "MONEYGRAM*SEND REF", { person: 1 }],
+  // A party's label or relation between the lead and the name, a text that opens with its party,
+  // a wire's network named.
+  ["REFUND TO CUSTOMER ILARIA ROSSI", "Uncategorized", "REFUND TO CUSTOMER", { person: 1 }],
+  ["FROM TOMASZ FOR CONCERT TICKETS", "Uncategorized", "FROM FOR CONCERT TICKETS", { person: 1 }],
+  ["INCOMING SWIFT FROM PHUONG TRINH", "Uncategorized", "INCOMING SWIFT FROM", { person: 1 }],
+  ["ATUTALÁS KOVÁCS PÉTER", "Uncategorized", "ATUTALÁS", { person: 1 }],
+  // In a category of shops and bills, a send-money service before a party's lead.
+  ["ZELLE TO DARIUSZ KOWAL UTILITIES", "Utilities", "Zelle payment", { person: 1 }],
   // A direct deposit of wages that names the person paid, outside the income category.
   ["QUILLMARK DIRECT DEP STAFF#54-9706 TOMASZ WRÓBEL", "Uncategorized", "DIRECT DEP STAFF-9706", { person: 1 }],
   ["WIRE OUT BNF:IFEOMA OBI OBI:RENT MAY", "Transfers", "WIRE OUT OBI:RENT MAY", { person: 1 }],
@@ -128,6 +139,9 @@ describe("texts that move money between people", () => {
     ["a word of paying with no biller's or shop's beside it", "PMT OKSANA", "Uncategorized", true],
     ["a word of paying beside a shop's", "RECURRING PAYMENT NETFLIX", "Uncategorized", false],
     ["a word of paying in a bill's category", "PMT OKSANA", "Utilities", false],
+    ["a service that paid a shop, in a shop's category", "TWINT MIGROS", "Groceries", false],
+    ["a service before a party's lead, in a shop's category", "REVOLUT TO OKSANA", "Shopping", true],
+    ["a text that opens with its party", "TO OKSANA FOR TICKETS", "Entertainment", true],
     ["a payment service's name beside a card purchase's word", "INTERAC PURCHASE LOBLAWS", "Uncategorized", false],
     ["a service's own name with a card in it", "PUSH TO CARD OKSANA HRYTSENKO", "Uncategorized", true],
     ["a card purchase, not a cheque", "CHECK CRD PURCHASE 06/17 KROGER", "Groceries", false],

@@ -70,7 +70,9 @@ const companyFormSet = new Set([...companyForms].filter((form) => !stateCodes.ha
 const PUBLIC_BODIES = new Set(["city", "county", "town", "village", "township", "borough", "state", "commonwealth", "port", "district", "university", "college"]);
 const PICTOGRAPH = /\p{Extended_Pictographic}/u;
 const ACH_DESCRIPTION = /\bdes\s*:/i;
-const STATE_CODE = /^[A-Z]{2}$/;
+const STATE_CODE = /^[A-Za-z]{2}$/;
+// The leads that open a text with its party; "BY CHLOE" and "WITH LOVE" open shops' names.
+const OPENING_LEADS = new Set(["to", "from", "for"]);
 // A shop's web address: "NETFLIX.COM".
 const WEB_ADDRESS = /\p{L}\.(?:com|net|org|io|co|us|tv|uk|de|fr|app|shop|store)$/u;
 
@@ -132,11 +134,27 @@ function namesAPerson(words: readonly string[]): boolean {
       if (!brandSet.has(`${word} ${words[i + 1]}`) && isNameOnly(words[i + 1]!) && i + 2 < words.length && isNameOnly(words[i + 2]!)) return true;
     }
   }
-  for (let lead = end - 2; lead >= Math.max(0, end - 5); lead--) {
+  // A place after the lead is no one's: "FLIGHT TO SAN JOSE".
+  const isName = (name: readonly string[], alone = false) =>
+    name.length > 0 && !placeLeads.has(name[0]!) && name.every((word) => isNameOnly(word) || nameParticles.has(word)) && name.some(isNameOnly) && (alone || name.length >= 2 || isFirstName(name[0]!));
+  // A person's relation or a party's label may stand between the lead and the name: "TO
+  // CUSTOMER ILARIA ROSSI", "FROM BROTHER OBINNA".
+  const afterLabels = (from: number) => {
+    while (from < words.length - 1 && payingWords.has(words[from]!) && !isNameOnly(words[from]!)) from++;
+    return from;
+  };
+  for (let lead = end - 2; lead >= Math.max(0, end - 6); lead--) {
     if (!partyLeads.has(words[lead]!)) continue;
-    const name = words.slice(lead + 1, end);
-    // A place after the lead: "FLIGHT TO SAN JOSE".
-    return !placeLeads.has(name[0]!) && name.every((word) => isNameOnly(word) || nameParticles.has(word)) && name.some(isNameOnly) && (name.length >= 2 || isFirstName(name[0]!));
+    if (isName(words.slice(afterLabels(lead + 1), end))) return true;
+    break;
+  }
+  // A text that opens with the party it goes to or comes from, whose name may be of one word:
+  // "FROM TOMASZ FOR CONCERT TICKETS".
+  if (OPENING_LEADS.has(words[0] ?? "")) {
+    const from = afterLabels(1);
+    let to = from;
+    while (to < end && (isNameOnly(words[to]!) || nameParticles.has(words[to]!))) to++;
+    return isName(words.slice(from, to), true);
   }
   return false;
 }
@@ -144,16 +162,23 @@ function namesAPerson(words: readonly string[]): boolean {
 /** Whether the merchant text moves money between people. */
 export function movesMoneyBetweenPeople(text: string, category: string): boolean {
   if (personalCategories.has(category)) return true;
-  if (purchaseCategories.has(category)) return false;
   const words = withoutPhrases(text.toLowerCase().match(WORD) ?? [], businessPhraseSet);
   if (CARD_READER_LEAD.test(text) || holdsPhrase(words, walletSet)) return false;
+  // In a category of shops and bills a send-money service is most often how a shop was paid
+  // ("TWINT MIGROS"); it is a payment to a person where the party's lead follows it ("ZELLE TO
+  // ..." in Utilities). The other signs tell nothing there: "VIR SEPA EDF" pays a bill, and
+  // "FLOWERS FOR MARIA" is a shop.
+  const purchase = purchaseCategories.has(category);
   // A card purchase, whatever service it went through: "PIX COMPRA MAGAZINE LUIZA", "INTERAC
   // PURCHASE LOBLAWS" ("PUSH TO CARD" is a service's own name).
   if (withoutPhrases(words, sendServiceSet).some((word) => purchaseWords.has(word))) return false;
+  const service = phraseAt(words, strongServiceSet);
+  const toParty = service !== undefined && (!purchase || partyLeads.has(words[service[1]] ?? ""));
   // A memo with a pictograph in it is typed by a person, for a person: "tacos 🌮".
-  if (holdsPhrase(words, strongServiceSet) || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text)) return true;
+  if (toParty || holdsPhrase(words, paymentPhraseSet) || PICTOGRAPH.test(text)) return true;
   // A card purchase names its shop: "PURCHASE DR MARTENS MONTPELIER VT".
-  if (!words.some((word) => purchaseWords.has(word)) && namesAPerson(words)) return true;
+  if (!purchase && !words.some((word) => purchaseWords.has(word)) && namesAPerson(words)) return true;
+  if (purchase) return false;
   let paying = false;
   let billed = false;
   // An income's own text, or an ACH entry with its company's description ("DES:PAYROLL"), names
@@ -163,13 +188,14 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     const word = words[i]!;
     // A card purchase, not a cheque: "CHECK CRD PURCHASE", "CHECK CARD 0412".
     if (word === "check" && (words[i + 1] === "crd" || words[i + 1] === "card")) continue;
-    if (peoplePaymentWords.has(word) || (wagesOfPerson && wageWords.has(word))) return true;
+    let transfer = peoplePaymentWords.has(word) || (wagesOfPerson && wageWords.has(word));
     // A word of the vocabulary joined to banks' words, letters or a name's: "SEPA-UEBERWEISUNG",
     // "E-TFR", "XFER-CHIDI"; "RENT-A-CAR" is a shop's.
-    if (word.includes("-")) {
+    if (!transfer && word.includes("-")) {
       const parts = word.split("-");
-      if (parts.some((part) => peoplePaymentWords.has(part)) && parts.every((part) => peoplePaymentWords.has(part) || bankWords.has(part) || !isKnownWord(part))) return true;
+      transfer = parts.some((part) => peoplePaymentWords.has(part)) && parts.every((part) => peoplePaymentWords.has(part) || bankWords.has(part) || !isKnownWord(part));
     }
+    if (transfer) return true;
     paying ||= payingWords.has(word) || (i + 1 < words.length && payingPhraseSet.has(`${word} ${words[i + 1]}`));
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
     billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
@@ -236,7 +262,7 @@ export function withoutUnknownWords(text: string, names: ReadonlySet<string> = n
     // A field's label: "OBI:", "REF=".
     if (!kept[i] && (after === ":" || after === "=")) kept[i] = true;
     // A state's code that a name's word follows is that name's: "PAY ANYONE MA JUNJIE".
-    else if (kept[i] && i + 1 < pieces.length && !kept[i + 1] && STATE_CODE.test(piece[0]) && stateCodes.has(piece[0]) && !knownWords.has(lower[i]!)) kept[i] = false;
+    else if (kept[i] && i + 1 < pieces.length && !kept[i + 1] && STATE_CODE.test(piece[0]) && stateCodes.has(piece[0].toUpperCase()) && !knownWords.has(lower[i]!)) kept[i] = false;
   }
   if (kept.every(Boolean)) return { result: text, removed: [] };
   // A particle of a name goes where it stands beside a name's word, with only a space between

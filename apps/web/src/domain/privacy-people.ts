@@ -41,8 +41,8 @@ const SEND_SERVICE = new RegExp(
   `(?<![\\p{L}\\p{N}])(?:${alternationOf(remittanceServices)})(?![\\p{L}\\p{N}])(?:\\s+(?:send|sent|transfer|money|payment|pmt|to|from|inc|ref|recipient|mtcn|#|no|\\d+|:))*\\s+`,
   "giu",
 );
-// A card reader that prints its seller: "SQ *", "SQU*", "PP*", "SP *".
-const CARD_READER = new RegExp(`(?:^|\\s)(?:${alternationOf(cardReaders)})\\s?\\*\\s*`, "gi");
+// A card reader that prints its seller: "SQ *", "SQU*", "PP*", "SP *", "SQ **".
+const CARD_READER = new RegExp(`(?:^|\\s)(?:${alternationOf(cardReaders)})\\s?\\*+\\s*`, "gi");
 /** Whether a card reader's prefix stands in a text: the seller behind it is a purchase. */
 export const CARD_READER_LEAD = new RegExp(CARD_READER.source, "i");
 // Personal services, and what precedes or follows them.
