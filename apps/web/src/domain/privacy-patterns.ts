@@ -33,8 +33,9 @@ const TITLE_STATES = [...stateCodes].map((code) => code[0] + code.slice(1).toLow
 const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations);
 
 // A number right after a store or terminal marker is that number, not a house number, and one
-// after a slash is part of a date ("07/22") or a code.
-const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)`;
+// after a slash is part of a date ("07/22") or a code. A colon ends a label ("PROPERTY TAX: 12
+// OAK ST"), and is a marker only after a store's word ("STORE: 12").
+const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)#|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?\\s*[#:]?)\\s*)`;
 // A word of a street's name: letters of the Latin alphabets and digits, joined by apostrophes or
 // hyphens ("O'BRIEN", "SAINT-DENIS", "NÚÑEZ").
 const NAME_WORD = "[a-z0-9\\u00c0-\\u024f]+(?:['\\u2019-][a-z0-9\\u00c0-\\u024f]+)*";
@@ -168,7 +169,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // A routing number where wires print the sending bank's: "VIA: BANK/026009593".
     kind: "routing",
     replacement: "[routing number]",
-    pattern: /(?<=(?:\/|\bvia:?|\brt[gn]?#?|\btransit|\bbank|\bbk:?)\s*)\d{9}(?!\d)/gi,
+    pattern: /(?<=(?:\/|\bvia|\brt[gn]?|\btransit|\bbank|\bbk)[\s#:*-]*)\d{9}(?!\d)/gi,
     accept: isRoutingNumber,
   },
   {
@@ -177,7 +178,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern:
       // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7").
       // Every label starts with a letter of ASCII; the end of a word is that of a Latin one.
-      new RegExp(`\\b(?:${alternationOf(accountLabels)})${LATIN_WORD_END}(?:\\s*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      new RegExp(`\\b(?:${alternationOf(accountLabels)})${LATIN_WORD_END}(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -201,7 +202,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[]\\d{4}[)\\]]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:debit|credit))?\\s*[#:*-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[]\\d{4}[)\\]]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:debit|credit))?\\s*[#:*./=-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
   },
@@ -221,8 +222,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // The area code may stand in brackets with nothing after them: "(415)555-0134".
     kind: "phone",
     replacement: "[phone]",
-    // A slash may follow the area code ("415/555-0134"), and an extension the number ("x12", "EXT 12").
-    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ ./-]|\(\d{3}\))\d{3}[ .-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
+    // Slashes may split its groups ("415/555-0134", "415/555/0134"), and an extension follow it ("x12", "EXT 12").
+    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ ./-]|\(\d{3}\))\d{3}[ ./-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
   },
   {
     // No separator before the last four ("415-5550134", "(415) 5550134"): a phone number only
