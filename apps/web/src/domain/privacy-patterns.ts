@@ -202,7 +202,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[]\\d{4}[)\\]]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:debit|credit))?\\s*[#:*./=-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:debit|credit))?\\s*[#:*./=-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
   },
@@ -338,8 +338,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // A ZIP code right after a street address, with no state between.
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
   // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
-  // The country's name may stand between, and a hyphen may join them ("TX-78701", "TX, USA 78701").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES})(?:,? *|-)(?:U\\.?S\\.?A?\\.?,? *)?)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  // The country's name may stand between, and any separator join them or a bracket open before
+  // the ZIP ("TX-78701", "TX, USA 78701", "BOSTON/MA/02108", "BOSTON_MA_02108", "IL (62704)").
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES})[\\s,/*_(-]*(?:U\\.?S\\.?A?\\.?[\\s,/*_(-]*)?)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
   // A postcode after an Australian state's code: "FITZROY VIC 3065".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
   // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older
@@ -364,7 +365,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?![\\p{L}\\p{N}]))[\\s#:.]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
+    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?![\\p{L}\\p{N}]))[\\s#:.=]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
     take: postcodeLength,
   },
   // A postcode before its city a few short parts after a street address, past a flat's or a
