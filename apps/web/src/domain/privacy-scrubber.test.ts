@@ -88,7 +88,7 @@ describe("scrubber text", () => {
     ["COMPRA CARTAO FINAL 4321", "COMPRA CARTAO [account]", { account: 1 }],
     ["TARGET VISA*4821", "TARGET VISA*[account]", { account: 1 }],
     ["TARGET MC/4821", "TARGET MC/[account]", { account: 1 }],
-    ["TARGET CARD <4821>", "TARGET CARD <[account]>", { account: 1 }],
+    ["TARGET CARD <4821>", "TARGET CARD [account]", { account: 1 }],
     ["WAWA CRD LAST4=4821", "WAWA CRD [account]", { account: 1 }],
     ["ACCOUNT*NUMBER 60934266 DEPOSIT", "[account] DEPOSIT", { account: 1 }],
     ["MEMBER#*19139646 SHARE TRANSFER", "[account] SHARE TRANSFER", { account: 1 }],
