@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -33,9 +33,9 @@ const TITLE_STATES = [...stateCodes].map((code) => code[0] + code.slice(1).toLow
 const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations);
 
 // A number right after a store or terminal marker is that number, not a house number, and one
-// after a slash is part of a date ("07/22") or a code. A colon ends a label ("PROPERTY TAX: 12
+// after a digit and a slash is part of a date ("07/22") or a code. A colon ends a label ("PROPERTY TAX: 12
 // OAK ST"), and is a marker only after a store's word ("STORE: 12").
-const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)#|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?\\s*[#:]?)\\s*)`;
+const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)#|\\d\\s*\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?\\s*[#:]?)\\s*)`;
 // A word of a street's name: letters of the Latin alphabets and digits, joined by apostrophes or
 // hyphens ("O'BRIEN", "SAINT-DENIS", "NÚÑEZ").
 const NAME_WORD = "[a-z0-9\\u00c0-\\u024f]+(?:['\\u2019-][a-z0-9\\u00c0-\\u024f]+)*";
@@ -44,6 +44,10 @@ const DIRECTION = "(?:N|S|E|W|NE|NW|SE|SW|NORTH|SOUTH|EAST|WEST|NORTHEAST|NORTHW
 // A unit before the house number, after its word: "UNIT 4/17 OCEAN RD" (a bare "7/22" is a date).
 const UNIT_BEFORE = "(?<=\\b(?:unit|flat|apt|apartment|suite|shop|u)\\.?\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
+// A unit after a street address, past a comma, a hyphen or a slash: "APT 4B", ", #4", "- STE 200", "REAR".
+const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#)\\s*#?\\s*[\\w-]*)?`;
+// A unit before the house number: "APT 4B 12 OAK ST", "UNIT 5, 12 OAK ST".
+const UNIT_FIRST = `(?:(?<![a-z0-9])(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nbr|lot|front|lower|upper|rear|office)$/.test(word)))})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+(?=\\d))?`;
 // A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
 // where a word follows it: "21 CLUB 8789 FORT WAYNE IN".
 const PLACE_TYPES = streetSuffixes.filter((word) => placeLeads.has(word.toLowerCase()) && !/^st\.?$/i.test(word));
@@ -283,17 +287,18 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:(?:N|S|E|W)\\.?\\s+)?(?:${alternationOf(streetsWithoutType)})\\b(?:\\s+${DIRECTION}\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|fl|floor|rm)\\b|#)\\.?\\s*[\\w-]*)?`,
+      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:(?:N|S|E|W)\\.?\\s+)?(?:${alternationOf(streetsWithoutType)})\\b(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
       "gi",
     ),
     accept: noLodgingWord,
   },
   {
-    // A highway or a numbered road as the street: "1200 HIGHWAY 6", "4500 US HWY 19 N", "12 COUNTY RD 45".
+    // A highway or a numbered road as the street: "1200 HIGHWAY 6", "4500 US HWY 19 N", "12 COUNTY RD 45",
+    // "12 SR 9", "12 I-95".
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}\\s+(?:(?:N|S|E|W)\\s+)?(?:(?:US|U\\.S\\.|STATE|ST|COUNTY|CO|FARM TO MARKET|OLD)\\s+)?(?:HIGHWAY|HWY|ROUTE|RTE|ROAD|RD|FM)\\s+\\d{1,4}[a-z]?\\b(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?`,
+      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}\\s+(?:(?:N|S|E|W)\\s+)?(?:(?:(?:US|U\\.S\\.|STATE|ST|COUNTY|CO|FARM TO MARKET|OLD)\\s+)?(?:HIGHWAY|HWY|ROUTE|RTE|ROAD|RD|FM|SR|CR)(?:\\s+|\\s*-\\s*)|(?:I|US)-)\\d{1,4}[a-z]?\\b(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -302,7 +307,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,3}|[a-z]\\b))?(?:\\s+1\\/2)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph)\\b|#)\\.?\\s*[\\w-]*)?`,
+      `${UNIT_FIRST}${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
       "gi",
     ),
     accept: noLodgingWord,
