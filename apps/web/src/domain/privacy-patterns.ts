@@ -55,7 +55,7 @@ const NOT_A_PLACE = `(?!(?:${alternationOf(PLACE_TYPES)})\\s+[a-z])`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
 const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
 // Characters that print a masked number's hidden digits: stars, bullets, dots of every kind.
-const MASK = "x*#\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
+const MASK = "x*#_\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
 
 /**
  * How much of an IBAN-shaped match is the IBAN: as many characters as its country's IBAN has,
@@ -117,6 +117,21 @@ const noLodgingWord = (found: string, offset: number, whole: string) => {
   return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words) && !shopAfter(found, offset, whole);
 };
 
+/**
+ * How much of a run of digit groups is a card number that passes the Luhn check: the whole run, or
+ * its groups up to where their separator changes ("4111.1111.1111.1111 1-800"); 0 for none.
+ */
+function sameSeparatorCard(found: string): number {
+  if (passesLuhn(found)) return found.length;
+  const first = /\d(\D+)\d/.exec(found)?.[1];
+  if (first === undefined) return 0;
+  const change = /\d(\D+)(?=\d)/g;
+  for (let step = change.exec(found); step; step = change.exec(found)) {
+    if (step[1] !== first) return passesLuhn(found.slice(0, step.index + 1)) ? step.index + 1 : 0;
+  }
+  return 0;
+}
+
 /** The patterns, applied in this order. */
 export const privacyPatterns: readonly PrivacyPattern[] = [
   { kind: "email", replacement: "[email]", pattern: /[\w.+-]+@[\w-]+(?:\.[\w-]+)+/g },
@@ -159,7 +174,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "card",
     replacement: "[card number]",
     pattern: /(?<![\w./:-])\d{2,7}(?: ?[./:-]{1,2} ?| )\d{2,9}(?:(?: ?[./:-]{1,2} ?| )\d{1,7}){0,7}(?!\w)/g,
-    accept: passesLuhn,
+    take: sameSeparatorCard,
   },
   {
     // A card number with its middle masked and its first and last digits shown: "4111 11XX XXXX 1111",
@@ -182,7 +197,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern:
       // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7").
       // Every label starts with a letter of ASCII; the end of a word is that of a Latin one.
-      new RegExp(`\\b(?:${alternationOf(accountLabels)})${LATIN_WORD_END}(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      // A label may run on into its number: "CARD4821", "CARDENDING4821".
+      new RegExp(`\\b(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -198,7 +214,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // into a decimal, a date or another group ("...12.50", "...2025-03").
     kind: "account",
     replacement: "[account]",
-    pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ -]?\\d{2,6}\\b|(?:\\.{2,}|\u2026) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
+    pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ ./-]?\\d{2,6}\\b|(?:\\.{2,}|[\u2026\u22ef]) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
   },
   {
     // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
@@ -447,7 +463,8 @@ const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212
  * the number rules read them: "-" and " ".
  */
 export function withPlainSeparators(text: string): string {
-  if (!/\d[^\d\w]/.test(text)) return text;
+  // A separator stands beside a digit: after it, or before it after letters ("XXXX\u2013XXXX\u20134821").
+  if (!/\d[^\d\w]|[^\w\s]\d/.test(text)) return text;
   const plain = ODD_SEPARATOR.test(text)
     ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-").replace(MIDDLE_DOTS, ".").replace(WIDE_SLASHES, "/").replace(WIDE_COLONS, ":").replace(WIDE_PLUS, "+")
     : text;
