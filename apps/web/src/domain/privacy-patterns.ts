@@ -31,6 +31,11 @@ const STATES = [...stateCodes].join("|");
 const STATE_NAMES = alternationOf(stateNames);
 const TITLE_STATES = [...stateCodes].map((code) => code[0] + code.slice(1).toLowerCase()).join("|");
 const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations);
+// What printers put between a state and its ZIP code: blanks, a comma, any separator, a bracket
+// ("TX 78701", "TX, 78701", "TX-78701", "IL.62704", "MA/02108", "IL (62704)").
+const STATE_GAP = "[\\s,/*_(.:#-]*";
+// A ZIP code, its four more digits, or a hyphen cut short after it ("62704-1234", "62704-").
+const ZIP = "\\d{5}(?:-\\d{0,4})?(?![\\d-])";
 
 // A number right after a store or terminal marker is that number, not a house number, and one
 // after a digit and a slash is part of a date ("07/22") or a code. A colon ends a label ("PROPERTY TAX: 12
@@ -45,7 +50,7 @@ const DIRECTION = "(?:N|S|E|W|NE|NW|SE|SW|NORTH|SOUTH|EAST|WEST|NORTHEAST|NORTHW
 const UNIT_BEFORE = "(?<=\\b(?:unit|flat|apt|apartment|suite|shop|u)\\.?\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
 // A unit after a street address, past a comma, a hyphen or a slash: "APT 4B", ", #4", "- STE 200", "REAR".
-const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#)\\s*#?\\s*[\\w-]*)?`;
+const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#)\\s*#?\\s*[\\w-]*){0,2}`;
 // A unit before the house number: "APT 4B 12 OAK ST", "UNIT 5, 12 OAK ST".
 const UNIT_FIRST = `(?:(?<![a-z0-9])(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nbr|lot|front|lower|upper|rear|office)$/.test(word)))})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+(?=\\d))?`;
 // A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
@@ -328,6 +333,17 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     ),
     accept: noLodgingWord,
   },
+  {
+    // After an address's label, a house number and the words of its street, whatever they are
+    // ("SVC ADDR 123 OAKRIDGE", "SHIP TO 88 HIGHLAND", "ADDR: 123 N MAIN"), up to a state's code.
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(
+      `(?<=(?<![a-z0-9])(?:${alternationOf(addressLabels)})[\\s:#@-]*)(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z][a-z'.-]*){1,3}${UNIT_AFTER}`,
+      "gi",
+    ),
+    needs: new RegExp(`(?:${alternationOf(addressLabels)})[\\s:#@-]*\\d`, "i"),
+  },
   // Other countries' streets: a street word before the name, with the number before or after.
   {
     kind: "address",
@@ -357,17 +373,18 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: new RegExp(`(?:${alternationOf(streetEndings)})\\s*\\d`, "i"),
   },
   // A ZIP code right after a street address, with no state between.
-  { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
+  // Any separator or a bracket may stand between: "[address] (48080)", "[address]/48080".
+  { kind: "address", replacement: "[address]", pattern: /(?<=\[address\][\s,/(.;|-]*)\d{5}(?:-\d{4})?\b/g },
   // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
   // The country's name may stand between, and any separator join them or a bracket open before
   // the ZIP ("TX-78701", "TX, USA 78701", "BOSTON/MA/02108", "BOSTON_MA_02108", "IL (62704)").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES})[\\s,/*_(-]*(?:U\\.?S\\.?A?\\.?[\\s,/*_(-]*)?)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES})${STATE_GAP}(?:U\\.?S\\.?A?\\.?${STATE_GAP})?)${ZIP}`, "g") },
   // A postcode after an Australian state's code: "FITZROY VIC 3065".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
   // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older
   // abbreviation ("AUSTIN, TEX. 78701").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z.])(?:${STATE_ABBREVIATIONS}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)${ZIP}`, "g") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z.])(?:${STATE_ABBREVIATIONS}),? *)${ZIP}`, "gi") },
   // A ZIP code after a street address or an address's label and a city's words: "[address], Springfield, 62704".
   {
     kind: "address",
@@ -376,7 +393,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: /\d{5}/,
   },
   // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES})${STATE_GAP})${ZIP}`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
   { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
   // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
@@ -386,7 +403,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?![\\p{L}\\p{N}]))[\\s#:.=]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
+    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?![\\p{L}\\p{N}]))[\\s#:.=*_/-]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
     take: postcodeLength,
   },
   // A postcode before its city a few short parts after a street address, past a flat's or a

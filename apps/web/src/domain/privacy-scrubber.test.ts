@@ -46,6 +46,10 @@ describe("scrubber text", () => {
     ["Boston_MA_02108", "Boston_MA_[address]", { address: 1 }],
     ["SPRINGFIELD IL (62704)", "SPRINGFIELD IL ([address])", { address: 1 }],
     ["HOME DEPOT ZIP=62704", "HOME DEPOT ZIP=[address]", { address: 1 }],
+    ["HOME DEPOT ZIP/62704", "HOME DEPOT ZIP/[address]", { address: 1 }],
+    ["SHELL SPRINGFIELD IL:62704", "SHELL SPRINGFIELD IL:[address]", { address: 1 }],
+    ["SHELL SPRINGFIELD ILLINOIS62704", "SHELL SPRINGFIELD ILLINOIS[address]", { address: 1 }],
+    ["SHELL SPRINGFIELD IL 62704-12", "SHELL SPRINGFIELD IL [address]", { address: 1 }],
     ["DELIVERY EIRCODE D02 X285", "DELIVERY EIRCODE [address]", { address: 1 }],
     ["\u3012104-0061 Tokyo", "\u3012[address] Tokyo", { address: 1 }],
     ["SHIP TO Austin, Tex. 78701 THANK YOU", "SHIP TO Austin, Tex. [address] THANK YOU", { address: 1 }],
@@ -74,6 +78,12 @@ describe("scrubber text", () => {
     ["RENT 123 SR 9", "RENT [address]", { address: 1 }],
     ["RENT 123 I-95", "RENT [address]", { address: 1 }],
     ["ELECTRIC/123 OAK ST", "ELECTRIC/[address]", { address: 1 }],
+    ["HOA 123 OAK ST BLDG 5 APT 2 48080", "HOA [address] [address]", { address: 2 }],
+    ["ELECTRIC 123 OAK ST (48080)", "ELECTRIC [address] ([address])", { address: 2 }],
+    // After an address's label, the street's words whatever they are.
+    ["ELECTRIC SVC ADDR 123 OAKRIDGE SPRINGFIELD IL 62704", "ELECTRIC SVC ADDR [address] IL [address]", { address: 2 }],
+    ["AMAZON SHIP TO 88 HIGHLAND", "AMAZON SHIP TO [address]", { address: 1 }],
+    ["WATER SVC ADDR: 123 N MAIN, SPRINGFIELD 62704", "WATER SVC ADDR: [address], SPRINGFIELD [address]", { address: 2 }],
     ["MAIL Postfach 1234 THANK YOU", "MAIL [address] THANK YOU", { address: 1 }],
     ["MAIL PMB 123", "MAIL [address]", { address: 1 }],
     // Card numbers split by spaced separators, middle dots, run on into letters or masked in the middle.
