@@ -304,11 +304,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: /\b(?:\d{1,5}\s+)?(?:CALLE|AVENIDA|AVE\.? DE|CARR(?:ETERA)?|PASEO|CAMINO)\s+(?:[a-z\u00c0-\u024f]+\.?\s+){1,4}\d{1,5}\b|\b(?:URB|URBANIZACION|URBANIZACI\u00d3N|BARRIO|RESIDENCIAL|CONDOMINIO)\.?\s+(?:[a-z\u00c0-\u024f]+(?:\s+|$)){1,3}/gi,
   },
   {
-    // A street whose name has no type: "1740 BROADWAY", "450 EL CAMINO REAL".
+    // A street whose name has no type: "1740 BROADWAY", "450 EL CAMINO REAL", "12 W 42ND".
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:(?:N|S|E|W)\\.?\\s+)?(?:${alternationOf(streetsWithoutType)})\\b(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
+      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:(?:(?:N|S|E|W)\\.?\\s+)?(?:${alternationOf(streetsWithoutType)})|(?:N|S|E|W)\\.?\\s+\\d{1,3}(?:st|nd|rd|th)\\b(?!\\s+${STREET_TYPES}\\b))\\b(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -328,7 +328,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${UNIT_FIRST}${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
+      `${UNIT_FIRST}${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])(?:${NAME_WORD}|[NS]\\.[EW])\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
       "gi",
     ),
     accept: noLodgingWord,
@@ -379,6 +379,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // The country's name may stand between, and any separator join them or a bracket open before
   // the ZIP ("TX-78701", "TX, USA 78701", "BOSTON/MA/02108", "BOSTON_MA_02108", "IL (62704)").
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES})${STATE_GAP}(?:U\\.?S\\.?A?\\.?${STATE_GAP})?)${ZIP}`, "g") },
+  // A state's code in lower case run on into its ZIP code, as lower-case texts print it: "tallahassee fl47110".
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES.toLowerCase()}))${ZIP}`, "g"), needs: /[a-z]{2}\d{5}/ },
   // A postcode after an Australian state's code: "FITZROY VIC 3065".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
   // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older

@@ -50,6 +50,7 @@ describe("scrubber text", () => {
     ["SHELL SPRINGFIELD IL:62704", "SHELL SPRINGFIELD IL:[address]", { address: 1 }],
     ["SHELL SPRINGFIELD ILLINOIS62704", "SHELL SPRINGFIELD ILLINOIS[address]", { address: 1 }],
     ["SHELL SPRINGFIELD IL 62704-12", "SHELL SPRINGFIELD IL [address]", { address: 1 }],
+    ["shell tallahassee fl47110", "shell tallahassee fl[address]", { address: 1 }],
     ["DELIVERY EIRCODE D02 X285", "DELIVERY EIRCODE [address]", { address: 1 }],
     ["\u3012104-0061 Tokyo", "\u3012[address] Tokyo", { address: 1 }],
     ["SHIP TO Austin, Tex. 78701 THANK YOU", "SHIP TO Austin, Tex. [address] THANK YOU", { address: 1 }],
@@ -78,6 +79,9 @@ describe("scrubber text", () => {
     ["RENT 123 SR 9", "RENT [address]", { address: 1 }],
     ["RENT 123 I-95", "RENT [address]", { address: 1 }],
     ["ELECTRIC/123 OAK ST", "ELECTRIC/[address]", { address: 1 }],
+    ["RENT 123 E. 42ND", "RENT [address]", { address: 1 }],
+    ["PARKING 86013 E 3rd Crossing Rm 12", "PARKING [address]", { address: 1 }],
+    ["RENT 123 S.W. OAK RD", "RENT [address]", { address: 1 }],
     ["HOA 123 OAK ST BLDG 5 APT 2 48080", "HOA [address] [address]", { address: 2 }],
     ["ELECTRIC 123 OAK ST (48080)", "ELECTRIC [address] ([address])", { address: 2 }],
     // After an address's label, the street's words whatever they are.
