@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -30,10 +30,13 @@ export interface PrivacyPattern {
 const STATES = [...stateCodes].join("|");
 const STATE_NAMES = alternationOf(stateNames);
 const TITLE_STATES = [...stateCodes].map((code) => code[0] + code.slice(1).toLowerCase()).join("|");
-const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations);
+// An abbreviation of three letters or more may drop its dot: "SPRINGFIELD ILL 62704", "LA CALIF 90210".
+const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations).replace(/(?<=(?:^|\|)[A-Za-z]{3,})\\\.(?=\||$)/g, "\\.?");
 // What printers put between a state and its ZIP code: blanks, a comma, any separator, a bracket
 // ("TX 78701", "TX, 78701", "TX-78701", "IL.62704", "MA/02108", "IL (62704)").
-const STATE_GAP = "[\\s,/*_(.:#-]*";
+const STATE_GAP = "[\\s,/*_(.:;|#-]*";
+// The country's name between a state and its ZIP code: "TX, USA 78701", "ILLINOIS US 62704".
+const COUNTRY_GAP = `(?:(?:U\\.?S\\.?A?\\.?|UNITED STATES(?: OF AMERICA)?)${STATE_GAP})?`;
 // A ZIP code, its four more digits, or a hyphen cut short after it ("62704-1234", "62704-").
 const ZIP = "\\d{5}(?:-\\d{0,4})?(?![\\d-])";
 
@@ -203,7 +206,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7").
       // Every label starts with a letter of ASCII; the end of a word is that of a Latin one.
       // A label may run on into its number: "CARD4821", "CARDENDING4821".
-      new RegExp(`\\b(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      new RegExp(`\\b(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -378,9 +381,18 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
   // The country's name may stand between, and any separator join them or a bracket open before
   // the ZIP ("TX-78701", "TX, USA 78701", "BOSTON/MA/02108", "BOSTON_MA_02108", "IL (62704)").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES})${STATE_GAP}(?:U\\.?S\\.?A?\\.?${STATE_GAP})?)${ZIP}`, "g") },
-  // A state's code in lower case run on into its ZIP code, as lower-case texts print it: "tallahassee fl47110".
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES.toLowerCase()}))${ZIP}`, "g"), needs: /[a-z]{2}\d{5}/ },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES})${STATE_GAP}${COUNTRY_GAP})${ZIP}`, "g") },
+  // A state's code in lower case, as lower-case texts print it ("austin tx 78701", "tallahassee fl47110"):
+  // one that is an English word too ("in", "or", "me") only in a text without capitals.
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES.toLowerCase()})${STATE_GAP})${ZIP}`, "g"),
+    accept: (found, offset, whole) => !/[A-Z]/.test(whole) || !knownWords.has(/([a-z]{2})[^a-z]*$/.exec(whole.slice(0, offset))![1]!),
+    needs: /[a-z]{2}[^a-z\d]{0,3}\d{5}/,
+  },
+  // A ZIP code after the country's name: "SPRINGFIELD USA 62704", "SPRINGFIELD, US 62704".
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:USA|U\\.S\\.A\\.|US|U\\.S\\.|UNITED STATES)[\\s,]*)${ZIP}`, "g"), needs: /\d{5}/ },
   // A postcode after an Australian state's code: "FITZROY VIC 3065".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
   // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older
@@ -395,7 +407,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: /\d{5}/,
   },
   // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES})${STATE_GAP})${ZIP}`, "gi") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES})${STATE_GAP}${COUNTRY_GAP})${ZIP}`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
   { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
   // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
