@@ -44,9 +44,9 @@ const ZIP = "\\d{5}(?:-\\d{0,4})?(?![\\d-])";
 // after a digit and a slash is part of a date ("07/22") or a code. A colon ends a label ("PROPERTY TAX: 12
 // OAK ST"), and is a marker only after a store's word ("STORE: 12").
 const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)#|\\d\\s*\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?\\s*[#:]?)\\s*)`;
-// A word of a street's name: letters of the Latin alphabets and digits, joined by apostrophes or
-// hyphens ("O'BRIEN", "SAINT-DENIS", "NÚÑEZ").
-const NAME_WORD = "[a-z0-9\\u00c0-\\u024f]+(?:['\\u2019-][a-z0-9\\u00c0-\\u024f]+)*";
+// A word of a street's name: letters of the Latin alphabets and digits, joined by apostrophes,
+// hyphens or dots ("O'BRIEN", "SAINT-DENIS", "NÚÑEZ", "S.W").
+const NAME_WORD = "[a-z0-9\\u00c0-\\u024f]+(?:['\\u2019.-][a-z0-9\\u00c0-\\u024f]+)*";
 // A direction after a street's name, abbreviated or spelled out.
 const DIRECTION = "(?:N|S|E|W|NE|NW|SE|SW|NORTH|SOUTH|EAST|WEST|NORTHEAST|NORTHWEST|SOUTHEAST|SOUTHWEST)";
 // A unit before the house number, after its word: "UNIT 4/17 OCEAN RD" (a bare "7/22" is a date).
@@ -55,7 +55,7 @@ const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
 // A unit after a street address, past a comma, a hyphen or a slash: "APT 4B", ", #4", "- STE 200", "REAR".
 const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#)\\s*#?\\s*[\\w-]*){0,2}`;
 // A unit before the house number: "APT 4B 12 OAK ST", "UNIT 5, 12 OAK ST".
-const UNIT_FIRST = `(?:(?<![a-z0-9])(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nbr|lot|front|lower|upper|rear|office)$/.test(word)))})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+(?=\\d))?`;
+const UNIT_FIRST = `\\b(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nbr|lot|front|lower|upper|rear|office)$/.test(word)))})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+(?=\\d)`;
 // A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
 // where a word follows it: "21 CLUB 8789 FORT WAYNE IN".
 const PLACE_TYPES = streetSuffixes.filter((word) => placeLeads.has(word.toLowerCase()) && !/^st\.?$/i.test(word));
@@ -139,6 +139,10 @@ function sameSeparatorCard(found: string): number {
   }
   return 0;
 }
+
+// A house number and a street's name with its type, a direction and a unit after it.
+const STREET_ADDRESS = `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`;
+const UNIT_FIRST_NEEDS = new RegExp(`\\b(?:${alternationOf(unitWords)})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+\\d`, "i");
 
 /** The patterns, applied in this order. */
 export const privacyPatterns: readonly PrivacyPattern[] = [
@@ -307,14 +311,22 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: /\b(?:\d{1,5}\s+)?(?:CALLE|AVENIDA|AVE\.? DE|CARR(?:ETERA)?|PASEO|CAMINO)\s+(?:[a-z\u00c0-\u024f]+\.?\s+){1,4}\d{1,5}\b|\b(?:URB|URBANIZACION|URBANIZACI\u00d3N|BARRIO|RESIDENCIAL|CONDOMINIO)\.?\s+(?:[a-z\u00c0-\u024f]+(?:\s+|$)){1,3}/gi,
   },
   {
-    // A street whose name has no type: "1740 BROADWAY", "450 EL CAMINO REAL", "12 W 42ND".
+    // A street whose name has no type: "1740 BROADWAY", "450 EL CAMINO REAL".
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:(?:(?:N|S|E|W)\\.?\\s+)?(?:${alternationOf(streetsWithoutType)})|(?:N|S|E|W)\\.?\\s+\\d{1,3}(?:st|nd|rd|th)\\b(?!\\s+${STREET_TYPES}\\b))\\b(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
+      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:(?:N|S|E|W)\\.?\\s+)?(?:${alternationOf(streetsWithoutType)})\\b(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
       "gi",
     ),
     accept: noLodgingWord,
+  },
+  {
+    // A direction and an ordinal with no street type after them: "12 W 42ND".
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:N|S|E|W)\\.?\\s+\\d{1,3}(?:st|nd|rd|th)\\b(?!\\s+${STREET_TYPES}\\b)${UNIT_AFTER}`, "gi"),
+    accept: noLodgingWord,
+    needs: /\d\s+[nsew]\.?\s+\d{1,3}(?:st|nd|rd|th)\b/i,
   },
   {
     // A highway or a numbered road as the street: "1200 HIGHWAY 6", "4500 US HWY 19 N", "12 COUNTY RD 45",
@@ -328,12 +340,17 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     accept: noLodgingWord,
   },
   {
+    // A street address with a unit before its house number: "APT 4B 12 OAK ST", "UNIT 5, 12 OAK ST".
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(
-      `${UNIT_FIRST}${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])(?:${NAME_WORD}|[NS]\\.[EW])\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
-      "gi",
-    ),
+    pattern: new RegExp(`${UNIT_FIRST}${STREET_ADDRESS}`, "gi"),
+    accept: noLodgingWord,
+    needs: UNIT_FIRST_NEEDS,
+  },
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(STREET_ADDRESS, "gi"),
     accept: noLodgingWord,
   },
   {
@@ -342,10 +359,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `(?<=(?<![a-z0-9])(?:${alternationOf(addressLabels)})[\\s:#@-]*)(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z][a-z'.-]*){1,3}${UNIT_AFTER}`,
+      `\\b(?:${alternationOf(addressLabels)})[\\s:#@-]*(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z][a-z'.-]*){1,3}${UNIT_AFTER}`,
       "gi",
     ),
-    needs: new RegExp(`(?:${alternationOf(addressLabels)})[\\s:#@-]*\\d`, "i"),
+    // The label stays.
+    keep: (found) => found.search(/\d/),
   },
   // Other countries' streets: a street word before the name, with the number before or after.
   {
@@ -389,10 +407,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[address]",
     pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES.toLowerCase()})${STATE_GAP})${ZIP}`, "g"),
     accept: (found, offset, whole) => !/[A-Z]/.test(whole) || !knownWords.has(/([a-z]{2})[^a-z]*$/.exec(whole.slice(0, offset))![1]!),
-    needs: /[a-z]{2}[^a-z\d]{0,3}\d{5}/,
+    needs: new RegExp(`\\b(?:${STATES.toLowerCase()})${STATE_GAP}\\d{5}`),
   },
   // A ZIP code after the country's name: "SPRINGFIELD USA 62704", "SPRINGFIELD, US 62704".
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:USA|U\\.S\\.A\\.|US|U\\.S\\.|UNITED STATES)[\\s,]*)${ZIP}`, "g"), needs: /\d{5}/ },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:USA|U\\.S\\.A\\.|US|U\\.S\\.|UNITED STATES)[\\s,]*)${ZIP}`, "g"), needs: /\bU\.?S\.?A?\.?[\s,]*\d{5}|\bSTATES[\s,]*\d{5}/ },
   // A postcode after an Australian state's code: "FITZROY VIC 3065".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
   // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older
