@@ -49,6 +49,7 @@ import transferWordsData from "./privacy-data/transfer-words.txt?raw";
 import stateAbbreviationsData from "./privacy-data/us-state-abbreviations.txt?raw";
 import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
+import unitWordsData from "./privacy-data/unit-words.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
 import walletsData from "./privacy-data/wallet-services.txt?raw";
 
@@ -150,6 +151,8 @@ export const postBoxWords: readonly string[] = dataLines(postBoxWordsData).map((
 export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).map((line) => line.toLowerCase());
 /** The letters of a country before its postcode, upper case, and the country's ISO code. */
 export const postcodePrefixes: ReadonlyMap<string, string> = new Map(dataLines(postcodePrefixesData).map((line) => line.toUpperCase().split(/\s+/) as [string, string]));
+/** The words of a unit within a building: "apt", "suite", "rear", lower case. */
+export const unitWords: readonly string[] = dataLines(unitWordsData).map((line) => line.toLowerCase());
 /** Kinds of shop and practice, lower case. */
 export const shopKinds: ReadonlySet<string> = lowerSet(shopKindsData);
 /** Well-known brands, billers, banks and services, lower case, one phrase each. */

@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -30,19 +30,32 @@ export interface PrivacyPattern {
 const STATES = [...stateCodes].join("|");
 const STATE_NAMES = alternationOf(stateNames);
 const TITLE_STATES = [...stateCodes].map((code) => code[0] + code.slice(1).toLowerCase()).join("|");
-const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations);
+// An abbreviation of three letters or more may drop its dot: "SPRINGFIELD ILL 62704", "LA CALIF 90210".
+const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations).replace(/(?<=(?:^|\|)[A-Za-z]{3,})\\\.(?=\||$)/g, "\\.?");
+// What printers put between a state and its ZIP code: blanks, a comma, any separator, a bracket
+// ("TX 78701", "TX, 78701", "TX-78701", "IL.62704", "MA/02108", "IL (62704)").
+const STATE_GAP = "[\\s,/*_(.:;|#-]*";
+// The country's name between a state and its ZIP code: "TX, USA 78701", "ILLINOIS US 62704".
+const COUNTRY_GAP = `(?:(?:U\\.?S\\.?A?\\.?|UNITED STATES(?: OF AMERICA)?)${STATE_GAP})?`;
+// A ZIP code, its four more digits, or a hyphen cut short after it ("62704-1234", "62704-").
+const ZIP = "\\d{5}(?:-\\d{0,4})?(?![\\d-])";
 
 // A number right after a store or terminal marker is that number, not a house number, and one
-// after a slash is part of a date ("07/22") or a code.
-const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)[#:]|\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?)\\s*)`;
-// A word of a street's name: letters of the Latin alphabets and digits, joined by apostrophes or
-// hyphens ("O'BRIEN", "SAINT-DENIS", "NÚÑEZ").
-const NAME_WORD = "[a-z0-9\\u00c0-\\u024f]+(?:['\\u2019-][a-z0-9\\u00c0-\\u024f]+)*";
+// after a digit and a slash is part of a date ("07/22") or a code. A colon ends a label ("PROPERTY TAX: 12
+// OAK ST"), and is a marker only after a store's word ("STORE: 12").
+const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)#|\\d\\s*\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?\\s*[#:]?)\\s*)`;
+// A word of a street's name: letters of the Latin alphabets and digits, joined by apostrophes,
+// hyphens or dots ("O'BRIEN", "SAINT-DENIS", "NÚÑEZ", "S.W").
+const NAME_WORD = "[a-z0-9\\u00c0-\\u024f]+(?:['\\u2019.-][a-z0-9\\u00c0-\\u024f]+)*";
 // A direction after a street's name, abbreviated or spelled out.
 const DIRECTION = "(?:N|S|E|W|NE|NW|SE|SW|NORTH|SOUTH|EAST|WEST|NORTHEAST|NORTHWEST|SOUTHEAST|SOUTHWEST)";
 // A unit before the house number, after its word: "UNIT 4/17 OCEAN RD" (a bare "7/22" is a date).
 const UNIT_BEFORE = "(?<=\\b(?:unit|flat|apt|apartment|suite|shop|u)\\.?\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
+// A unit after a street address, past a comma, a hyphen or a slash: "APT 4B", ", #4", "- STE 200", "REAR".
+const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#)\\s*#?\\s*[\\w-]*){0,2}`;
+// A unit before the house number: "APT 4B 12 OAK ST", "UNIT 5, 12 OAK ST".
+const UNIT_FIRST = `\\b(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nbr|lot|front|lower|upper|rear|office)$/.test(word)))})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+(?=\\d)`;
 // A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
 // where a word follows it: "21 CLUB 8789 FORT WAYNE IN".
 const PLACE_TYPES = streetSuffixes.filter((word) => placeLeads.has(word.toLowerCase()) && !/^st\.?$/i.test(word));
@@ -50,7 +63,7 @@ const NOT_A_PLACE = `(?!(?:${alternationOf(PLACE_TYPES)})\\s+[a-z])`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
 const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
 // Characters that print a masked number's hidden digits: stars, bullets, dots of every kind.
-const MASK = "x*#\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
+const MASK = "x*#_\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
 
 /**
  * How much of an IBAN-shaped match is the IBAN: as many characters as its country's IBAN has,
@@ -112,6 +125,25 @@ const noLodgingWord = (found: string, offset: number, whole: string) => {
   return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words) && !shopAfter(found, offset, whole);
 };
 
+/**
+ * How much of a run of digit groups is a card number that passes the Luhn check: the whole run, or
+ * its groups up to where their separator changes ("4111.1111.1111.1111 1-800"); 0 for none.
+ */
+function sameSeparatorCard(found: string): number {
+  if (passesLuhn(found)) return found.length;
+  const first = /\d(\D+)\d/.exec(found)?.[1];
+  if (first === undefined) return 0;
+  const change = /\d(\D+)(?=\d)/g;
+  for (let step = change.exec(found); step; step = change.exec(found)) {
+    if (step[1] !== first) return passesLuhn(found.slice(0, step.index + 1)) ? step.index + 1 : 0;
+  }
+  return 0;
+}
+
+// A house number and a street's name with its type, a direction and a unit after it.
+const STREET_ADDRESS = `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`;
+const UNIT_FIRST_NEEDS = new RegExp(`\\b(?:${alternationOf(unitWords)})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+\\d`, "i");
+
 /** The patterns, applied in this order. */
 export const privacyPatterns: readonly PrivacyPattern[] = [
   { kind: "email", replacement: "[email]", pattern: /[\w.+-]+@[\w-]+(?:\.[\w-]+)+/g },
@@ -154,7 +186,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "card",
     replacement: "[card number]",
     pattern: /(?<![\w./:-])\d{2,7}(?: ?[./:-]{1,2} ?| )\d{2,9}(?:(?: ?[./:-]{1,2} ?| )\d{1,7}){0,7}(?!\w)/g,
-    accept: passesLuhn,
+    take: sameSeparatorCard,
   },
   {
     // A card number with its middle masked and its first and last digits shown: "4111 11XX XXXX 1111",
@@ -168,7 +200,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // A routing number where wires print the sending bank's: "VIA: BANK/026009593".
     kind: "routing",
     replacement: "[routing number]",
-    pattern: /(?<=(?:\/|\bvia:?|\brt[gn]?#?|\btransit|\bbank|\bbk:?)\s*)\d{9}(?!\d)/gi,
+    pattern: /(?<=(?:\/|\bvia|\brt[gn]?|\btransit|\bbank|\bbk)[\s#:*-]*)\d{9}(?!\d)/gi,
     accept: isRoutingNumber,
   },
   {
@@ -177,7 +209,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern:
       // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7").
       // Every label starts with a letter of ASCII; the end of a word is that of a Latin one.
-      new RegExp(`\\b(?:${alternationOf(accountLabels)})${LATIN_WORD_END}(?:\\s*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      // A label may run on into its number: "CARD4821", "CARDENDING4821".
+      new RegExp(`\\b(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -193,7 +226,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // into a decimal, a date or another group ("...12.50", "...2025-03").
     kind: "account",
     replacement: "[account]",
-    pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ -]?\\d{2,6}\\b|(?:\\.{2,}|\u2026) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
+    pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ ./-]?\\d{2,6}\\b|(?:\\.{2,}|[\u2026\u22ef]) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
   },
   {
     // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
@@ -201,7 +234,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[]\\d{4}[)\\]]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:debit|credit))?\\s*[#:*-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:debit|credit))?\\s*[#:*./=-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
   },
@@ -221,8 +254,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // The area code may stand in brackets with nothing after them: "(415)555-0134".
     kind: "phone",
     replacement: "[phone]",
-    // A slash may follow the area code ("415/555-0134"), and an extension the number ("x12", "EXT 12").
-    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ ./-]|\(\d{3}\))\d{3}[ .-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
+    // Slashes may split its groups ("415/555-0134", "415/555/0134"), and an extension follow it ("x12", "EXT 12").
+    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ ./-]|\(\d{3}\))\d{3}[ ./-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
   },
   {
     // No separator before the last four ("415-5550134", "(415) 5550134"): a phone number only
@@ -282,29 +315,55 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:(?:N|S|E|W)\\.?\\s+)?(?:${alternationOf(streetsWithoutType)})\\b(?:\\s+${DIRECTION}\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|fl|floor|rm)\\b|#)\\.?\\s*[\\w-]*)?`,
+      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:(?:N|S|E|W)\\.?\\s+)?(?:${alternationOf(streetsWithoutType)})\\b(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`,
       "gi",
     ),
     accept: noLodgingWord,
   },
   {
-    // A highway or a numbered road as the street: "1200 HIGHWAY 6", "4500 US HWY 19 N", "12 COUNTY RD 45".
+    // A direction and an ordinal with no street type after them: "12 W 42ND".
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+(?:N|S|E|W)\\.?\\s+\\d{1,3}(?:st|nd|rd|th)\\b(?!\\s+${STREET_TYPES}\\b)${UNIT_AFTER}`, "gi"),
+    accept: noLodgingWord,
+    needs: /\d\s+[nsew]\.?\s+\d{1,3}(?:st|nd|rd|th)\b/i,
+  },
+  {
+    // A highway or a numbered road as the street: "1200 HIGHWAY 6", "4500 US HWY 19 N", "12 COUNTY RD 45",
+    // "12 SR 9", "12 I-95".
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}\\s+(?:(?:N|S|E|W)\\s+)?(?:(?:US|U\\.S\\.|STATE|ST|COUNTY|CO|FARM TO MARKET|OLD)\\s+)?(?:HIGHWAY|HWY|ROUTE|RTE|ROAD|RD|FM)\\s+\\d{1,4}[a-z]?\\b(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?`,
+      `${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}\\s+(?:(?:N|S|E|W)\\s+)?(?:(?:(?:US|U\\.S\\.|STATE|ST|COUNTY|CO|FARM TO MARKET|OLD)\\s+)?(?:HIGHWAY|HWY|ROUTE|RTE|ROAD|RD|FM|SR|CR)(?:\\s+|\\s*-\\s*)|(?:I|US)-)\\d{1,4}[a-z]?\\b(?:\\s+(?:N|S|E|W|NE|NW|SE|SW)\\b)?`,
       "gi",
     ),
     accept: noLodgingWord,
   },
   {
+    // A street address with a unit before its house number: "APT 4B 12 OAK ST", "UNIT 5, 12 OAK ST".
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`${UNIT_FIRST}${STREET_ADDRESS}`, "gi"),
+    accept: noLodgingWord,
+    needs: UNIT_FIRST_NEEDS,
+  },
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(STREET_ADDRESS, "gi"),
+    accept: noLodgingWord,
+  },
+  {
+    // After an address's label, a house number and the words of its street, whatever they are
+    // ("SVC ADDR 123 OAKRIDGE", "SHIP TO 88 HIGHLAND", "ADDR: 123 N MAIN"), up to a state's code.
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,3}|[a-z]\\b))?(?:\\s+1\\/2)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?(?:\\s*(?:(?:apt|unit|suite|ste|bldg|rm|lot|spc|fl|floor|bsmt|ph)\\b|#)\\.?\\s*[\\w-]*)?`,
+      `\\b(?:${alternationOf(addressLabels)})[\\s:#@-]*(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z][a-z'.-]*){1,3}${UNIT_AFTER}`,
       "gi",
     ),
-    accept: noLodgingWord,
+    // The label stays.
+    keep: (found) => found.search(/\d/),
   },
   // Other countries' streets: a street word before the name, with the number before or after.
   {
@@ -335,16 +394,29 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: new RegExp(`(?:${alternationOf(streetEndings)})\\s*\\d`, "i"),
   },
   // A ZIP code right after a street address, with no state between.
-  { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{5}(?:-\d{4})?\b/g },
+  // Any separator or a bracket may stand between: "[address] (48080)", "[address]/48080".
+  { kind: "address", replacement: "[address]", pattern: /(?<=\[address\][\s,/(.;|-]*)\d{5}(?:-\d{4})?\b/g },
   // A ZIP code after a state ("BROOKLYN NY 11201"), and any ZIP+4.
-  // The country's name may stand between, and a hyphen may join them ("TX-78701", "TX, USA 78701").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATES})(?:,? *|-)(?:U\\.?S\\.?A?\\.?,? *)?)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
+  // The country's name may stand between, and any separator join them or a bracket open before
+  // the ZIP ("TX-78701", "TX, USA 78701", "BOSTON/MA/02108", "BOSTON_MA_02108", "IL (62704)").
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES})${STATE_GAP}${COUNTRY_GAP})${ZIP}`, "g") },
+  // A state's code in lower case, as lower-case texts print it ("austin tx 78701", "tallahassee fl47110"):
+  // one that is an English word too ("in", "or", "me") only in a text without capitals.
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES.toLowerCase()})${STATE_GAP})${ZIP}`, "g"),
+    accept: (found, offset, whole) => !/[A-Z]/.test(whole) || !knownWords.has(/([a-z]{2})[^a-z]*$/.exec(whole.slice(0, offset))![1]!),
+    needs: new RegExp(`\\b(?:${STATES.toLowerCase()})${STATE_GAP}\\d{5}`),
+  },
+  // A ZIP code after the country's name: "SPRINGFIELD USA 62704", "SPRINGFIELD, US 62704".
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:USA|U\\.S\\.A\\.|US|U\\.S\\.|UNITED STATES)[\\s,]*)${ZIP}`, "g"), needs: /\bU\.?S\.?A?\.?[\s,]*\d{5}|\bSTATES[\s,]*\d{5}/ },
   // A postcode after an Australian state's code: "FITZROY VIC 3065".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
   // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older
   // abbreviation ("AUSTIN, TEX. 78701").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "g") },
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z.])(?:${STATE_ABBREVIATIONS}),? *)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)${ZIP}`, "g") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z.])(?:${STATE_ABBREVIATIONS}),? *)${ZIP}`, "gi") },
   // A ZIP code after a street address or an address's label and a city's words: "[address], Springfield, 62704".
   {
     kind: "address",
@@ -353,7 +425,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: /\d{5}/,
   },
   // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES}),? +)\\d{5}(?:-\\d{4})?(?![\\d-])`, "gi") },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES})${STATE_GAP}${COUNTRY_GAP})${ZIP}`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
   { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
   // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
@@ -363,7 +435,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?![\\p{L}\\p{N}]))[\\s#:.]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
+    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?![\\p{L}\\p{N}]))[\\s#:.=*_/-]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
     take: postcodeLength,
   },
   // A postcode before its city a few short parts after a street address, past a flat's or a
@@ -440,7 +512,8 @@ const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212
  * the number rules read them: "-" and " ".
  */
 export function withPlainSeparators(text: string): string {
-  if (!/\d[^\d\w]/.test(text)) return text;
+  // A separator stands beside a digit: after it, or before it after letters ("XXXX\u2013XXXX\u20134821").
+  if (!/\d[^\d\w]|[^\w\s]\d/.test(text)) return text;
   const plain = ODD_SEPARATOR.test(text)
     ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-").replace(MIDDLE_DOTS, ".").replace(WIDE_SLASHES, "/").replace(WIDE_COLONS, ":").replace(WIDE_PLUS, "+")
     : text;
