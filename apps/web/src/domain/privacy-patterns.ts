@@ -146,7 +146,7 @@ const UNIT_FIRST_NEEDS = new RegExp(`\\b(?:${alternationOf(unitWords)})\\.?\\s*#
 
 /** The patterns, applied in this order. */
 export const privacyPatterns: readonly PrivacyPattern[] = [
-  { kind: "email", replacement: "[email]", pattern: /[\w.+-]+@[\w-]+(?:\.[\w-]+)+/g },
+  { kind: "email", replacement: "[email]", pattern: /[\w.+-]+@[\w-]+(?:\.[\w-]+)+/g, needs: /@/ },
   { kind: "link", replacement: "[link]", pattern: /\b(?:https?:\/\/|www\.)\S+/gi },
   {
     kind: "ssn",
@@ -249,6 +249,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
         `|(?<=\\b(?:${LICENCE}(?:\\s*${NUMBER_WORD})?|${IDENTITY}\\s*(?:${NUMBER_WORD}|:))[\\s#:.]*)[a-z]{0,2}\\d(?:-?\\d){4,14}\\b`,
       "giu",
     ),
+    // Looking behind every position for a label is slow: most texts hold none.
+    needs: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(birthLabels)})|\\b(?:${LICENCE}|${IDENTITY})`, "iu"),
   },
   {
     // The area code may stand in brackets with nothing after them: "(415)555-0134".
