@@ -361,8 +361,9 @@ describe("the money screens in the browser", () => {
     await page.getByText(`Nice. That’s about ${money(180, false)} a year.`).waitFor();
     await card("Skip the paper statement fee").getByRole("button", { name: "Not for me" }).click();
     await page.getByText("Dismissed.", { exact: true }).waitFor();
-    expect(await tile("You could save")).toEqual({ value: `${money(25, false)}/mo`, hint: `${money(300, false)} a year` });
-    expect(await tile("Saved so far")).toEqual({ value: `${money(20, false)}/mo`, hint: null });
+    // The tiles' figures may still be on their way to the new sums.
+    await expect.poll(() => tile("You could save")).toEqual({ value: `${money(25, false)}/mo`, hint: `${money(300, false)} a year` });
+    await expect.poll(() => tile("Saved so far")).toEqual({ value: `${money(20, false)}/mo`, hint: null });
     expect(await page.getByRole("article").count()).toBe(1);
 
     await button("Done and dismissed").click();
