@@ -4,8 +4,8 @@
 // first-name lists and, beyond its first tier, every word that a table of people's names holds: a
 // word that can be a person's name is no known word there. It also writes name-words.txt: the
 // words of that first tier and of the months and days (calendar-words.txt) that the table of
-// names holds ("long", "young", "april"), and the words of send-money services that the table holds
-// ("WU"), which go where they stand beside a name's words. Run
+// names holds ("long", "young", "april"), and the words of states' names ("WASHINGTON") and of
+// send-money services ("WU") that it holds, which go where they stand beside a name's words. Run
 // `node scripts/known-words.mjs` in apps/web after a change of those packages or of the months and
 // days; a unit test checks that the files are up to date.
 import { readFileSync, writeFileSync } from "node:fs";
@@ -34,8 +34,9 @@ export function knownWords() {
 }
 
 /**
- * The known words of the commonest tier, the months and days, and the words of send-money
- * services that are no English word ("WU", "RIA"), that are people's names too.
+ * The known words of the commonest tier, the months and days, the words of the states' names,
+ * and the words of send-money services that are no English word ("WU", "RIA"), that are
+ * people's names too.
  */
 export function nameWords() {
   const firstNames = given();
@@ -46,7 +47,10 @@ export function nameWords() {
   const services = ["remittance-services.txt", "send-services.txt"]
     .flatMap((name) => dataLines(name).flatMap((service) => service.split(/\s+/)))
     .filter((word) => /^[a-z]+$/.test(word) && !english.has(word) && !firstNames.has(word) && people.has(word));
-  return [...new Set([...words, ...calendar, ...services])].sort();
+  const states = dataLines("us-state-names.txt")
+    .flatMap((name) => name.split(/\s+/))
+    .filter((word) => /^[a-z]+$/.test(word) && (firstNames.has(word) || people.has(word)));
+  return [...new Set([...words, ...calendar, ...services, ...states])].sort();
 }
 
 export const knownWordsFile = dataFile("known-words.txt");

@@ -64,11 +64,12 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   // The payment apps' short forms, and a service's own name, which stays.
   ["ZEL TO YIFAN XIE", "Uncategorized", "ZEL TO", { person: 1 }],
   ["PYPL TRANSFER HOANG MAI", "Uncategorized", "PYPL TRANSFER", { person: 1 }],
-  // A state's code before a name's word is the name's, in any case; so is a service's short form
-  // that is a surname ("WU"). A field's label stays.
+  // A state's code before a name's word is the name's, in any case; so are a service's short form
+  // and a state's name that are a surname ("WU", "WASHINGTON"). A field's label stays.
   ["CHIME PAY ANYONE MA JUNJIE", "Transfers", "CHIME PAY ANYONE", { person: 1 }],
   ["Chime Pay Anyone Ma Junjie", "Transfers", "Chime Pay Anyone", { person: 1 }],
   ["MONEYGRAM*SEND ZHIQIANG WU REF 95261413", "Transfers", "MONEYGRAM*SEND REF", { person: 1 }],
+  ["TRANSFER FROM ADAEZE WASHINGTON.", "Uncategorized", "TRANSFER", { person: 1 }],
   // A party's label or relation between the lead and the name, a text that opens with its party,
   // a wire's network named.
   ["REFUND TO CUSTOMER ILARIA ROSSI", "Uncategorized", "REFUND TO CUSTOMER", { person: 1 }],
