@@ -33,6 +33,10 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["EMPFÄNGER ŁUKASZ WIŚNIEWSKI", "Uncategorized", "EMPFÄNGER", { person: 1 }],
   ["HOUSECLEANING MARISOL QUISPE", "Home & garden", "HOUSECLEANING", { person: 1 }],
   ["CHIME SPOTME TEODORA VLAHOVIC", "Uncategorized", "CHIME", { person: 1 }],
+  // Savings circles, gift money and friends putting money together.
+  ["STOKVEL CONTRIBUTION NOMSA ZWANE", "Uncategorized", "STOKVEL CONTRIBUTION", { person: 1 }],
+  ["Tontine Cotisation Aïssatou Diallo", "Uncategorized", "Tontine Cotisation", { person: 1 }],
+  ["RED PACKET LIANG XIAOMEI", "Uncategorized", "RED PACKET", { person: 1 }],
   // Lessons, housing and services paid for, a party's lead before a name that ends the text, a
   // title before a name; the particles beside a name's words go with them.
   ["VIOLIN CLASSES DIPIKA CHAKRABORTY", "Childcare & education", "VIOLIN CLASSES", { person: 1 }],

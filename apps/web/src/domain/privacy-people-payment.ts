@@ -256,6 +256,8 @@ export function withoutUnknownWords(text: string, names: ReadonlySet<string> = n
   // A handle after "$" or "@" is a person's, digits and all: "$KYILMAZ06".
   const handle = (i: number) => /[$@]/.test(text[pieces[i]!.index - 1] ?? "") && /\p{L}/u.test(lower[i]!);
   const kept = lower.map((piece, i) => !handle(i) && (piece.startsWith("[") || /\p{N}/u.test(piece) || WEB_ADDRESS.test(piece) || (isKnownWord(piece) && !names.has(piece))));
+  // A phrase of the vocabulary stays whole, whatever its words: "RED PACKET".
+  for (let found = phraseAt(lower, paymentPhraseSet); found; found = phraseAt(lower, paymentPhraseSet, found[1])) kept.fill(true, found[0], found[1]);
   for (let i = pieces.length - 1; i >= 0; i--) {
     const piece = pieces[i]!;
     const after = text[piece.index + piece[0].length];
