@@ -72,8 +72,27 @@ function* textPieces(members: readonly MemberText[]): Steps<string[]> {
   return pieces;
 }
 
+// Whether the pieces met lately show anything personal. The summary is built again for every
+// change of its options, mostly over the same transactions, and a piece of its text comes out
+// the same each time: a piece is cut after the same count of list elements. Emptied when the
+// pieces it holds pass their bound in characters.
+const MOST_REMEMBERED_CHARACTERS = 8_000_000;
+const personalPieces = new Map<string, boolean>();
+let rememberedCharacters = 0;
+
 /** Whether any privacy pattern occurs in the text. */
-const looksPersonal = (text: string) => privacyPatterns.some((entry) => occursIn(entry, text));
+function looksPersonal(text: string): boolean {
+  const known = personalPieces.get(text);
+  if (known !== undefined) return known;
+  const found = privacyPatterns.some((entry) => occursIn(entry, text));
+  if (rememberedCharacters + text.length > MOST_REMEMBERED_CHARACTERS) {
+    personalPieces.clear();
+    rememberedCharacters = 0;
+  }
+  personalPieces.set(text, found);
+  rememberedCharacters += text.length;
+  return found;
+}
 
 /** Puts every string that is not a date through the scrubber, in the order of the text. */
 function* cleanStrings(value: unknown, scrubber: Scrubber, pace: Pace): Steps<unknown> {
