@@ -52,6 +52,7 @@ import statesData from "./privacy-data/us-states.txt?raw";
 import unitWordsData from "./privacy-data/unit-words.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
 import walletsData from "./privacy-data/wallet-services.txt?raw";
+import zipPrefixesData from "./privacy-data/zip-prefixes.txt?raw";
 
 /** The lines of a data file: trimmed, without blank and comment lines. */
 export function dataLines(data: string): string[] {
@@ -117,6 +118,13 @@ export const calendarWords: ReadonlySet<string> = lowerSet(calendarData);
 export const monthNames: readonly string[] = dataLines(monthNamesData).map((line) => line.toLowerCase());
 /** Words that stand for one of the user's own accounts. */
 export const ownAccountWordList: ReadonlySet<string> = lowerSet(ownAccountData);
+/** The ranges of the first three digits of each US state's ZIP codes, by the state's code, upper case. */
+export const zipPrefixRanges: ReadonlyMap<string, ReadonlyArray<readonly [number, number]>> = new Map(
+  dataLines(zipPrefixesData).map((line) => {
+    const [code, ...ranges] = line.split(/\s+/);
+    return [code!.toUpperCase(), ranges.map((range) => range.split("-").map(Number)).map(([low, high]) => [low!, high ?? low!] as const)];
+  }),
+);
 /** US state and territory codes, upper case. */
 export const stateCodes: ReadonlySet<string> = new Set(dataLines(statesData));
 /** Australian state and territory codes, upper case. */
