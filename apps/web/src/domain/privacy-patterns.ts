@@ -40,8 +40,11 @@ const COUNTRY_GAP = `(?:(?:U\\.?S\\.?A?\\.?|UNITED STATES(?: OF AMERICA)?)${STAT
 // A city's words and a state's code after a ZIP code, the code in a group; no ZIP code after them.
 const STATE_AFTER_ZIP = `[\\s,]+(?:[A-Z][A-Za-z.'-]*[\\s,]+){0,3}(${STATES})(?![\\w-]|\\W*\\d{5})`;
 const STATE_AFTER_ZIP_AT = new RegExp(`^${STATE_AFTER_ZIP}`);
-// A store's or a terminal's word right before a number, in a pattern matched with regard to case.
-const STORE_WORD_BEFORE = /\b(?:store|str|sto|no|nbr|pos|terminal|term|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\b\.?\s*[#:]?\s*$/i;
+// What stands before a store's, a terminal's or a reference's number, or a part of another
+// number: a store's word or a marker, a digit's group, a sign joined to it.
+const NOT_ALONE_BEFORE = /\b(?:store|str|sto|no|nbr|pos|terminal|term|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\b\.?\s*[#:]?\s*$|[\w#.$/-]$|\d[ -]$/i;
+/** Whether a number stands alone: no store's word, marker or other number's part right before it. */
+const standsAlone = (_found: string, offset: number, whole: string) => !NOT_ALONE_BEFORE.test(whole.slice(Math.max(0, offset - 16), offset));
 // A ZIP code, its four more digits, or a hyphen cut short after it ("62704-1234", "62704-").
 const ZIP = "\\d{5}(?:-\\d{0,4})?(?![\\d-])";
 
@@ -263,7 +266,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // A card's last four before its network: "4821 VISA", "4821-MASTERCARD".
     kind: "account",
     replacement: "[account]",
-    pattern: new RegExp(`${NOT_A_STORE_NUMBER}(?<![\\w#.$/-]|\\d[ -])\\d{4}(?=\\s*[*/-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
+    pattern: new RegExp(`\\b\\d{4}(?=\\s*[*/-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
+    accept: standsAlone,
     needs: new RegExp(`\\d\\s*[*/-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
   },
   {
@@ -447,8 +451,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`${NOT_A_STORE_NUMBER}(?<![\\w#.$/-]|\\d[ -])${ZIP}(?=${STATE_AFTER_ZIP})`, "g"),
-    accept: (found, offset, whole) => !STORE_WORD_BEFORE.test(whole.slice(0, offset)) && isZipOfState(found, STATE_AFTER_ZIP_AT.exec(whole.slice(offset + found.length))![1]!),
+    pattern: new RegExp(`\\b${ZIP}(?=${STATE_AFTER_ZIP})`, "g"),
+    accept: (found, offset, whole) => standsAlone(found, offset, whole) && isZipOfState(found, STATE_AFTER_ZIP_AT.exec(whole.slice(offset + found.length))![1]!),
     needs: /\d{5}[\s,]+[A-Z]/,
   },
   // A ZIP code after the country's name: "SPRINGFIELD USA 62704", "SPRINGFIELD, US 62704".
