@@ -159,9 +159,8 @@ function sameSeparatorCard(found: string): number {
 
 // A house number of a grid, its distances north or south and east or west: "N123W456 OAK LN" (Wisconsin).
 const GRID_HOUSE_NUMBER = "[ns]\\d{1,4} ?[ew]\\d{1,5}";
-// A house number and a street's name with its type, a direction and a unit after it; the type may
-// lead the name ("AVE OF THE STARS").
-const STREET_ADDRESS = `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?:${GRID_HOUSE_NUMBER}|(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?)(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?|${STREET_TYPES}\\.?\\s+of\\s+(?:the\\s+)?${NAME_WORD})(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`;
+// A house number and a street's name with its type, a direction and a unit after it.
+const STREET_ADDRESS = `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?:${GRID_HOUSE_NUMBER}|(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?)(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`;
 const UNIT_FIRST_NEEDS = new RegExp(`\\b(?:${alternationOf(unitWords)})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+\\d`, "i");
 
 /** The patterns, applied in this order. */
@@ -385,6 +384,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[address]",
     pattern: new RegExp(STREET_ADDRESS, "gi"),
     accept: noLodgingWord,
+  },
+  {
+    // A street whose type leads its name: "123 AVE OF THE STARS", "12 AVENUE OF THE AMERICAS".
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+${STREET_TYPES}\\.?\\s+of\\s+(?:the\\s+)?${NAME_WORD}(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`, "gi"),
+    accept: noLodgingWord,
+    needs: /\d\s+[a-z]+\.?\s+of\s/i,
   },
   {
     // After an address's label, a house number and the words of its street, whatever they are
