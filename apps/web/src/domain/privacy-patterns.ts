@@ -37,8 +37,9 @@ const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations).replace(/(?<=(?:^|
 const STATE_GAP = "[\\s,/*_(.:;|#-]*";
 // The country's name between a state and its ZIP code: "TX, USA 78701", "ILLINOIS US 62704".
 const COUNTRY_GAP = `(?:(?:U\\.?S\\.?A?\\.?|UNITED STATES(?: OF AMERICA)?)${STATE_GAP})?`;
-// A city's words and a state's code after a ZIP code, the code in a group; no ZIP code after them.
-const STATE_AFTER_ZIP = `[\\s,]+(?:[A-Z][A-Za-z.'-]*[\\s,]+){0,3}(${STATES})(?![\\w-]|\\W*\\d{5})`;
+// A city's words and a state's code, in capitals or title case, after a ZIP code, the code in a
+// group; no ZIP code after them.
+const STATE_AFTER_ZIP = `[\\s,]+(?:[A-Z][A-Za-z.'-]*[\\s,]+){0,3}(${STATES}|${TITLE_STATES})(?![\\w-]|\\W*\\d{5})`;
 const STATE_AFTER_ZIP_AT = new RegExp(`^${STATE_AFTER_ZIP}`);
 // What stands before a store's, a terminal's or a reference's number, or a part of another
 // number: a store's word or a marker, a digit's group, a sign joined to it.

@@ -69,6 +69,7 @@ describe("scrubber text", () => {
     ["SHELL 62704 SPRINGFIELD IL THANKS", "SHELL [address] SPRINGFIELD IL THANKS", { address: 1 }],
     ["SHELL BOSTON 02108 MA THANKS", "SHELL BOSTON [address] MA THANKS", { address: 1 }],
     ["SHELL Indianapolis In 46201 THANKS", "SHELL Indianapolis In [address] THANKS", { address: 1 }],
+    ["ELECTRIC 62704 Springfield Il THANKS", "ELECTRIC [address] Springfield Il THANKS", { address: 1 }],
     // Numbered roads, and post boxes of other kinds and countries.
     ["RENT 4500 US HWY 19 N", "RENT [address]", { address: 1 }],
     ["RENT 1740 BROADWAY APT 5", "RENT [address]", { address: 1 }],
@@ -108,6 +109,7 @@ describe("scrubber text", () => {
     // After an address's label, the street's words whatever they are.
     ["ELECTRIC SVC ADDR 123 OAKRIDGE SPRINGFIELD IL 62704", "ELECTRIC SVC ADDR [address] IL [address]", { address: 2 }],
     ["AMAZON SHIP TO 88 HIGHLAND", "AMAZON SHIP TO [address]", { address: 1 }],
+    ["AMAZON SHIPTO 88 HIGHLAND", "AMAZON SHIPTO [address]", { address: 1 }],
     ["WATER SVC ADDR: 123 N MAIN, SPRINGFIELD 62704", "WATER SVC ADDR: [address], SPRINGFIELD [address]", { address: 2 }],
     ["MAIL Postfach 1234 THANK YOU", "MAIL [address] THANK YOU", { address: 1 }],
     ["MAIL PMB 123", "MAIL [address]", { address: 1 }],
@@ -206,6 +208,7 @@ describe("scrubber text", () => {
     "Walked in 12345 steps",
     "Paid In 12345 THANKS",
     "STORE 62704 SPRINGFIELD IL",
+    "TJ MAXX 95482 Nashville Tn THANKS",
     "MC DONALDS 4821 MC",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
