@@ -107,6 +107,8 @@ const NETWORKS = alternationOf(cardNetworks);
 const NETWORKS_AFTER = alternationOf(cardNetworks.filter((network) => network.length > 3 || network === "jcb"));
 // The words of a card's product between its network and its last four: "VISA SIGNATURE 4821".
 const CARD_PRODUCTS = "debit|credit|signature|platinum|gold|classic|infinite|rewards|business|world(?:\\s+elite)?|preferred|premier|prepaid|electron|standard|titanium|check\\s*card|card";
+// The wallets that print the last four of the card, or of the device's own number, they paid with.
+const WALLETS = "(?:apple|google|samsung|garmin|fitbit)\\s*pay";
 const AMEX_BEFORE = /\b(?:amex|american\s+express)\b\D{0,24}$/i;
 const MONTHS = alternationOf(new Set(monthNames));
 
@@ -252,23 +254,23 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
-    // "VISA*4785", "VISA DEBIT 4785", "VISA SIGNATURE 4785"), an American Express card's last five
+    // "VISA*4785", "VISA DEBIT 4785", "VISA SIGNATURE 4785", "APPLE PAY 4785"), an American Express card's last five
     // ("AMEX -31005"), or after one star, bullet or tilde alone ("*8085", "\u20228085", "~8085").
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:${CARD_PRODUCTS}))?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf])[*~\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf])[*~\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
     accept: (found, offset, whole) => !/^\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),
   },
   {
-    // A card's last four before its network: "4821 VISA", "4821-MASTERCARD".
+    // A card's last four before its network: "4821 VISA", "4821-MASTERCARD", "{4821} VISA", "4821 (VISA)".
     kind: "account",
     replacement: "[account]",
-    pattern: new RegExp(`\\b\\d{4}(?=\\s*[*/-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
+    pattern: new RegExp(`\\b\\d{4}(?=[)\\]>}]?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
     accept: standsAlone,
-    needs: new RegExp(`\\d\\s*[*/-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
+    needs: new RegExp(`\\d[)\\]>}]?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.

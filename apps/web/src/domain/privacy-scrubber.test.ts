@@ -156,6 +156,11 @@ describe("scrubber text", () => {
     // last five, after a tilde, before a mask, after shortened labels and other separators.
     ["TARGET 4821 VISA THANKS", "TARGET [account] VISA THANKS", { account: 1 }],
     ["TARGET VISA PLATINUM 4821 THANKS", "TARGET VISA PLATINUM [account] THANKS", { account: 1 }],
+    ["TARGET 4821 (VISA) THANKS", "TARGET [account] (VISA) THANKS", { account: 1 }],
+    ["TARGET MASTERCARD-DEBIT-4821 THANKS", "TARGET MASTERCARD-DEBIT-[account] THANKS", { account: 1 }],
+    ["TARGET MSTRCRD 4821 THANKS", "TARGET MSTRCRD [account] THANKS", { account: 1 }],
+    ["TARGET APPLE PAY 4821 THANKS", "TARGET APPLE PAY [account] THANKS", { account: 1 }],
+    ["TARGET CARD SUFFIX 4821 THANKS", "TARGET [account] THANKS", { account: 1 }],
     ["TARGET AMEX -31005 THANKS", "TARGET AMEX -[account] THANKS", { account: 1 }],
     ["TARGET ~4821 THANKS", "TARGET [account] THANKS", { account: 1 }],
     ["TARGET 4821**** THANKS", "TARGET [account] THANKS", { account: 1 }],
