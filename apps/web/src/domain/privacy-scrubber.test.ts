@@ -139,6 +139,8 @@ describe("scrubber text", () => {
     ["HANDYMAN \uff0b44 20 7946 0958", "HANDYMAN [phone]", { phone: 1 }],
     // Accounts, cards' last digits and dates of birth after the labels of other languages.
     ["TRANSFERENCIA CONTA 123456-7", "TRANSFERENCIA [account]", { account: 1 }],
+    ["TRANSFER ACCOUNT NO. 1234-5678-90 THANKS", "TRANSFER [account] THANKS", { account: 1 }],
+    ["ACCT 123 2025-03-15 THANKS", "[account] 2025-03-15 THANKS", { account: 1 }],
     ["PRZELEW KONTO NR 12 3456 7890", "PRZELEW [account]", { account: 1 }],
     ["COMPRA CARTAO FINAL 4321", "COMPRA CARTAO [account]", { account: 1 }],
     ["TARGET VISA*4821", "TARGET VISA*[account]", { account: 1 }],
