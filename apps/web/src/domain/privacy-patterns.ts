@@ -289,9 +289,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // The area code may stand in brackets with nothing after them: "(415)555-0134".
     kind: "phone",
     replacement: "[phone]",
-    // Slashes or underscores may split its groups ("415/555-0134", "415/555/0134", "415_555_0134"), and an
-    // extension follow it ("x12", "EXT 12").
-    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ ._-]?)?(?:\(?\d{3}\)?[ ./_-]|\(\d{3}\))\d{3}[ ./_-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
+    // Slashes, underscores or stars may split its groups ("415/555-0134", "415/555/0134", "415_555_0134",
+    // "415*555*0134"), the area code stand in square brackets ("[415] 555-0134"), and an extension follow
+    // it ("x12", "EXT 12").
+    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ ._-]?)?(?:\(?\d{3}\)?[ ./_*-]|\(\d{3}\)|\[\d{3}\] ?)\d{3}[ ./_*-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
   },
   {
     // No separator before the last four ("415-5550134", "(415) 5550134"): a phone number only

@@ -133,6 +133,8 @@ describe("scrubber text", () => {
     ["HANDYMAN 415/555-0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN 415/555/0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN 415_555_0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN 415*555*0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN [415] 555-0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN 415-555-0134x12 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN +33 (0)6 12 34 56 78 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN (11) 91234-5678 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
