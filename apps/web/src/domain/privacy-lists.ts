@@ -2,6 +2,7 @@
 // (a word or phrase a line; "#" starts a comment line). Adding a cue or a brand is adding a line.
 import accountLabelsData from "./privacy-data/account-labels.txt?raw";
 import addressLabelsData from "./privacy-data/address-labels.txt?raw";
+import auStateNamesData from "./privacy-data/au-state-names.txt?raw";
 import auStatesData from "./privacy-data/au-states.txt?raw";
 import bankWordsData from "./privacy-data/bank-words.txt?raw";
 import billWordsData from "./privacy-data/bill-words.txt?raw";
@@ -129,6 +130,13 @@ export const zipPrefixRanges: ReadonlyMap<string, ReadonlyArray<readonly [number
 export const stateCodes: ReadonlySet<string> = new Set(dataLines(statesData));
 /** Australian state and territory codes, upper case. */
 export const auStateCodes: ReadonlySet<string> = new Set(dataLines(auStatesData));
+/** Australian state and territory names, lower case, and the first digits of their postcodes. */
+export const auStateNames: ReadonlyMap<string, string> = new Map(
+  dataLines(auStateNamesData).map((line) => {
+    const [, name, digits] = /^(.*?)((?:\s+\d)+)$/.exec(line)!;
+    return [name!.toLowerCase(), digits!.replace(/\s+/g, "")];
+  }),
+);
 /** The older abbreviations of US states' names. */
 export const stateAbbreviations: readonly string[] = dataLines(stateAbbreviationsData);
 /** US state and territory names. */

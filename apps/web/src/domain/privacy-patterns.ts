@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -40,6 +40,7 @@ const COUNTRY_GAP = `(?:(?:U\\.?S\\.?A?\\.?|UNITED STATES(?: OF AMERICA)?)${STAT
 // A city's words and a state's code, in capitals or title case, after a ZIP code, the code in a
 // group; no ZIP code after them.
 const STATE_AFTER_ZIP = `[\\s,]+(?:[A-Z][A-Za-z.'-]*[\\s,]+){0,3}(${STATES}|${TITLE_STATES})(?![\\w-]|\\W*\\d{5})`;
+const AU_STATE_BEFORE = new RegExp(`\\b(${alternationOf(auStateNames.keys())}),? *$`, "i");
 const STATE_AFTER_ZIP_AT = new RegExp(`^${STATE_AFTER_ZIP}`);
 // What stands before a store's, a terminal's or a reference's number, or a part of another
 // number: a store's word or a marker, a digit's group, a sign joined to it.
@@ -471,6 +472,17 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:USA|U\\.S\\.A\\.|US|U\\.S\\.|UNITED STATES)[\\s,]*)${ZIP}`, "g"), needs: /\bU\.?S\.?A?\.?[\s,]*\d{5}|\bSTATES[\s,]*\d{5}/ },
   // A postcode after an Australian state's code: "FITZROY VIC 3065".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
+  // A postcode after an Australian state's name, when it starts as the state's do: "FITZROY VICTORIA 3065".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=\\b(?:${alternationOf(auStateNames.keys())}),? *)\\d{4}(?![\\d-])`, "gi"),
+    accept: (found, offset, whole) => {
+      const name = AU_STATE_BEFORE.exec(whole.slice(0, offset))![1]!.replace(/\s+/g, " ").toLowerCase();
+      return auStateNames.get(name)!.includes(found[0]!);
+    },
+    needs: /(?:wales|victoria|queensland|australia|tasmania|territory),? *\d{4}/i,
+  },
   // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older
   // abbreviation ("AUSTIN, TEX. 78701"). A code that is an English word too ("In", "Or", "Me") only
   // before one of its state's ZIP codes: "Paid In 12345" is no ZIP code.

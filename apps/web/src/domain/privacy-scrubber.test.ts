@@ -41,6 +41,7 @@ describe("scrubber text", () => {
     ["LIEFERUNG Kastanienweg 3 D-50667 Köln", "LIEFERUNG [address] [address] Köln", { address: 2 }],
     ["RENDA Rua Augusta 112 2º Esq 1100-053 Lisboa", "RENDA [address] 2º Esq [address] Lisboa", { address: 2 }],
     ["BONDI NSW 2026", "BONDI NSW [address]", { address: 1 }],
+    ["POWER Brisbane, Queensland 4000 THANKS", "POWER Brisbane, Queensland [address] THANKS", { address: 1 }],
     ["AUSTIN TX-78701", "AUSTIN TX-[address]", { address: 1 }],
     ["BOSTON/MA/02108", "BOSTON/MA/[address]", { address: 1 }],
     ["Boston_MA_02108", "Boston_MA_[address]", { address: 1 }],
@@ -219,6 +220,7 @@ describe("scrubber text", () => {
     "STORE 62704 SPRINGFIELD IL",
     "TJ MAXX 95482 Nashville Tn THANKS",
     "MC DONALDS 4821 MC",
+    "VICTORIA 1234 THANKS",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(input);
