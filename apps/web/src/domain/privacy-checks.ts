@@ -3,6 +3,7 @@
 import { getCountrySpecifications, isValidIBAN } from "ibantools";
 import { getCountries, parsePhoneNumberFromString } from "libphonenumber-js/min";
 import { POSTCODE_REGEXES } from "postcode-validator/lib/esm/postcode-regexes";
+import { zipPrefixRanges } from "./privacy-lists";
 
 const digitsOf = (text: string) => text.replace(/\D/g, "");
 
@@ -102,4 +103,10 @@ export function postcodeLength(text: string): number {
     if (/\d/.test(candidate) && postcodeForms.some((form) => form.test(candidate))) return candidate.length;
   }
   return 0;
+}
+
+/** Whether a ZIP code (its first five digits) is one the Postal Service gives the state (its code, any case). */
+export function isZipOfState(zip: string, state: string): boolean {
+  const prefix = Number(digitsOf(zip).slice(0, 3));
+  return zipPrefixRanges.get(state.toUpperCase())?.some(([low, high]) => prefix >= low && prefix <= high) === true;
 }

@@ -2,6 +2,7 @@
 // (a word or phrase a line; "#" starts a comment line). Adding a cue or a brand is adding a line.
 import accountLabelsData from "./privacy-data/account-labels.txt?raw";
 import addressLabelsData from "./privacy-data/address-labels.txt?raw";
+import auStateNamesData from "./privacy-data/au-state-names.txt?raw";
 import auStatesData from "./privacy-data/au-states.txt?raw";
 import bankWordsData from "./privacy-data/bank-words.txt?raw";
 import billWordsData from "./privacy-data/bill-words.txt?raw";
@@ -52,6 +53,7 @@ import statesData from "./privacy-data/us-states.txt?raw";
 import unitWordsData from "./privacy-data/unit-words.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
 import walletsData from "./privacy-data/wallet-services.txt?raw";
+import zipPrefixesData from "./privacy-data/zip-prefixes.txt?raw";
 
 /** The lines of a data file: trimmed, without blank and comment lines. */
 export function dataLines(data: string): string[] {
@@ -117,10 +119,24 @@ export const calendarWords: ReadonlySet<string> = lowerSet(calendarData);
 export const monthNames: readonly string[] = dataLines(monthNamesData).map((line) => line.toLowerCase());
 /** Words that stand for one of the user's own accounts. */
 export const ownAccountWordList: ReadonlySet<string> = lowerSet(ownAccountData);
+/** The ranges of the first three digits of each US state's ZIP codes, by the state's code, upper case. */
+export const zipPrefixRanges: ReadonlyMap<string, ReadonlyArray<readonly [number, number]>> = new Map(
+  dataLines(zipPrefixesData).map((line) => {
+    const [code, ...ranges] = line.split(/\s+/);
+    return [code!.toUpperCase(), ranges.map((range) => range.split("-").map(Number)).map(([low, high]) => [low!, high ?? low!] as const)];
+  }),
+);
 /** US state and territory codes, upper case. */
 export const stateCodes: ReadonlySet<string> = new Set(dataLines(statesData));
 /** Australian state and territory codes, upper case. */
 export const auStateCodes: ReadonlySet<string> = new Set(dataLines(auStatesData));
+/** Australian state and territory names, lower case, and the first digits of their postcodes. */
+export const auStateNames: ReadonlyMap<string, string> = new Map(
+  dataLines(auStateNamesData).map((line) => {
+    const [, name, digits] = /^(.*?)((?:\s+\d)+)$/.exec(line)!;
+    return [name!.toLowerCase(), digits!.replace(/\s+/g, "")];
+  }),
+);
 /** The older abbreviations of US states' names. */
 export const stateAbbreviations: readonly string[] = dataLines(stateAbbreviationsData);
 /** US state and territory names. */

@@ -3,9 +3,9 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, passesLuhn } from "./privacy-checks";
+import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -37,6 +37,16 @@ const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations).replace(/(?<=(?:^|
 const STATE_GAP = "[\\s,/*_(.:;|#-]*";
 // The country's name between a state and its ZIP code: "TX, USA 78701", "ILLINOIS US 62704".
 const COUNTRY_GAP = `(?:(?:U\\.?S\\.?A?\\.?|UNITED STATES(?: OF AMERICA)?)${STATE_GAP})?`;
+// A city's words and a state's code, in capitals or title case, after a ZIP code, the code in a
+// group; no ZIP code after them.
+const STATE_AFTER_ZIP = `[\\s,]+(?:[A-Z][A-Za-z.'-]*[\\s,]+){0,3}(${STATES}|${TITLE_STATES})(?![\\w-]|\\W*\\d{5})`;
+const AU_STATE_BEFORE = new RegExp(`\\b(${alternationOf(auStateNames.keys())}),? *$`, "i");
+const STATE_AFTER_ZIP_AT = new RegExp(`^${STATE_AFTER_ZIP}`);
+// What stands before a store's, a terminal's or a reference's number, or a part of another
+// number: a store's word or a marker, a digit's group, a sign joined to it.
+const NOT_ALONE_BEFORE = /\b(?:store|str|sto|no|nbr|pos|terminal|term|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\b\.?\s*[#:]?\s*$|[\w#.$/-]$|\d[ -]$/i;
+/** Whether a number stands alone: no store's word, marker or other number's part right before it. */
+const standsAlone = (_found: string, offset: number, whole: string) => !NOT_ALONE_BEFORE.test(whole.slice(Math.max(0, offset - 16), offset));
 // A ZIP code, its four more digits, or a hyphen cut short after it ("62704-1234", "62704-").
 const ZIP = "\\d{5}(?:-\\d{0,4})?(?![\\d-])";
 
@@ -52,6 +62,8 @@ const DIRECTION = "(?:N|S|E|W|NE|NW|SE|SW|NORTH|SOUTH|EAST|WEST|NORTHEAST|NORTHW
 // A unit before the house number, after its word: "UNIT 4/17 OCEAN RD" (a bare "7/22" is a date).
 const UNIT_BEFORE = "(?<=\\b(?:unit|flat|apt|apartment|suite|shop|u)\\.?\\s*)";
 const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
+// A house number and its street's words up to the type: where an account's number stops ("ACCT 12345 123 OAK ST").
+const HOUSE_BEFORE_STREET = `\\d{1,6}[a-z]?\\s+(?:${NAME_WORD}\\.?\\s+){1,5}${STREET_TYPES}\\b`;
 // A unit after a street address, past a comma, a hyphen or a slash: "APT 4B", ", #4", "- STE 200", "REAR".
 const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#)\\s*#?\\s*[\\w-]*){0,2}`;
 // A unit before the house number: "APT 4B 12 OAK ST", "UNIT 5, 12 OAK ST".
@@ -62,8 +74,10 @@ const PLACE_TYPES = streetSuffixes.filter((word) => placeLeads.has(word.toLowerC
 const NOT_A_PLACE = `(?!(?:${alternationOf(PLACE_TYPES)})\\s+[a-z])`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
 const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
-// Characters that print a masked number's hidden digits: stars, bullets, dots of every kind.
-const MASK = "x*#_\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
+// Characters that print a masked number's hidden digits: stars, bullets, dots of every kind. The
+// signs alone, no letter, hash or underscore, mask the rest after the first digits shown ("4821****").
+const MASK_SIGNS = "*\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
+const MASK = `x#_${MASK_SIGNS}`;
 
 /**
  * How much of an IBAN-shaped match is the IBAN: as many characters as its country's IBAN has,
@@ -90,6 +104,13 @@ const LATIN_WORD_END = "(?![a-z0-9\\u00c0-\\u024f])";
 const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro";
 
 const NETWORKS = alternationOf(cardNetworks);
+// The networks that also stand after a card's last four: none whose name starts a shop's ("MC DONALDS").
+const NETWORKS_AFTER = alternationOf(cardNetworks.filter((network) => network.length > 3 || network === "jcb"));
+// The words of a card's product between its network and its last four: "VISA SIGNATURE 4821".
+const CARD_PRODUCTS = "debit|credit|signature|platinum|gold|classic|infinite|rewards|business|world(?:\\s+elite)?|preferred|premier|prepaid|electron|standard|titanium|check\\s*card|card";
+// The wallets that print the last four of the card, or of the device's own number, they paid with.
+const WALLETS = "(?:apple|google|samsung|garmin|fitbit)\\s*pay";
+const AMEX_BEFORE = /\b(?:amex|american\s+express)\b\D{0,24}$/i;
 const MONTHS = alternationOf(new Set(monthNames));
 
 /** The length of the IBAN label run on into the IBAN at the match's start, or 0. */
@@ -140,8 +161,10 @@ function sameSeparatorCard(found: string): number {
   return 0;
 }
 
+// A house number of a grid, its distances north or south and east or west: "N123W456 OAK LN" (Wisconsin).
+const GRID_HOUSE_NUMBER = "[ns]\\d{1,4} ?[ew]\\d{1,5}";
 // A house number and a street's name with its type, a direction and a unit after it.
-const STREET_ADDRESS = `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`;
+const STREET_ADDRESS = `${NOT_A_STORE_NUMBER}(?<!\\d-)\\b(?:${UNIT_BEFORE}\\d{1,4}[a-z]?\\/)?(?:${GRID_HOUSE_NUMBER}|(?!0)\\d{1,6}[a-z]?(?:-(?:\\d{1,6}|[a-z]\\b))?)(?:\\s+1\\/2|\\s?\u00bd)?,?\\s+(?:(?!\\d+\\s+[a-z0-9]+\\.?\\s+[a-z])${NAME_WORD}\\.?\\s+){1,5}${NOT_A_PLACE}${STREET_TYPES}\\b(?!-\\w)\\.?(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`;
 const UNIT_FIRST_NEEDS = new RegExp(`\\b(?:${alternationOf(unitWords)})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+\\d`, "i");
 
 /** The patterns, applied in this order. */
@@ -182,10 +205,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // Any 13 to 19 digits in groups split by the separators printers use, that pass the Luhn
-    // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111", "4111 / 1111 / 1111 / 1111").
+    // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111", "4111 / 1111 / 1111 / 1111",
+    // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "41111111 11111111").
     kind: "card",
     replacement: "[card number]",
-    pattern: /(?<![\w./:-])\d{2,7}(?: ?[./:-]{1,2} ?| )\d{2,9}(?:(?: ?[./:-]{1,2} ?| )\d{1,7}){0,7}(?!\w)/g,
+    pattern: /(?<![\w./:*,;-])\d{2,8}(?: ?[./:_*,;-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;-]{1,2} ?| )\d{1,8}){0,7}(?![\w*])/g,
     take: sameSeparatorCard,
   },
   {
@@ -207,10 +231,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern:
-      // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7").
+      // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7",
+      // "ACCOUNT NO. 1234-5678-90"); a group runs on into no decimal and no date ("ACCT 123 2025-03-15").
       // Every label starts with a letter of ASCII; the end of a word is that of a Latin one.
       // A label may run on into its number: "CARD4821", "CARDENDING4821".
-      new RegExp(`\\b(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:[ -]\\d{3,17}(?![./:-]\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      new RegExp(`\\b(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -226,17 +251,28 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // into a decimal, a date or another group ("...12.50", "...2025-03").
     kind: "account",
     replacement: "[account]",
-    pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ ./-]?\\d{2,6}\\b|(?:\\.{2,}|[\u2026\u22ef]) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
+    // The first digits shown and the rest masked ("4821****") are a masked number too.
+    pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ ./-]?\\d{2,6}\\b|(?<![\\w.])\\d{4,6}[ -]?(?:[${MASK_SIGNS}]{2,}|x{4,})(?![\\w${MASK}])|(?:\\.{2,}|[\u2026\u22ef]) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
   },
   {
     // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
-    // "VISA*4785", "VISA DEBIT 4785"), or after one star or bullet alone ("*8085", "\u20228085").
+    // "VISA*4785", "VISA DEBIT 4785", "VISA SIGNATURE 4785", "APPLE PAY 4785"), an American Express card's last five
+    // ("AMEX -31005"), or after one star, bullet or tilde alone ("*8085", "\u20228085", "~8085").
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS})(?:\\s+(?:debit|credit))?\\s*[#:*./=-]?\\s*)\\d{4}\\b(?![.,/:-]?\\d)|(?<![\\w*\u2022\u25cf])[*\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf])[*~\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
+    accept: (found, offset, whole) => !/^\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),
+  },
+  {
+    // A card's last four before its network: "4821 VISA", "4821-MASTERCARD", "{4821} VISA", "4821 (VISA)".
+    kind: "account",
+    replacement: "[account]",
+    pattern: new RegExp(`\\b\\d{4}(?=[)\\]>}]?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
+    accept: standsAlone,
+    needs: new RegExp(`\\d[)\\]>}]?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.
@@ -256,8 +292,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // The area code may stand in brackets with nothing after them: "(415)555-0134".
     kind: "phone",
     replacement: "[phone]",
-    // Slashes may split its groups ("415/555-0134", "415/555/0134"), and an extension follow it ("x12", "EXT 12").
-    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?(?:\(?\d{3}\)?[ ./-]|\(\d{3}\))\d{3}[ ./-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
+    // Slashes, underscores or stars may split its groups ("415/555-0134", "415/555/0134", "415_555_0134",
+    // "415*555*0134"), the area code stand in square brackets ("[415] 555-0134"), and an extension follow
+    // it ("x12", "EXT 12").
+    pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ ._-]?)?(?:\(?\d{3}\)?[ ./_*-]|\(\d{3}\)|\[\d{3}\] ?)\d{3}[ ./_*-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
   },
   {
     // No separator before the last four ("415-5550134", "(415) 5550134"): a phone number only
@@ -356,6 +394,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     accept: noLodgingWord,
   },
   {
+    // A street whose type leads its name: "123 AVE OF THE STARS", "12 AVENUE OF THE AMERICAS".
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`${NOT_A_STORE_NUMBER}\\b(?!0)\\d{1,6}[a-z]?\\s+${STREET_TYPES}\\.?\\s+of\\s+(?:the\\s+)?${NAME_WORD}(?:\\s+${DIRECTION}\\b)?${UNIT_AFTER}`, "gi"),
+    accept: noLodgingWord,
+    needs: /\d\s+[a-z]+\.?\s+of\s/i,
+  },
+  {
     // After an address's label, a house number and the words of its street, whatever they are
     // ("SVC ADDR 123 OAKRIDGE", "SHIP TO 88 HIGHLAND", "ADDR: 123 N MAIN"), up to a state's code.
     kind: "address",
@@ -408,16 +454,49 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(`(?<=(?<![a-z0-9])(?:${STATES.toLowerCase()})${STATE_GAP})${ZIP}`, "g"),
-    accept: (found, offset, whole) => !/[A-Z]/.test(whole) || !knownWords.has(/([a-z]{2})[^a-z]*$/.exec(whole.slice(0, offset))![1]!),
+    // Or one whose ZIP code is the state's: "paid in 12345" is no Indiana ZIP code, "austin in 46201" is.
+    accept: (found, offset, whole) => {
+      const code = /([a-z]{2})[^a-z]*$/.exec(whole.slice(0, offset))![1]!;
+      return !/[A-Z]/.test(whole) || !knownWords.has(code) || isZipOfState(found, code);
+    },
     needs: new RegExp(`\\b(?:${STATES.toLowerCase()})${STATE_GAP}\\d{5}`),
+  },
+  // A ZIP code before its city and state, or its state alone ("62704 SPRINGFIELD IL", "02108 MA"), when
+  // it is one of the state's: a store's number there seldom is ("TJ MAXX 95482 NASHVILLE TN").
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`\\b${ZIP}(?=${STATE_AFTER_ZIP})`, "g"),
+    accept: (found, offset, whole) => standsAlone(found, offset, whole) && isZipOfState(found, STATE_AFTER_ZIP_AT.exec(whole.slice(offset + found.length))![1]!),
+    needs: /\d{5}[\s,]+[A-Z]/,
   },
   // A ZIP code after the country's name: "SPRINGFIELD USA 62704", "SPRINGFIELD, US 62704".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:USA|U\\.S\\.A\\.|US|U\\.S\\.|UNITED STATES)[\\s,]*)${ZIP}`, "g"), needs: /\bU\.?S\.?A?\.?[\s,]*\d{5}|\bSTATES[\s,]*\d{5}/ },
   // A postcode after an Australian state's code: "FITZROY VIC 3065".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${[...auStateCodes].join("|")}),? *)\\d{4}(?![\\d-])`, "g") },
+  // A postcode after an Australian state's name, when it starts as the state's do: "FITZROY VICTORIA 3065".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=\\b(?:${alternationOf(auStateNames.keys())}),? *)\\d{4}(?![\\d-])`, "gi"),
+    accept: (found, offset, whole) => {
+      const name = AU_STATE_BEFORE.exec(whole.slice(0, offset))![1]!.replace(/\s+/g, " ").toLowerCase();
+      return auStateNames.get(name)!.includes(found[0]!);
+    },
+    needs: /(?:wales|victoria|queensland|australia|tasmania|territory),? *\d{4}/i,
+  },
   // A ZIP code after a state's code in title case ("Springfield, Il 62704") or its older
-  // abbreviation ("AUSTIN, TEX. 78701").
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)${ZIP}`, "g") },
+  // abbreviation ("AUSTIN, TEX. 78701"). A code that is an English word too ("In", "Or", "Me") only
+  // before one of its state's ZIP codes: "Paid In 12345" is no ZIP code.
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)${ZIP}`, "g"),
+    accept: (found, offset, whole) => {
+      const code = /([A-Za-z]{2}),? *$/.exec(whole.slice(0, offset))![1]!.toLowerCase();
+      return !knownWords.has(code) || isZipOfState(found, code);
+    },
+  },
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z.])(?:${STATE_ABBREVIATIONS}),? *)${ZIP}`, "gi") },
   // A ZIP code after a street address or an address's label and a city's words: "[address], Springfield, 62704".
   {

@@ -41,6 +41,7 @@ describe("scrubber text", () => {
     ["LIEFERUNG Kastanienweg 3 D-50667 Köln", "LIEFERUNG [address] [address] Köln", { address: 2 }],
     ["RENDA Rua Augusta 112 2º Esq 1100-053 Lisboa", "RENDA [address] 2º Esq [address] Lisboa", { address: 2 }],
     ["BONDI NSW 2026", "BONDI NSW [address]", { address: 1 }],
+    ["POWER Brisbane, Queensland 4000 THANKS", "POWER Brisbane, Queensland [address] THANKS", { address: 1 }],
     ["AUSTIN TX-78701", "AUSTIN TX-[address]", { address: 1 }],
     ["BOSTON/MA/02108", "BOSTON/MA/[address]", { address: 1 }],
     ["Boston_MA_02108", "Boston_MA_[address]", { address: 1 }],
@@ -64,6 +65,12 @@ describe("scrubber text", () => {
     ["SHIP TO Austin, Tex. 78701 THANK YOU", "SHIP TO Austin, Tex. [address] THANK YOU", { address: 1 }],
     ["SHIP TO Springfield, Il 62704", "SHIP TO Springfield, Il [address]", { address: 1 }],
     ["12 Oak St, Springfield, 62704 THANK YOU", "[address], Springfield, [address] THANK YOU", { address: 2 }],
+    // A ZIP code before its city and state, or its state alone, when it is one of the state's; a
+    // state's code that is an English word too, before one of its ZIP codes.
+    ["SHELL 62704 SPRINGFIELD IL THANKS", "SHELL [address] SPRINGFIELD IL THANKS", { address: 1 }],
+    ["SHELL BOSTON 02108 MA THANKS", "SHELL BOSTON [address] MA THANKS", { address: 1 }],
+    ["SHELL Indianapolis In 46201 THANKS", "SHELL Indianapolis In [address] THANKS", { address: 1 }],
+    ["ELECTRIC 62704 Springfield Il THANKS", "ELECTRIC [address] Springfield Il THANKS", { address: 1 }],
     // Numbered roads, and post boxes of other kinds and countries.
     ["RENT 4500 US HWY 19 N", "RENT [address]", { address: 1 }],
     ["RENT 1740 BROADWAY APT 5", "RENT [address]", { address: 1 }],
@@ -92,9 +99,18 @@ describe("scrubber text", () => {
     ["RENT 123 S.W. OAK RD", "RENT [address]", { address: 1 }],
     ["HOA 123 OAK ST BLDG 5 APT 2 48080", "HOA [address] [address]", { address: 2 }],
     ["ELECTRIC 123 OAK ST (48080)", "ELECTRIC [address] ([address])", { address: 2 }],
+    // An account's number ends before a house number; a grid's house number, a type that leads the
+    // street's name, streets of Spanish and Italian shortened words.
+    ["ACCT 12345 123 OAK ST THANKS", "[account] [address] THANKS", { account: 1, address: 1 }],
+    ["RENT N123W456 OAK LN", "RENT [address]", { address: 1 }],
+    ["RENT 123 AVE OF THE STARS", "RENT [address]", { address: 1 }],
+    ["RENT 123 CAMINO DEL MAR", "RENT [address]", { address: 1 }],
+    ["ALQUILER C/ MAYOR 12", "ALQUILER [address]", { address: 1 }],
+    ["AFFITTO V.LE MONZA 12", "AFFITTO [address]", { address: 1 }],
     // After an address's label, the street's words whatever they are.
     ["ELECTRIC SVC ADDR 123 OAKRIDGE SPRINGFIELD IL 62704", "ELECTRIC SVC ADDR [address] IL [address]", { address: 2 }],
     ["AMAZON SHIP TO 88 HIGHLAND", "AMAZON SHIP TO [address]", { address: 1 }],
+    ["AMAZON SHIPTO 88 HIGHLAND", "AMAZON SHIPTO [address]", { address: 1 }],
     ["WATER SVC ADDR: 123 N MAIN, SPRINGFIELD 62704", "WATER SVC ADDR: [address], SPRINGFIELD [address]", { address: 2 }],
     ["MAIL Postfach 1234 THANK YOU", "MAIL [address] THANK YOU", { address: 1 }],
     ["MAIL PMB 123", "MAIL [address]", { address: 1 }],
@@ -104,6 +120,9 @@ describe("scrubber text", () => {
     ["PAYMENT 4111\u00b71111\u00b71111\u00b71111", "PAYMENT [card number]", { card: 1 }],
     ["PAYMENT CARD4111111111111111", "PAYMENT CARD[card number]", { card: 1 }],
     ["PAYMENT 4111 11XX XXXX 1111", "PAYMENT [card number]", { card: 1 }],
+    ["PAYMENT 4111_1111_1111_1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111;1111;1111;1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 41111111 11111111 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["WIRE TO IBANDE89370400440532013000", "WIRE TO IBAN[account]", { account: 1 }],
     ["REF S338008125455365", "REF S[number]", { account: 1 }],
     // Phones of other countries after a label, or dialled out with 00.
@@ -114,12 +133,17 @@ describe("scrubber text", () => {
     ["LOODGIETER 06-12345678", "LOODGIETER [phone]", { phone: 1 }],
     ["HANDYMAN 415/555-0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN 415/555/0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN 415_555_0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN 415*555*0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN [415] 555-0134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN 415-555-0134x12 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN +33 (0)6 12 34 56 78 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN (11) 91234-5678 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     ["HANDYMAN \uff0b44 20 7946 0958", "HANDYMAN [phone]", { phone: 1 }],
     // Accounts, cards' last digits and dates of birth after the labels of other languages.
     ["TRANSFERENCIA CONTA 123456-7", "TRANSFERENCIA [account]", { account: 1 }],
+    ["TRANSFER ACCOUNT NO. 1234-5678-90 THANKS", "TRANSFER [account] THANKS", { account: 1 }],
+    ["ACCT 123 2025-03-15 THANKS", "[account] 2025-03-15 THANKS", { account: 1 }],
     ["PRZELEW KONTO NR 12 3456 7890", "PRZELEW [account]", { account: 1 }],
     ["COMPRA CARTAO FINAL 4321", "COMPRA CARTAO [account]", { account: 1 }],
     ["TARGET VISA*4821", "TARGET VISA*[account]", { account: 1 }],
@@ -133,6 +157,23 @@ describe("scrubber text", () => {
     ["TARGET ___4821", "TARGET [account]", { account: 1 }],
     ["TARGET \u22ef4821", "TARGET [account]", { account: 1 }],
     ["WAWA CRD LAST4=4821", "WAWA CRD [account]", { account: 1 }],
+    // A card's last four before its network, after a network's product, an American Express card's
+    // last five, after a tilde, before a mask, after shortened labels and other separators.
+    ["TARGET 4821 VISA THANKS", "TARGET [account] VISA THANKS", { account: 1 }],
+    ["TARGET VISA PLATINUM 4821 THANKS", "TARGET VISA PLATINUM [account] THANKS", { account: 1 }],
+    ["TARGET 4821 (VISA) THANKS", "TARGET [account] (VISA) THANKS", { account: 1 }],
+    ["TARGET MASTERCARD-DEBIT-4821 THANKS", "TARGET MASTERCARD-DEBIT-[account] THANKS", { account: 1 }],
+    ["TARGET MSTRCRD 4821 THANKS", "TARGET MSTRCRD [account] THANKS", { account: 1 }],
+    ["TARGET APPLE PAY 4821 THANKS", "TARGET APPLE PAY [account] THANKS", { account: 1 }],
+    ["TARGET CARD SUFFIX 4821 THANKS", "TARGET [account] THANKS", { account: 1 }],
+    ["TARGET AMEX -31005 THANKS", "TARGET AMEX -[account] THANKS", { account: 1 }],
+    ["TARGET ~4821 THANKS", "TARGET [account] THANKS", { account: 1 }],
+    ["TARGET 4821**** THANKS", "TARGET [account] THANKS", { account: 1 }],
+    ["TARGET CARD ENDG 4821 THANKS", "TARGET CARD [account] THANKS", { account: 1 }],
+    ["TARGET KORTNR 4821 TACK", "TARGET [account] TACK", { account: 1 }],
+    ["TARGET PAN 4821 THANKS", "TARGET [account] THANKS", { account: 1 }],
+    ["TARGET CARD_4821 THANKS", "TARGET [account] THANKS", { account: 1 }],
+    ["TARGET CARD ENDING \u00b04821 THANKS", "TARGET CARD [account] THANKS", { account: 1 }],
     ["ACCOUNT*NUMBER 60934266 DEPOSIT", "[account] DEPOSIT", { account: 1 }],
     ["MEMBER#*19139646 SHARE TRANSFER", "[account] SHARE TRANSFER", { account: 1 }],
     ["BANK*011000138/09531488", "BANK*[routing number]/[account]", { routing: 1, account: 1 }],
@@ -175,6 +216,11 @@ describe("scrubber text", () => {
     "1234 ROUTE 66 DINER",
     "1234 BROADWAY PIZZA",
     "Walked in 12345 steps",
+    "Paid In 12345 THANKS",
+    "STORE 62704 SPRINGFIELD IL",
+    "TJ MAXX 95482 Nashville Tn THANKS",
+    "MC DONALDS 4821 MC",
+    "VICTORIA 1234 THANKS",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(input);
