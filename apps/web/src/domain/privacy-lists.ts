@@ -12,6 +12,7 @@ import businessPhrasesData from "./privacy-data/business-phrases.txt?raw";
 import businessWordsData from "./privacy-data/business-words.txt?raw";
 import calendarData from "./privacy-data/calendar-words.txt?raw";
 import cardNetworksData from "./privacy-data/card-networks.txt?raw";
+import cardProductsData from "./privacy-data/card-products.txt?raw";
 import cardReadersData from "./privacy-data/card-readers.txt?raw";
 import commonWordsData from "./privacy-data/common-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
@@ -157,6 +158,8 @@ export const accountLabels: readonly string[] = dataLines(accountLabelsData).map
 export const birthLabels: readonly string[] = dataLines(birthLabelsData).map((line) => line.toLowerCase());
 /** Card networks and schemes, lower case. */
 export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((line) => line.toLowerCase());
+/** The words of a card's product between its network and its last four, lower case. */
+export const cardProducts: readonly string[] = dataLines(cardProductsData).map((line) => line.toLowerCase());
 /** The labels printed before an address, lower case. */
 export const addressLabels: readonly string[] = dataLines(addressLabelsData).map((line) => line.toLowerCase());
 /** The words after which a phone number stands, lower case. */

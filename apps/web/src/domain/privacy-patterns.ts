@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore } from "./privacy-lists";
+import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -107,9 +107,9 @@ const NETWORKS = alternationOf(cardNetworks);
 // The networks that also stand after a card's last four: none whose name starts a shop's ("MC DONALDS").
 const NETWORKS_AFTER = alternationOf(cardNetworks.filter((network) => network.length > 3 || network === "jcb"));
 // The words of a card's product between its network and its last four: "VISA SIGNATURE 4821".
-const CARD_PRODUCTS = "debit|credit|signature|platinum|gold|classic|infinite|rewards|business|world(?:\\s+elite)?|preferred|premier|prepaid|electron|standard|titanium|check\\s*card|card";
-// The wallets that print the last four of the card, or of the device's own number, they paid with.
-const WALLETS = "(?:apple|google|samsung|garmin|fitbit)\\s*pay";
+const CARD_PRODUCTS = alternationOf(cardProducts);
+// The wallets, which print the last four of the card, or of the device's own number, they paid with.
+const WALLETS = alternationOf(walletServices);
 const AMEX_BEFORE = /\b(?:amex|american\s+express)\b\D{0,24}$/i;
 const MONTHS = alternationOf(new Set(monthNames));
 
