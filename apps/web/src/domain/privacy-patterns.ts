@@ -37,6 +37,8 @@ const STATE_ABBREVIATIONS = alternationOf(stateAbbreviations).replace(/(?<=(?:^|
 const STATE_GAP = "[\\s,/*_(.:;|#-]*";
 // The country's name between a state and its ZIP code: "TX, USA 78701", "ILLINOIS US 62704".
 const COUNTRY_GAP = `(?:(?:U\\.?S\\.?A?\\.?|UNITED STATES(?: OF AMERICA)?)${STATE_GAP})?`;
+// The words before a store's or a card purchase's own number: "STORE 1234", "POS 4821".
+const STORE_WORDS = "store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring";
 // A city's words and a state's code, in capitals or title case, after a ZIP code, the code in a
 // group; no ZIP code after them.
 const STATE_AFTER_ZIP = `[\\s,]+(?:[A-Z][A-Za-z.'-]*[\\s,]+){0,3}(${STATES}|${TITLE_STATES})(?![\\w-]|\\W*\\d{5})`;
@@ -44,7 +46,7 @@ const AU_STATE_BEFORE = new RegExp(`\\b(${alternationOf(auStateNames.keys())}),?
 const STATE_AFTER_ZIP_AT = new RegExp(`^${STATE_AFTER_ZIP}`);
 // What stands before a store's, a terminal's or a reference's number, or a part of another
 // number: a store's word or a marker, a digit's group, a sign joined to it.
-const NOT_ALONE_BEFORE = /\b(?:store|str|sto|no|nbr|pos|terminal|term|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\b\.?\s*[#:]?\s*$|[\w#.$/-]$|\d[ -]$/i;
+const NOT_ALONE_BEFORE = new RegExp(`\\b(?:${STORE_WORDS}|terminal|term)\\b\\.?\\s*[#:]?\\s*$|[\\w#.$/-]$|\\d[ -]$`, "i");
 /** Whether a number stands alone: no store's word, marker or other number's part right before it. */
 const standsAlone = (_found: string, offset: number, whole: string) => !NOT_ALONE_BEFORE.test(whole.slice(Math.max(0, offset - 16), offset));
 // A ZIP code, its four more digits, or a hyphen cut short after it ("62704-1234", "62704-").
@@ -53,7 +55,7 @@ const ZIP = "\\d{5}(?:-\\d{0,4})?(?![\\d-])";
 // A number right after a store or terminal marker is that number, not a house number, and one
 // after a digit and a slash is part of a date ("07/22") or a code. A colon ends a label ("PROPERTY TAX: 12
 // OAK ST"), and is a marker only after a store's word ("STORE: 12").
-const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)#|\\d\\s*\\/|\\b(?:store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring)\\b\\.?\\s*[#:]?)\\s*)`;
+const NOT_A_STORE_NUMBER = `(?<!(?:(?<!\\b(?:${alternationOf(addressLabels)})\\s*)#|\\d\\s*\\/|\\b(?:${STORE_WORDS})\\b\\.?\\s*[#:]?)\\s*)`;
 // A word of a street's name: letters of the Latin alphabets and digits, joined by apostrophes,
 // hyphens or dots ("O'BRIEN", "SAINT-DENIS", "NÚÑEZ", "S.W").
 const NAME_WORD = "[a-z0-9\\u00c0-\\u024f]+(?:['\\u2019.-][a-z0-9\\u00c0-\\u024f]+)*";
