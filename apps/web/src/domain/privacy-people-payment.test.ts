@@ -126,6 +126,31 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["VIR SEPA EDF CLIENTS PARTICULIERS", "Utilities", "VIR SEPA EDF CLIENTS PARTICULIERS", {}],
   ["APLPAY MRS. FIELDS FREDERICK MD", "Dining & coffee", "APLPAY MRS. FIELDS FREDERICK MD", {}],
   ["UNITED AIRLINES FLIGHT TO SAN JOSE", "Travel", "UNITED AIRLINES FLIGHT TO SAN JOSE", {}],
+  // A title with initials before a surname, and a party's lead before one word of a name that
+  // ends the text; a German lead.
+  ["SO TO MRS K PATEL REF HOUSE", "Uncategorized", "SO TO MRS REF HOUSE", { person: 1 }],
+  ["concert tickets from Priyanka", "Uncategorized", "concert tickets from", { person: 1 }],
+  ["Für Reinhold Brandauer", "Uncategorized", "Für", { person: 1 }],
+  ["FAO RUAIRI QUINN", "Uncategorized", "FAO", { person: 1 }],
+  ["PROMPTPAY SOMCHAI WONGSAWAT", "Uncategorized", "PROMPTPAY", { person: 1 }],
+  // Neither a payment's category nor a shop's, no word of paying, and no sign of a shop: a name
+  // that starts with a given name, or with a known word before it, is a person's.
+  ["MARIA OKONKWO", "Miscellaneous", "Unknown merchant", { person: 1 }],
+  ["OKONKWO MARIA 12/03", "Uncategorized", "12/03", { person: 1 }],
+  ["Thanks for helping Folasade", "Uncategorized", "Thanks for helping", { person: 1 }],
+  // There a shop keeps its name: a merchant the category keywords know, a state or a country
+  // after its place, a possessive, a store's number or an order's code, a number, a business's
+  // word, or a first word of a name that is no given name.
+  ["IKEA BROOKLYN", "Home & garden", "IKEA BROOKLYN", {}],
+  ["ROSA MEXICANO BOSTON MASSACHUSETTS", "Dining & coffee", "ROSA MEXICANO BOSTON MASSACHUSETTS", {}],
+  ["HUGO BOSS OAKLAND CA SHOP", "Miscellaneous", "HUGO BOSS OAKLAND CA SHOP", {}],
+  ["JULIA LONDON GB", "Home & garden", "JULIA LONDON GB", {}],
+  ["WENDY'S", "Dining & coffee", "WENDY'S", {}],
+  ["ELLA RALEIGH 43", "Entertainment", "ELLA RALEIGH 43", {}],
+  ["GRACE*20C1CSPV", "Home & garden", "GRACE*20C1CSPV", {}],
+  ["MARIA BAKERY CAMBRIDGE", "Dining & coffee", "MARIA BAKERY CAMBRIDGE", {}],
+  ["EPAY TO PELOTON", "Fitness", "EPAY TO PELOTON", {}],
+  ["SWEETGREEN", "Dining & coffee", "SWEETGREEN", {}],
   // A seller cut short before its city and state is still a person.
   ["SQ *FUNMILAYO ADEKUNLE SIOUX FALLS SD", "Home & garden", "SQ * FALLS SD", { person: 1 }],
 ];

@@ -7,10 +7,14 @@
 // name, months, days and units, company forms, the words of businesses and of one's own
 // accounts, state codes, and the known brands, billers, banks and services. Codes and numbers
 // are left to the number rules. Outside those categories a seller behind a card reader's
-// prefix, or paid with a wallet, is a purchase.
+// prefix, or paid with a wallet, is a purchase. In a category that is neither of payments to
+// people nor of shops and bills ("Uncategorized", "Housing"), a text with no word of paying that
+// reads as no shop's is taken for a payment to the person it names.
 import { privacyPatterns } from "./privacy-patterns";
 import { CARD_READER_LEAD } from "./privacy-people";
 import { isKnownWord } from "./privacy-known-words";
+import { getCountries } from "libphonenumber-js/min";
+import { keywordCategory, keywordTable } from "./keyword-table";
 import {
   alternationOf,
   bankWords,
@@ -34,6 +38,7 @@ import {
   purchaseWords,
   sendServices,
   stateCodes,
+  stateNames,
   titles,
   wageWords,
   walletServices,
@@ -67,6 +72,8 @@ const payingPhraseSet = phraseSet([...payingWords].filter((word) => word.split("
 // Brands are looked up without their apostrophes and dots, as statements print them.
 const brandSet = phraseSet(brandPhrases.map((phrase) => phrase.replace(/['\u2019.]/g, "")));
 const companyFormSet = new Set([...companyForms].filter((form) => !stateCodes.has(form.toUpperCase())));
+const stateNameSet = phraseSet(stateNames);
+const countryCodes = new Set<string>(getCountries());
 const PUBLIC_BODIES = new Set(["city", "county", "town", "village", "township", "borough", "state", "commonwealth", "port", "district", "university", "college"]);
 const PICTOGRAPH = /\p{Extended_Pictographic}/u;
 const ACH_DESCRIPTION = /\bdes\s*:/i;
@@ -117,7 +124,10 @@ function withoutPhrases(words: string[], phrases: ReadonlySet<string>): string[]
 }
 
 /** A word that can only be a name's: letters the scrubber does not know, and no brand's. */
-const isNameOnly = (word: string) => !/\p{N}/u.test(word) && !isKnownWord(word) && !brandSet.has(word.replace(/['\u2019.]/g, ""));
+const isInitial = (word: string) => /^\p{L}\.?$/u.test(word);
+// The merchants that the category keywords name ("PELOTON", "IKEA") are no one's name either.
+const keywordWords = new Set(keywordTable.flatMap((row) => row.keywords.map(phraseOf)).filter((keyword) => keyword !== "" && !keyword.includes(" ")));
+const isNameOnly = (word: string) => !/\p{N}/u.test(word) && !isKnownWord(word) && !brandSet.has(word.replace(/['\u2019.]/g, "")) && !keywordWords.has(word);
 
 /**
  * Whether the text names a person by the words around a name: a title before two of its words
@@ -130,8 +140,11 @@ function namesAPerson(words: readonly string[]): boolean {
   while (end > 0 && (/\p{N}/u.test(words[end - 1]!) || calendarWords.has(words[end - 1]!))) end--;
   for (let i = 0; i < end - 1; i++) {
     const word = words[i]!;
-    if (titles.has(word) && !words.slice(Math.max(0, i - 2), i).some((before) => /\p{N}/u.test(before))) {
-      if (!brandSet.has(`${word} ${words[i + 1]}`) && isNameOnly(words[i + 1]!) && i + 2 < words.length && isNameOnly(words[i + 2]!)) return true;
+    if (titles.has(word) && !words.slice(Math.max(0, i - 2), i).some((before) => /\p{N}/u.test(before)) && !brandSet.has(`${word} ${words[i + 1]}`)) {
+      // Initials may stand between the title and the surname: "MRS K PATEL".
+      let next = i + 1;
+      while (next < end && isInitial(words[next]!)) next++;
+      if (next > i + 1 ? next < words.length && isNameOnly(words[next]!) : isNameOnly(words[i + 1]!) && i + 2 < words.length && isNameOnly(words[i + 2]!)) return true;
     }
   }
   // A place after the lead is no one's: "FLIGHT TO SAN JOSE".
@@ -145,7 +158,7 @@ function namesAPerson(words: readonly string[]): boolean {
   };
   for (let lead = end - 2; lead >= Math.max(0, end - 6); lead--) {
     if (!partyLeads.has(words[lead]!)) continue;
-    if (isName(words.slice(afterLabels(lead + 1), end))) return true;
+    if (isName(words.slice(afterLabels(lead + 1), end), true)) return true;
     break;
   }
   // A text that opens with the party it goes to or comes from, whose name may be of one word:
@@ -200,7 +213,35 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
     billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
   }
-  return (paying || holdsPhrase(words, sendServiceWordSet)) && !billed;
+  if (billed) return false;
+  if (paying || holdsPhrase(words, sendServiceWordSet)) return true;
+  // Nor of shops and bills: a text that reads as no shop's and holds a name's words.
+  return category !== "Income" && words.some(isNameOnly) && !readsAsShop(text, words);
+}
+
+// A shop's own number or an order's code: "ULTA #687", "STR#4179", "NO.170", "WAYFAIR*20C1CSPV".
+const STORE_NUMBER = /#\s*\d|\bno\.?\s*\d|\bstr\s*#|\p{L}\*\s*[\p{L}\p{N}]*\p{N}/iu;
+// A number of two digits or more that is no date: "AMC RALEIGH 43".
+const DATE = /\b\d{1,2}[/.-]\d{1,2}(?:[/.-]\d{2,4})?\b/g;
+
+/**
+ * Whether a text that names no payment reads as a shop's: it has a shop's number or an order's
+ * code, a number, a state after a place ("TOLEDO OH", "TOLEDO, Ohio" at the end), a country's
+ * code at the end ("LONDON GB"), a possessive ("CHILI'S"), a known brand or a merchant that the
+ * category keywords know, a word of businesses or of a card purchase, a company's form or a web
+ * address; or it starts with a word of a name that is no given name, nor one before a given
+ * name, as a shop's own name does ("TATTE CAMBRIDGE").
+ */
+function readsAsShop(text: string, words: readonly string[]): boolean {
+  if (STORE_NUMBER.test(text) || /\d{2}/.test(text.replace(DATE, ""))) return true;
+  const raw = text.trim().split(/[\s,]+/);
+  if (raw.some((word, i) => i > 0 && /^[A-Z]{2}$/.test(word) && (stateCodes.has(word) || (i === raw.length - 1 && countryCodes.has(word))))) return true;
+  const ending = (size: number) => words.slice(-size).join(" ");
+  if (words.some((word) => /['\u2019]s$/.test(word)) || (words.length > 1 && [1, 2].some((size) => stateNameSet.has(ending(size))))) return true;
+  if (inBrands(words).some(Boolean) || keywordCategory(text, "") !== undefined) return true;
+  if (words.some((word) => companyForms.has(word) || organisationWords.has(word) || isBusinessWord(word) || purchaseWords.has(word) || WEB_ADDRESS.test(word))) return true;
+  const [first, second] = words;
+  return first !== undefined && isNameOnly(first) && !isFirstName(first) && !(second !== undefined && isFirstName(second));
 }
 
 /** Which of the words, lower case, belong to a known brand's phrase. */
@@ -267,14 +308,15 @@ export function withoutUnknownWords(text: string, names: ReadonlySet<string> = n
     else if (kept[i] && i + 1 < pieces.length && !kept[i + 1] && STATE_CODE.test(piece[0]) && stateCodes.has(piece[0].toUpperCase()) && !knownWords.has(lower[i]!)) kept[i] = false;
   }
   if (kept.every(Boolean)) return { result: text, removed: [] };
-  // A particle of a name goes where it stands beside a name's word, with only a space between
-  // them: "DE LA" of "GONZALO DE LA CRUZ", "BIN" of "KHALID BIN WALID".
+  // A particle or an initial of a name goes where it stands beside a name's word, with only a
+  // space between them: "DE LA" of "GONZALO DE LA CRUZ", "BIN" of "KHALID BIN WALID", "K" of
+  // "K PATEL".
   const besideRemoved = (i: number, j: number) => {
     if (j < 0 || j >= pieces.length || kept[j]) return false;
     const [first, second] = i < j ? [pieces[i]!, pieces[j]!] : [pieces[j]!, pieces[i]!];
     return /^\s+$/.test(text.slice(first.index + first[0].length, second.index));
   };
-  const mayBeName = lower.map((piece) => nameParticles.has(piece) && !isVocabulary(piece));
+  const mayBeName = lower.map((piece) => (nameParticles.has(piece) || isInitial(piece)) && !isVocabulary(piece));
   for (let changed = true; changed; ) {
     changed = false;
     for (let i = 0; i < pieces.length; i++) {
