@@ -149,6 +149,10 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["ELLA RALEIGH 43", "Entertainment", "ELLA RALEIGH 43", {}],
   ["GRACE*20C1CSPV", "Home & garden", "GRACE*20C1CSPV", {}],
   ["MARIA BAKERY CAMBRIDGE", "Dining & coffee", "MARIA BAKERY CAMBRIDGE", {}],
+  ["GRACE & BARREL", "Home & garden", "GRACE & BARREL", {}],
+  ["QUEST DIAGNOSTICS", "Health & medical", "QUEST DIAGNOSTICS", {}],
+  ["TATTE CAMBRIDGE", "Dining & coffee", "TATTE CAMBRIDGE", {}],
+  ["OKONKWO CHIDERA MOVING HELP", "Uncategorized", "MOVING HELP", { person: 1 }],
   ["EPAY TO PELOTON", "Fitness", "EPAY TO PELOTON", {}],
   ["SWEETGREEN", "Dining & coffee", "SWEETGREEN", {}],
   // A seller cut short before its city and state is still a person.

@@ -219,18 +219,19 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
   return category !== "Income" && words.some(isNameOnly) && !readsAsShop(text, words);
 }
 
-// A shop's own number or an order's code: "ULTA #687", "STR#4179", "NO.170", "WAYFAIR*20C1CSPV".
-const STORE_NUMBER = /#\s*\d|\bno\.?\s*\d|\bstr\s*#|\p{L}\*\s*[\p{L}\p{N}]*\p{N}/iu;
+// A shop's own number or an order's code: "ULTA #687", "STR#4179", "NO.170", "VRBO *8FNO1Z1J".
+const STORE_NUMBER = /#\s*\d|\bno\.?\s*\d|\bstr\s*#|\p{L}\s?\*\s*[\p{L}\p{N}]*\p{N}/iu;
 // A number of two digits or more that is no date: "AMC RALEIGH 43".
 const DATE = /\b\d{1,2}[/.-]\d{1,2}(?:[/.-]\d{2,4})?\b/g;
 
 /**
  * Whether a text that names no payment reads as a shop's: it has a shop's number or an order's
  * code, a number, a state after a place ("TOLEDO OH", "TOLEDO, Ohio" at the end), a country's
- * code at the end ("LONDON GB"), a possessive ("CHILI'S"), a known brand or a merchant that the
- * category keywords know, a word of businesses or of a card purchase, a company's form or a web
- * address; or it starts with a word of a name that is no given name, nor one before a given
- * name, as a shop's own name does ("TATTE CAMBRIDGE").
+ * code at the end ("LONDON GB"), a possessive ("CHILI'S"), an ampersand ("CRATE & BARREL"), a
+ * known brand or a merchant that the category keywords know, a word of businesses or of a card
+ * purchase, a company's form or a web address; or it starts with a word of a name that is no
+ * given name, nor one before a given name, and either that word alone or all its words are a
+ * name's ("QUEST DIAGNOSTICS", "TATTE CAMBRIDGE").
  */
 function readsAsShop(text: string, words: readonly string[]): boolean {
   if (STORE_NUMBER.test(text) || /\d{2}/.test(text.replace(DATE, ""))) return true;
@@ -241,7 +242,11 @@ function readsAsShop(text: string, words: readonly string[]): boolean {
   if (inBrands(words).some(Boolean) || keywordCategory(text, "") !== undefined) return true;
   if (words.some((word) => companyForms.has(word) || organisationWords.has(word) || isBusinessWord(word) || purchaseWords.has(word) || WEB_ADDRESS.test(word))) return true;
   const [first, second] = words;
-  return first !== undefined && isNameOnly(first) && !isFirstName(first) && !(second !== undefined && isFirstName(second));
+  if (/\p{L}\s*&\s*\p{L}/u.test(text)) return true;
+  // The words of a name that the text starts with: a shop's one word before its trade, or a
+  // shop's name and its place with nothing after them.
+  const named = words.findIndex((word) => !isNameOnly(word));
+  return first !== undefined && isNameOnly(first) && !isFirstName(first) && !(second !== undefined && isFirstName(second)) && (named === -1 || named === 1);
 }
 
 /** Which of the words, lower case, belong to a known brand's phrase. */
