@@ -153,6 +153,10 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["QUEST DIAGNOSTICS", "Health & medical", "QUEST DIAGNOSTICS", {}],
   ["TATTE CAMBRIDGE", "Dining & coffee", "TATTE CAMBRIDGE", {}],
   ["OKONKWO CHIDERA MOVING HELP", "Uncategorized", "MOVING HELP", { person: 1 }],
+  // A bill's word beside a word of paying, where nothing reads as a shop's.
+  ["BILL SPLIT ZAINAB OYELARAN", "Uncategorized", "BILL SPLIT", { person: 1 }],
+  ["RECURRING PMT ESPERANZA SOLIS", "Uncategorized", "RECURRING PMT", { person: 1 }],
+  ["BILL PAY TO ROCKET MORTGAGE", "Uncategorized", "BILL PAY TO ROCKET MORTGAGE", {}],
   ["EPAY TO PELOTON", "Fitness", "EPAY TO PELOTON", {}],
   ["SWEETGREEN", "Dining & coffee", "SWEETGREEN", {}],
   // A seller cut short before its city and state is still a person.

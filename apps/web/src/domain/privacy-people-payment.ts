@@ -213,9 +213,12 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
     billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
   }
-  if (billed) return false;
-  if (paying || holdsPhrase(words, sendServiceWordSet)) return true;
-  // Nor of shops and bills: a text that reads as no shop's and holds a name's words.
+  const asPayment = paying || holdsPhrase(words, sendServiceWordSet);
+  if (asPayment && !billed) return true;
+  // A bill's word with no word of paying is a biller's: "PREMIUM". Otherwise, in a category
+  // that is neither of people's payments nor of shops and bills, a text that reads as no
+  // shop's and holds a name's words: "BILL PAY TO ANA LOPEZ".
+  if (billed && !asPayment) return false;
   return category !== "Income" && words.some(isNameOnly) && !readsAsShop(text, words);
 }
 
@@ -233,6 +236,9 @@ const DATE = /\b\d{1,2}[/.-]\d{1,2}(?:[/.-]\d{2,4})?\b/g;
  * given name, nor one before a given name, and either that word alone or all its words are a
  * name's ("QUEST DIAGNOSTICS", "TATTE CAMBRIDGE").
  */
+/** A word of businesses that is none of paying, bills or banks' fields: "BAKERY", "SERVICES". */
+const isShopWord = (word: string) => isBusinessWord(word) && !payingWords.has(word) && !billWords.has(word) && !bankWords.has(word) && !peoplePaymentWords.has(word);
+
 function readsAsShop(text: string, words: readonly string[]): boolean {
   if (STORE_NUMBER.test(text) || /\d{2}/.test(text.replace(DATE, ""))) return true;
   const raw = text.trim().split(/[\s,]+/);
@@ -240,7 +246,7 @@ function readsAsShop(text: string, words: readonly string[]): boolean {
   const ending = (size: number) => words.slice(-size).join(" ");
   if (words.some((word) => /['\u2019]s$/.test(word)) || (words.length > 1 && [1, 2].some((size) => stateNameSet.has(ending(size))))) return true;
   if (inBrands(words).some(Boolean) || keywordCategory(text, "") !== undefined) return true;
-  if (words.some((word) => companyForms.has(word) || organisationWords.has(word) || isBusinessWord(word) || purchaseWords.has(word) || WEB_ADDRESS.test(word))) return true;
+  if (words.some((word) => companyForms.has(word) || organisationWords.has(word) || isShopWord(word) || purchaseWords.has(word) || WEB_ADDRESS.test(word))) return true;
   const [first, second] = words;
   if (/\p{L}\s*&\s*\p{L}/u.test(text)) return true;
   // The words of a name that the text starts with: a shop's one word before its trade, or a
