@@ -26,6 +26,12 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["SQ *HAOYU SUN", "Dining & coffee", "SQ *", { person: 1 }],
   ["SQ *THI BAO LUONG CEDAR RAPIDS IA", "Dining & coffee", "SQ * CEDAR RAPIDS IA", { person: 1 }],
   ["SQ *GOLDEN SUN", "Dining & coffee", "SQ *GOLDEN SUN", {}],
+  // The other readers' prefixes, an underscore before the star, and a brand behind one.
+  ["TST* CHIAMAKA EZE", "Dining & coffee", "TST*", { person: 1 }],
+  ["CLV*OLUWASEUN ADEBAYO", "Home & garden", "CLV*", { person: 1 }],
+  ["ZETTLE_*WANJIRU KAMAU", "Personal care", "ZETTLE_*", { person: 1 }],
+  ["SQUARE *ABENA MENSAH", "Dining & coffee", "SQUARE *", { person: 1 }],
+  ["TST* NEIMAN MARCUS LAREDO TX", "Shopping", "TST* NEIMAN MARCUS LAREDO TX", {}],
   ["PP*YOUSSEF BENALI", "Shopping", "PP*", { person: 1 }],
   ["SQ *BLUE BOTTLE COFFEE", "Dining & coffee", "SQ *BLUE BOTTLE COFFEE", {}],
   // A one-word seller is a trading name far more often than a person: it stays.

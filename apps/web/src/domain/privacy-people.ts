@@ -42,7 +42,7 @@ const SEND_SERVICE = new RegExp(
   "giu",
 );
 // A card reader that prints its seller: "SQ *", "SQU*", "PP*", "SP *", "SQ **".
-const CARD_READER = new RegExp(`(?:^|\\s)(?:${alternationOf(cardReaders)})\\s?\\*+\\s*`, "gi");
+const CARD_READER = new RegExp(`(?:^|\\s)(?:${alternationOf(cardReaders)})[\\s_]?\\*+\\s*`, "gi");
 /** Whether a card reader's prefix stands in a text: the seller behind it is a purchase. */
 export const CARD_READER_LEAD = new RegExp(CARD_READER.source, "i");
 // Personal services, and what precedes or follows them.
