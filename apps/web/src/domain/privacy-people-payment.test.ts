@@ -33,6 +33,14 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["EMPFÄNGER ŁUKASZ WIŚNIEWSKI", "Uncategorized", "EMPFÄNGER", { person: 1 }],
   ["HOUSECLEANING MARISOL QUISPE", "Home & garden", "HOUSECLEANING", { person: 1 }],
   ["CHIME SPOTME TEODORA VLAHOVIC", "Uncategorized", "CHIME", { person: 1 }],
+  // Payouts, dues, pledges, channels of banking and more countries' words of money passing.
+  ["CIRCLE PAYOUT KWASI ODUYA", "Uncategorized", "CIRCLE PAYOUT", { person: 1 }],
+  ["CLUB DUES TO KWASI ODUYA", "Miscellaneous", "CLUB DUES TO", { person: 1 }],
+  ["NETBANKING KWASI ODUYA", "Uncategorized", "NETBANKING", { person: 1 }],
+  ["ZAHLUNGSEINGANG KWASI ODUYA", "Uncategorized", "ZAHLUNGSEINGANG", { person: 1 }],
+  ["ΜΕΤΑΦΟΡΑ ΚΩΣΤΑΣ ΠΑΠΑΔΑΚΗΣ", "Uncategorized", "ΜΕΤΑΦΟΡΑ", { person: 1 }],
+  ["UPLATA KWASI ODUYA", "Uncategorized", "UPLATA", { person: 1 }],
+  ["FIVERR PAYOUT", "Uncategorized", "FIVERR PAYOUT", {}],
   // Savings circles, gift money and friends putting money together.
   ["STOKVEL CONTRIBUTION NOMSA ZWANE", "Uncategorized", "STOKVEL CONTRIBUTION", { person: 1 }],
   ["Tontine Cotisation Aïssatou Diallo", "Uncategorized", "Tontine Cotisation", { person: 1 }],
