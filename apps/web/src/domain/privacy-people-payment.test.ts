@@ -146,7 +146,7 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["MARIA OKONKWO", "Miscellaneous", "Unknown merchant", { person: 1 }],
   ["OKONKWO MARIA 12/03", "Uncategorized", "12/03", { person: 1 }],
   ["Thanks for helping Folasade", "Uncategorized", "Thanks for helping", { person: 1 }],
-  // There a shop keeps its name: a merchant the category keywords know, a state or a country
+  // There a shop keeps its name: a brand alone or before its place, a state or a country
   // after its place, a possessive, a store's number or an order's code, a number, a business's
   // word, or a first word of a name that is no given name.
   ["IKEA BROOKLYN", "Home & garden", "IKEA BROOKLYN", {}],

@@ -14,7 +14,6 @@ import { privacyPatterns } from "./privacy-patterns";
 import { CARD_READER_LEAD } from "./privacy-people";
 import { isKnownWord } from "./privacy-known-words";
 import { getCountries } from "libphonenumber-js/min";
-import { keywordCategory, keywordTable } from "./keyword-table";
 import {
   alternationOf,
   bankWords,
@@ -125,9 +124,7 @@ function withoutPhrases(words: string[], phrases: ReadonlySet<string>): string[]
 
 /** A word that can only be a name's: letters the scrubber does not know, and no brand's. */
 const isInitial = (word: string) => /^\p{L}\.?$/u.test(word);
-// The merchants that the category keywords name ("PELOTON", "IKEA") are no one's name either.
-const keywordWords = new Set(keywordTable.flatMap((row) => row.keywords.map(phraseOf)).filter((keyword) => keyword !== "" && !keyword.includes(" ")));
-const isNameOnly = (word: string) => !/\p{N}/u.test(word) && !isKnownWord(word) && !brandSet.has(word.replace(/['\u2019.]/g, "")) && !keywordWords.has(word);
+const isNameOnly = (word: string) => !/\p{N}/u.test(word) && !isKnownWord(word) && !brandSet.has(word.replace(/['\u2019.]/g, ""));
 
 /**
  * Whether the text names a person by the words around a name: a title before two of its words
@@ -158,7 +155,8 @@ function namesAPerson(words: readonly string[]): boolean {
   };
   for (let lead = end - 2; lead >= Math.max(0, end - 6); lead--) {
     if (!partyLeads.has(words[lead]!)) continue;
-    if (isName(words.slice(afterLabels(lead + 1), end), true)) return true;
+    // One word of a name will do, but where a bill's word says a biller is paid: "EPAY TO PELOTON".
+    if (isName(words.slice(afterLabels(lead + 1), end), !words.some((word) => billWords.has(word)))) return true;
     break;
   }
   // A text that opens with the party it goes to or comes from, whose name may be of one word:
@@ -227,25 +225,24 @@ const STORE_NUMBER = /#\s*\d|\bno\.?\s*\d|\bstr\s*#|\p{L}\s?\*\s*[\p{L}\p{N}]*\p
 // A number of two digits or more that is no date: "AMC RALEIGH 43".
 const DATE = /\b\d{1,2}[/.-]\d{1,2}(?:[/.-]\d{2,4})?\b/g;
 
+/** A word of businesses that is none of paying, bills or banks' fields: "BAKERY", "SERVICES". */
+const isShopWord = (word: string) => isBusinessWord(word) && !payingWords.has(word) && !billWords.has(word) && !bankWords.has(word) && !peoplePaymentWords.has(word);
+
 /**
  * Whether a text that names no payment reads as a shop's: it has a shop's number or an order's
  * code, a number, a state after a place ("TOLEDO OH", "TOLEDO, Ohio" at the end), a country's
  * code at the end ("LONDON GB"), a possessive ("CHILI'S"), an ampersand ("CRATE & BARREL"), a
- * known brand or a merchant that the category keywords know, a word of businesses or of a card
- * purchase, a company's form or a web address; or it starts with a word of a name that is no
- * given name, nor one before a given name, and either that word alone or all its words are a
- * name's ("QUEST DIAGNOSTICS", "TATTE CAMBRIDGE").
+ * known brand, a word of businesses or of a card purchase, a company's form or a web address; or
+ * it starts with a word of a name that is no given name, nor one before a given name, and either
+ * that word alone or all its words are a name's ("QUEST DIAGNOSTICS", "TATTE CAMBRIDGE").
  */
-/** A word of businesses that is none of paying, bills or banks' fields: "BAKERY", "SERVICES". */
-const isShopWord = (word: string) => isBusinessWord(word) && !payingWords.has(word) && !billWords.has(word) && !bankWords.has(word) && !peoplePaymentWords.has(word);
-
 function readsAsShop(text: string, words: readonly string[]): boolean {
   if (STORE_NUMBER.test(text) || /\d{2}/.test(text.replace(DATE, ""))) return true;
   const raw = text.trim().split(/[\s,]+/);
   if (raw.some((word, i) => i > 0 && /^[A-Z]{2}$/.test(word) && (stateCodes.has(word) || (i === raw.length - 1 && countryCodes.has(word))))) return true;
   const ending = (size: number) => words.slice(-size).join(" ");
   if (words.some((word) => /['\u2019]s$/.test(word)) || (words.length > 1 && [1, 2].some((size) => stateNameSet.has(ending(size))))) return true;
-  if (inBrands(words).some(Boolean) || keywordCategory(text, "") !== undefined) return true;
+  if (inBrands(words).some(Boolean)) return true;
   if (words.some((word) => companyForms.has(word) || organisationWords.has(word) || isShopWord(word) || purchaseWords.has(word) || WEB_ADDRESS.test(word))) return true;
   const [first, second] = words;
   if (/\p{L}\s*&\s*\p{L}/u.test(text)) return true;
