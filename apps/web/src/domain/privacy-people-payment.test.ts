@@ -41,6 +41,9 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["ΜΕΤΑΦΟΡΑ ΚΩΣΤΑΣ ΠΑΠΑΔΑΚΗΣ", "Uncategorized", "ΜΕΤΑΦΟΡΑ", { person: 1 }],
   ["UPLATA KWASI ODUYA", "Uncategorized", "UPLATA", { person: 1 }],
   ["FIVERR PAYOUT", "Uncategorized", "FIVERR PAYOUT", {}],
+  // A share or half of a cost, with a shop's signs beside it.
+  ["UTILITIES SHARE #4471 KWASI ODUYA", "Uncategorized", "UTILITIES SHARE", { person: 1 }],
+  ["HALF OF 1200 RENT ZAINAB", "Housing", "HALF OF 1200 RENT", { person: 1 }],
   // Savings circles, gift money and friends putting money together.
   ["STOKVEL CONTRIBUTION NOMSA ZWANE", "Uncategorized", "STOKVEL CONTRIBUTION", { person: 1 }],
   ["Tontine Cotisation Aïssatou Diallo", "Uncategorized", "Tontine Cotisation", { person: 1 }],
