@@ -409,11 +409,19 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `\\b(?:${alternationOf(addressLabels)})[\\s:#@-]*(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z][a-z'.-]*){1,3}${UNIT_AFTER}`,
+      `\\b(?:${alternationOf(addressLabels)})[\\s:#@-]*(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z\u00c0-\u024f][a-z\u00c0-\u024f'.-]*){1,3}${UNIT_AFTER}`,
       "gi",
     ),
     // The label stays.
     keep: (found) => found.search(/\d/),
+  },
+  {
+    // After an address's label, a postcode of any country's form before its city: "LIEFERUNG 00-950 Warszawa".
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(addressLabels)})[\\s:#-]*)\\d[a-z0-9]{1,7}(?:[ -][a-z0-9]{2,4})?(?=,?\\s+\\p{L})`, "giu"),
+    take: postcodeLength,
+    needs: new RegExp(`(?:${alternationOf(addressLabels)})[\\s:#-]*\\d`, "i"),
   },
   // Other countries' streets: a street word before the name, with the number before or after.
   {
@@ -588,7 +596,11 @@ const MIDDLE_DOTS = /(?<=\d)[\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e](?=\d)/g
 const WIDE_SLASHES = /(?<=\d)\uff0f(?=\d)/g;
 const WIDE_COLONS = /(?<=\d)\uff1a(?=\d)/g;
 const WIDE_PLUS = /\uff0b(?=\d)/g;
-const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff0f\uff1a\uff0b]/;
+// A backslash between digits: a slash ("4111\1111").
+const BACKSLASHES = /(?<=\d)\\(?=\d)/g;
+// A dash or a minus sign of another kind before digits, after a label's word: a hyphen ("ENDING \u2013 4821").
+const DASH_BEFORE_DIGITS = /(?<=[\p{L}\p{N}]\s*)[\u2010-\u2015\u2212\u2e3a\u2e3b\ufe58\ufe63\uff0d](?=\s*\d)/gu;
+const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff0f\uff1a\uff0b\\]/;
 
 /**
  * The text with the separators between digit groups, and between an IBAN's letter groups, as
@@ -596,9 +608,18 @@ const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212
  */
 export function withPlainSeparators(text: string): string {
   // A separator stands beside a digit: after it, or before it after letters ("XXXX\u2013XXXX\u20134821").
-  if (!/\d[^\d\w]|[^\w\s]\d/.test(text)) return text;
-  const plain = ODD_SEPARATOR.test(text)
-    ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-").replace(MIDDLE_DOTS, ".").replace(WIDE_SLASHES, "/").replace(WIDE_COLONS, ":").replace(WIDE_PLUS, "+")
+  const odd = ODD_SEPARATOR.test(text);
+  if (!odd && !/\d[^\d\w]|[^\w\s]\d/.test(text)) return text;
+  const plain = odd
+    ? text
+        .replace(WIDE_SPACES, " ")
+        .replace(LETTER_DASHES, "-")
+        .replace(DASH_BEFORE_DIGITS, "-")
+        .replace(MIDDLE_DOTS, ".")
+        .replace(WIDE_SLASHES, "/")
+        .replace(BACKSLASHES, "/")
+        .replace(WIDE_COLONS, ":")
+        .replace(WIDE_PLUS, "+")
     : text;
   return plain.replace(DASHES, "-").replace(SPACES, " ");
 }
