@@ -73,6 +73,16 @@ export function isPhoneNumberAnywhere(text: string): boolean {
   return regions.some((region) => parsePhoneNumberFromString(number, region)?.isValid() === true);
 }
 
+/**
+ * A national number of nine or ten digits with no trunk "0", as the countries that dial none print
+ * theirs, that the plan of some region holds.
+ */
+export function isNationalNumberSomewhere(text: string): boolean {
+  const digits = digitsOf(text);
+  if (digits.length < 9 || digits.length > 10 || digits.startsWith("0")) return false;
+  return regions.some((region) => parsePhoneNumberFromString(digits, region)?.isValid() === true);
+}
+
 const ibanSpecs = getCountrySpecifications();
 
 /** The number of characters of an IBAN of the country (two letters, any case), if it has IBANs. */

@@ -3,9 +3,9 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
+import { ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
+import { accountLabels, addressLabels, homeUnitWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -41,7 +41,7 @@ const COUNTRY_GAP = `(?:(?:U\\.?S\\.?A?\\.?|UNITED STATES(?: OF AMERICA)?)${STAT
 const STORE_WORDS = "store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring";
 // A city's words and a state's code, in capitals or title case, after a ZIP code, the code in a
 // group; no ZIP code after them.
-const STATE_AFTER_ZIP = `[\\s,]+(?:[A-Z][A-Za-z.'-]*[\\s,]+){0,3}(${STATES}|${TITLE_STATES})(?![\\w-]|\\W*\\d{5})`;
+const STATE_AFTER_ZIP = `[\\s,/-]+(?:[A-Z][A-Za-z.']*[\\s,/-]+){0,3}(${STATES}|${TITLE_STATES})(?![\\w-]|\\W*\\d{5})`;
 const AU_STATE_BEFORE = new RegExp(`\\b(${alternationOf(auStateNames.keys())}),? *$`, "i");
 const STATE_AFTER_ZIP_AT = new RegExp(`^${STATE_AFTER_ZIP}`);
 // What stands before a store's, a terminal's or a reference's number, or a part of another
@@ -320,6 +320,22 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: new RegExp(`(?:${alternationOf(phoneLabels)})[^a-z0-9]{0,4}[+(]?\\d`, "i"),
   },
   {
+    // The area code and the seven digits after it in other groupings: in pairs, or four and three
+    // ("415 555 01 34", "415.5550.134"), when the numbering plan has it.
+    kind: "phone",
+    replacement: "[phone]",
+    pattern: /(?<![\w+-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?\(?\d{3}\)?[ .-](?:\d{2,4}[ .-]){1,2}\d{2,4}(?![\w-])/g,
+    accept: (found) => found.replace(/\D/g, "").replace(/^1(?=\d{10}$)/, "").length === 10 && isUsPhoneNumber(found),
+  },
+  {
+    // A national number with no trunk "0", in the groups its country prints ("612 345 678",
+    // "91 123 45 67", "98765 43210"), when some region's numbering plan has it.
+    kind: "phone",
+    replacement: "[phone]",
+    pattern: /(?<![\w+.,/:-]|\+\d{1,3}[ .-]?)(?:[1-9]\d{1,2}(?: \d{2,3}){2,3}|[6-9]\d{4} \d{5})(?![\w-]|[.,/:]\d)/g,
+    accept: isNationalNumberSomewhere,
+  },
+  {
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
     kind: "phone",
     replacement: "[phone]",
@@ -476,9 +492,17 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`\\b${ZIP}(?=${STATE_AFTER_ZIP})`, "g"),
+    pattern: new RegExp(`\\b\\d{5}(?:-\\d{4})?(?!\\d)(?=${STATE_AFTER_ZIP})`, "g"),
     accept: (found, offset, whole) => standsAlone(found, offset, whole) && isZipOfState(found, STATE_AFTER_ZIP_AT.exec(whole.slice(offset + found.length))![1]!),
-    needs: /\d{5}[\s,]+[A-Z]/,
+    needs: /\d{5}[\s,/-]+[A-Z]/,
+  },
+  // A ZIP code before the country's name: "SPRINGFIELD 62704 USA".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: /\b\d{5}(?:-\d{4})?(?=[\s,]*(?:USA|U\.S\.A\.|UNITED STATES)\b)/g,
+    accept: standsAlone,
+    needs: /\d[\s,]*(?:USA|U\.S\.A\.|UNITED STATES)\b/,
   },
   // A ZIP code after the country's name: "SPRINGFIELD USA 62704", "SPRINGFIELD, US 62704".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:USA|U\\.S\\.A\\.|US|U\\.S\\.|UNITED STATES)[\\s,]*)${ZIP}`, "g"), needs: /\bU\.?S\.?A?\.?[\s,]*\d{5}|\bSTATES[\s,]*\d{5}/ },
@@ -501,9 +525,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)${ZIP}`, "g"),
+    pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES})\\.?,? *)${ZIP}`, "g"),
     accept: (found, offset, whole) => {
-      const code = /([A-Za-z]{2}),? *$/.exec(whole.slice(0, offset))![1]!.toLowerCase();
+      const code = /([A-Za-z]{2})\.?,? *$/.exec(whole.slice(0, offset))![1]!.toLowerCase();
       return !knownWords.has(code) || isZipOfState(found, code);
     },
   },
@@ -519,14 +543,21 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES})${STATE_GAP}${COUNTRY_GAP})${ZIP}`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
   { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
+  // A home's number within its building, with no street printed: "RENT APT 4B", "for Flat 2".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(homeUnitWords)})\\.?\\s*(?:#|n[º°o]\\.?|nr\\.?)?\\s*\\d{1,5}[a-z]?(?![\\p{L}\\p{N}]|[.,/:]\\d)`, "giu"),
+    needs: new RegExp(`(?:${alternationOf(homeUnitWords)})\\.?\\s*\\S{0,3}\\s*\\d`, "i"),
+  },
   // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
-  { kind: "address", replacement: "[address]", pattern: /\b(?:[A-Z]{1,2}\d[A-Z\d]?|GIR) ?\d[ABD-HJLNP-UW-Z]{2}\b|\b[ABCEGHJ-NPRSTVXY]\d[ABCEGHJ-NPRSTV-Z] ?\d[ABCEGHJ-NPRSTV-Z]\d\b/gi },
+  { kind: "address", replacement: "[address]", pattern: /\b(?:[A-Z]{1,2}\d[A-Z\d]?|GIR) ?\d[ABD-HJLNP-UW-Z]{2}\b|\b[ABCEGHJ-NPRSTVXY]\d[ABCEGHJ-NPRSTV-Z][ -]?\d[ABCEGHJ-NPRSTV-Z]\d\b/gi },
   // A postcode in any country's form after its label ("PLZ 10115", "CP 28001", "POSTCODE 1012 AB"),
   // or right after a street address ("[address], 00-950 Warszawa").
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?![\\p{L}\\p{N}]))[\\s#:.=*_/-]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
+    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?!\\p{L}))[\\s#:.=*_/-]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
     take: postcodeLength,
   },
   // A postcode before its city a few short parts after a street address, past a flat's or a
