@@ -143,6 +143,24 @@ const shopAfter = (found: string, offset: number, whole: string) => {
   const next = /^\s+([\p{L}']+)/u.exec(whole.slice(offset + found.length))?.[1];
   return next !== undefined && shopKinds.has(next.toLowerCase());
 };
+/**
+ * How much of a label's house number and words is the address: up to the first word of a kind of
+ * shop ("ENTREGA 12 FARMACIA" is a shop's), or nothing when no street's word is left.
+ */
+const streetBeforeShop = (found: string) => {
+  const words = /\s+([\p{L}][\p{L}'.-]*)/gu;
+  let end = found.length;
+  let streetWords = 0;
+  for (let word = words.exec(found); word; word = words.exec(found)) {
+    const lower = word[1]!.toLowerCase();
+    if (shopKinds.has(lower)) {
+      end = word.index;
+      break;
+    }
+    streetWords += 1;
+  }
+  return streetWords === 0 ? 0 : end;
+};
 const noLodgingWord = (found: string, offset: number, whole: string) => {
   const words = found.split(/\s+/);
   return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words) && !shopAfter(found, offset, whole);
@@ -208,10 +226,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     // Any 13 to 19 digits in groups split by the separators printers use, that pass the Luhn
     // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111", "4111 / 1111 / 1111 / 1111",
-    // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "41111111 11111111").
+    // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "4111|1111|1111|1111", "4111+1111+1111+1111", "41111111 11111111").
     kind: "card",
     replacement: "[card number]",
-    pattern: /(?<![\w./:*,;-])\d{2,8}(?: ?[./:_*,;-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;-]{1,2} ?| )\d{1,8}){0,7}(?![\w*])/g,
+    pattern: /(?<![\w./:*,;|+-])\d{2,8}(?: ?[./:_*,;|+-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;|+-]{1,2} ?| )\d{1,8}){0,7}(?![\w*])/g,
     take: sameSeparatorCard,
   },
   {
@@ -430,6 +448,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     ),
     // The label stays.
     keep: (found) => found.search(/\d/),
+    take: streetBeforeShop,
   },
   {
     // After an address's label, a postcode of any country's form before its city: "LIEFERUNG 00-950 Warszawa".
@@ -623,7 +642,7 @@ const SPACES = /(?<=\d)[\s\u00a0\u2000-\u200b\u202f\u205f\u3000]+(?=\d)/g;
 const WIDE_SPACES = /[\u00a0\u2000-\u200a\u202f\u205f\u3000]/g;
 // The middle dots, and the full-width dot, slash and colon, between digits: a dot, a slash, a
 // colon; a full-width plus before digits: a plus.
-const MIDDLE_DOTS = /(?<=\d)[\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e](?=\d)/g;
+const MIDDLE_DOTS = /(?<=\d\s*)[\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff65](?=\s*\d)/g;
 const WIDE_SLASHES = /(?<=\d)\uff0f(?=\d)/g;
 const WIDE_COLONS = /(?<=\d)\uff1a(?=\d)/g;
 const WIDE_PLUS = /\uff0b(?=\d)/g;
@@ -631,7 +650,7 @@ const WIDE_PLUS = /\uff0b(?=\d)/g;
 const BACKSLASHES = /(?<=\d)\\(?=\d)/g;
 // A dash or a minus sign of another kind before digits, after a label's word: a hyphen ("ENDING \u2013 4821").
 const DASH_BEFORE_DIGITS = /(?<=[\p{L}\p{N}]\s*)[\u2010-\u2015\u2212\u2e3a\u2e3b\ufe58\ufe63\uff0d](?=\s*\d)/gu;
-const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff0f\uff1a\uff0b\\]/;
+const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff65\uff0f\uff1a\uff0b\\]/;
 
 /**
  * The text with the separators between digit groups, and between an IBAN's letter groups, as
