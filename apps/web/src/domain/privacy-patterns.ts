@@ -67,9 +67,10 @@ const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
 // A house number and its street's words up to the type: where an account's number stops ("ACCT 12345 123 OAK ST").
 const HOUSE_BEFORE_STREET = `\\d{1,6}[a-z]?\\s+(?:${NAME_WORD}\\.?\\s+){1,5}${STREET_TYPES}\\b`;
 // A unit after a street address, past a comma, a hyphen or a slash: "APT 4B", ", #4", "- STE 200", "REAR".
-const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#)\\s*#?\\s*[\\w-]*){0,2}`;
+// A floor by its ordinal: "2ND FLOOR", "3RD FL".
+const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#|\\d{1,3}(?:st|nd|rd|th)\\s+(?=fl(?:oor|r)?\\b))\\s*#?\\s*[\\w-]*){0,3}`;
 // A unit before the house number: "APT 4B 12 OAK ST", "UNIT 5, 12 OAK ST".
-const UNIT_FIRST = `\\b(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nbr|lot|front|lower|upper|rear|office)$/.test(word)))})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+(?=\\d)`;
+const UNIT_FIRST = `\\b(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nbr|lot|front|lower|upper|rear|office|key|pier|side|slip|stop|upstairs|downstairs)$/.test(word)))})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+(?=\\d)`;
 // A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
 // where a word follows it: "21 CLUB 8789 FORT WAYNE IN".
 const PLACE_TYPES = streetSuffixes.filter((word) => placeLeads.has(word.toLowerCase()) && !/^st\.?$/i.test(word));
