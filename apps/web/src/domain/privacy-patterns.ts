@@ -104,7 +104,7 @@ const HOUSE_NUMBER = "(?:(?:n[º°o]\\.?|nr\\.?|no\\.?:?|núm\\.?|д\\.)\\s*)?\\
 
 const LATIN_WORD_END = "(?![a-z0-9\\u00c0-\\u024f])";
 // The word for "number" after an account's label, in the languages statements come in.
-const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro";
+const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro|č\\.?|čís\\.?|br\\.?";
 
 const NETWORKS = alternationOf(cardNetworks);
 // The networks that also stand after a card's last four: none whose name starts a shop's ("MC DONALDS").
@@ -238,7 +238,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // "411111******1111".
     kind: "card",
     replacement: "[card number]",
-    pattern: new RegExp(`(?<![\\w.])\\d{4}[ -]?\\d{2}(?:[ -]?[${MASK}]{2,}){1,3}[ -]?\\d{4}\\b`, "gi"),
+    pattern: new RegExp(`(?<![\\w.])\\d{4}(?:[ -]?\\d{2})?(?:[ -]?[${MASK}]{2,}){1,3}[ -]?\\d{4}\\b`, "gi"),
   },
   { kind: "routing", replacement: "[routing number]", pattern: /\b(?:routing|aba|rtn)\b[\s#:no.]*\d{9}\b/gi },
   {
@@ -282,7 +282,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf])[*~\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf])[*~\u2022\u25cf]-?\\d{4}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
     accept: (found, offset, whole) => !/^\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),
