@@ -91,7 +91,9 @@ export function ibanLength(country: string): number | undefined {
   return chars ? chars : undefined;
 }
 
-const postcodeForms = [...new Set(POSTCODE_REGEXES.values())];
+// Every country's form, less the catch-all one the table keeps for the rest ("INTL"), which any
+// letters and digits pass.
+const postcodeForms = [...new Set([...POSTCODE_REGEXES].filter(([country]) => country !== ("INTL" as never)).map(([, form]) => form))];
 
 /** How much of the text is a postcode of the country (its ISO code): the whole, its first group, or 0. */
 export function postcodeOfLength(country: string, text: string): number {

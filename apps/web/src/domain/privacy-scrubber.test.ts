@@ -184,6 +184,54 @@ describe("scrubber text", () => {
     ["INSURANCE DOB 12MAR1985 OK", "INSURANCE DOB [number] OK", { account: 1 }],
     ["INSURANCE GEB. 12. März 1985", "INSURANCE GEB. [number]", { account: 1 }],
     ["INSURANCE DOB March 12, 1985", "INSURANCE DOB [number]", { account: 1 }],
+    // Card numbers split by a backslash, bars, plus signs or spaced half-width dots; one with only
+    // its first four and last four shown.
+    ["PAYMENT 4111\\1111\\1111\\1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111|1111|1111|1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111+1111+1111+1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111 \uff65 1111 \uff65 1111 \uff65 1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["TARGET 4111-XXXX-4821 OK", "TARGET [card number] OK", { card: 1 }],
+    // A card's last four after a spaced dash of another kind, a wallet in brackets, a network and
+    // its number's word, a star and a hyphen, and labels of other wordings and languages.
+    ["TARGET card ending \u2013 4821 OK", "TARGET card [account] OK", { account: 1 }],
+    ["TARGET APPLE PAY (4821) OK", "TARGET APPLE PAY [account] OK", { account: 1 }],
+    ["TARGET CB N\u00b04821 OK", "TARGET CB N\u00b0[account] OK", { account: 1 }],
+    ["TARGET HIPERCARD 4821 OK", "TARGET HIPERCARD [account] OK", { account: 1 }],
+    ["TARGET *-4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET CARD ENDING WITH DIGITS 4821 OK", "TARGET CARD [account] OK", { account: 1 }],
+    ["TARGET CARD LAST-4 4821 OK", "TARGET CARD [account] OK", { account: 1 }],
+    ["TARGET KARTE ENDZIFFERN 4821 OK", "TARGET KARTE [account] OK", { account: 1 }],
+    ["TARGET NR KARTY 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET KARTA \u010d. 4821 OK", "TARGET [account] OK", { account: 1 }],
+    // Phones in other groupings: a US number in pairs or four and three, national numbers of
+    // countries that dial no trunk zero.
+    ["HANDYMAN 415 555 01 34 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN 415.5550.134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["FONTANERO 612 345 678 GRACIAS", "FONTANERO [phone] GRACIAS", { phone: 1 }],
+    ["FONTANERO 91 123 45 67 GRACIAS", "FONTANERO [phone] GRACIAS", { phone: 1 }],
+    ["RECHARGE 98765 43210 THANKS", "RECHARGE [phone] THANKS", { phone: 1 }],
+    // A rent's or a delivery's words in other languages before an address or a postcode and its
+    // city; a home's number with no street; a premise's label.
+    ["LIEFERUNG 10115 Berlin", "LIEFERUNG [address]", { address: 1 }],
+    ["MIETE 80331 M\u00fcnchen", "MIETE [address]", { address: 1 }],
+    ["DOSTAWA 00-950 Warszawa", "DOSTAWA [address] Warszawa", { address: 1 }],
+    ["RENT 42 MAPLE", "RENT [address]", { address: 1 }],
+    ["RENT FOR 1234 ELM SPRINGFIELD IL", "RENT FOR [address] IL", { address: 1 }],
+    ["RENT APT 4B", "RENT [address]", { address: 1 }],
+    ["Transfer for Flat 2", "Transfer for [address]", { address: 1 }],
+    ["ELECTRIC PREMISE 123 OAKMONT", "ELECTRIC PREMISE [address]", { address: 1 }],
+    // A floor by its ordinal, the rest of the postal units, three units after a street.
+    ["RENT 123 OAK ST 2ND FLOOR THANKS", "RENT [address] THANKS", { address: 1 }],
+    ["RENT 123 OAK ST SLIP 4 THANKS", "RENT [address] THANKS", { address: 1 }],
+    ["RENT 123 OAK ST APT 4 BLDG 2 FL 3 THANKS", "RENT [address] THANKS", { address: 1 }],
+    // ZIP codes joined to their city and state by hyphens or slashes, before the country's name,
+    // after a title-case state with its dot; postcodes run on into their label or hyphenated.
+    ["SHELL 62704-SPRINGFIELD-IL THANKS", "SHELL [address]-SPRINGFIELD-IL THANKS", { address: 1 }],
+    ["SHELL 62704/SPRINGFIELD/IL THANKS", "SHELL [address]/SPRINGFIELD/IL THANKS", { address: 1 }],
+    ["SHELL SPRINGFIELD 62704 USA THANKS", "SHELL SPRINGFIELD [address] USA THANKS", { address: 1 }],
+    ["SHELL Springfield Il. 62704 THANKS", "SHELL Springfield Il. [address] THANKS", { address: 1 }],
+    ["OXXO CP06600 CDMX", "OXXO CP[address] CDMX", { address: 1 }],
+    ["TIM HORTONS TORONTO ON M5V-3L9", "TIM HORTONS TORONTO ON [address]", { address: 1 }],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(output);
@@ -221,6 +269,13 @@ describe("scrubber text", () => {
     "TJ MAXX 95482 Nashville Tn THANKS",
     "MC DONALDS 4821 MC",
     "VICTORIA 1234 THANKS",
+    // A home's word with no number right after it, amounts grouped in thousands, a reference
+    // after a year, a rent in a shop's name, a delivery's number before a kind of shop.
+    "FLAT WHITE CAFE 4 SYDNEY",
+    "MIGROS 1 234 567 ZURICH",
+    "ENDESA FACTURA 2025 123 456",
+    "RENT-A-CENTER 1234 DALLAS TX",
+    "ENTREGA 12 FARMACIA",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(input);
