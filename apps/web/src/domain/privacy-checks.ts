@@ -3,7 +3,7 @@
 import { getCountrySpecifications, isValidIBAN } from "ibantools";
 import { getCountries, parsePhoneNumberFromString } from "libphonenumber-js/min";
 import { POSTCODE_REGEXES } from "postcode-validator/lib/esm/postcode-regexes";
-import { zipPrefixRanges } from "./privacy-lists";
+import { countryNameLanguages, zipPrefixRanges } from "./privacy-lists";
 
 const digitsOf = (text: string) => text.replace(/\D/g, "");
 
@@ -121,4 +121,22 @@ export function postcodeLength(text: string): number {
 export function isZipOfState(zip: string, state: string): boolean {
   const prefix = Number(digitsOf(zip).slice(0, 3));
   return zipPrefixRanges.get(state.toUpperCase())?.some(([low, high]) => prefix >= low && prefix <= high) === true;
+}
+
+let countryNames: Map<string, string> | undefined;
+
+/** The words as a name of a country, any case, run of blanks as one: its ISO code, if it has postcodes. */
+export function countryOfName(words: string): string | undefined {
+  if (!countryNames) {
+    countryNames = new Map();
+    for (const language of countryNameLanguages) {
+      const names = new Intl.DisplayNames([language], { type: "region", fallback: "none" });
+      for (const country of POSTCODE_REGEXES.keys()) {
+        if (!/^[A-Z]{2}$/.test(country)) continue;
+        const name = names.of(country);
+        if (name) countryNames.set(name.toUpperCase().replace(/[\u2019]/g, "'"), country);
+      }
+    }
+  }
+  return countryNames.get(words.toUpperCase().replace(/[\u2019]/g, "'").replace(/\s+/g, " "));
 }

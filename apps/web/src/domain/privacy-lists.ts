@@ -16,6 +16,7 @@ import cardProductsData from "./privacy-data/card-products.txt?raw";
 import cardReadersData from "./privacy-data/card-readers.txt?raw";
 import commonWordsData from "./privacy-data/common-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
+import countryNameLanguagesData from "./privacy-data/country-name-languages.txt?raw";
 import homeUnitWordsData from "./privacy-data/home-unit-words.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
 import linkingWordsData from "./privacy-data/linking-words.txt?raw";
@@ -173,6 +174,8 @@ export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).m
 export const postcodePrefixes: ReadonlyMap<string, string> = new Map(dataLines(postcodePrefixesData).map((line) => line.toUpperCase().split(/\s+/) as [string, string]));
 /** The words of a unit within a building: "apt", "suite", "rear", lower case. */
 export const unitWords: readonly string[] = dataLines(unitWordsData).map((line) => line.toLowerCase());
+/** The languages in which countries' names are read beside a postcode, as language tags. */
+export const countryNameLanguages: readonly string[] = dataLines(countryNameLanguagesData);
 /** The words of a home within a building, which with its number is part of an address alone. */
 export const homeUnitWords: readonly string[] = dataLines(homeUnitWordsData).map((line) => line.toLowerCase());
 /** Kinds of shop and practice, lower case. */

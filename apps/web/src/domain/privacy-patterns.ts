@@ -3,7 +3,7 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
+import { countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
 import { accountLabels, addressLabels, homeUnitWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
@@ -166,6 +166,31 @@ const noLodgingWord = (found: string, offset: number, whole: string) => {
   const words = found.split(/\s+/);
   return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words) && !shopAfter(found, offset, whole);
 };
+
+const WORDS_AFTER = /^(?:[\s,]+\p{L}[\p{L}\p{M}.'\u2019&-]*){1,6}/u;
+const WORDS_BEFORE = /(?:\p{L}[\p{L}\p{M}.'\u2019&-]*[\s,]+){1,4}$/u;
+
+/**
+ * How much of a number is a postcode beside its country's name: of the country's form, with up to
+ * two words of a city between them after it, or right after the name; 0 for none.
+ */
+function postcodeBesideCountry(found: string, offset: number, whole: string): number {
+  const after = WORDS_AFTER.exec(whole.slice(offset + found.length))?.[0].split(/[\s,]+/).filter(Boolean) ?? [];
+  for (let city = 0; city <= 2 && city < after.length; city++) {
+    for (let words = 1; words <= 4 && city + words <= after.length; words++) {
+      const country = countryOfName(after.slice(city, city + words).join(" "));
+      const length = country ? postcodeOfLength(country, found.toUpperCase()) : 0;
+      if (length > 0) return length;
+    }
+  }
+  const before = WORDS_BEFORE.exec(whole.slice(Math.max(0, offset - 48), offset))?.[0].split(/[\s,]+/).filter(Boolean) ?? [];
+  for (let words = 1; words <= before.length; words++) {
+    const country = countryOfName(before.slice(-words).join(" "));
+    const length = country ? postcodeOfLength(country, found.toUpperCase()) : 0;
+    if (length > 0) return length;
+  }
+  return 0;
+}
 
 /**
  * How much of a run of digit groups is a card number that passes the Luhn check: the whole run, or
@@ -599,6 +624,15 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       return postcodeOfLength(postcodePrefixes.get(found.slice(0, dash).toUpperCase())!, found.slice(dash + 1)) > 0 ? found.length : 0;
     },
     needs: /[a-z]-\d/i,
+  },
+  // A postcode of its country's form beside the country's name, a city's words or none between:
+  // "PARIS 75001 FRANCE", "200-0001 YOKOHAMA JAPAN", "SINGAPORE 018956".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: /(?<![\p{L}\p{N}-])\d[a-z0-9]{1,7}(?:[ -][a-z0-9]{2,4})?(?![\p{L}\p{N}-])/giu,
+    take: postcodeBesideCountry,
+    needs: /\d[\s,]+\p{L}|\p{L}[\s,]+\d/u,
   },
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },

@@ -232,6 +232,16 @@ describe("scrubber text", () => {
     ["SHELL Springfield Il. 62704 THANKS", "SHELL Springfield Il. [address] THANKS", { address: 1 }],
     ["OXXO CP06600 CDMX", "OXXO CP[address] CDMX", { address: 1 }],
     ["TIM HORTONS TORONTO ON M5V-3L9", "TIM HORTONS TORONTO ON [address]", { address: 1 }],
+    // A postcode of its country's form beside the country's name, in English or the country's
+    // own language, a city between or none.
+    ["SHELL PARIS 75001 FRANCE THANKS", "SHELL PARIS [address] FRANCE THANKS", { address: 1 }],
+    ["SHELL 200-0001 YOKOHAMA JAPAN", "SHELL [address] YOKOHAMA JAPAN", { address: 1 }],
+    ["SHELL 10115 BERLIN DEUTSCHLAND", "SHELL [address] BERLIN DEUTSCHLAND", { address: 1 }],
+    ["SHELL SINGAPORE 018956 THANKS", "SHELL SINGAPORE [address] THANKS", { address: 1 }],
+    // Street words of Catalan and Portuguese before the name, a Russian one after it.
+    ["RENT Avinguda Diagonal 12", "RENT [address]", { address: 1 }],
+    ["RENT Praça da Sé 12", "RENT [address]", { address: 1 }],
+    ["RENT Nevsky prospekt 28", "RENT [address]", { address: 1 }],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(output);
@@ -276,6 +286,9 @@ describe("scrubber text", () => {
     "ENDESA FACTURA 2025 123 456",
     "RENT-A-CENTER 1234 DALLAS TX",
     "ENTREGA 12 FARMACIA",
+    // A store's number beside a country whose postcodes take another form.
+    "AIRBNB 1234 FRANCE",
+    "IKEA 1234 SWEDEN",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(input);
