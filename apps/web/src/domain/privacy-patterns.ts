@@ -255,7 +255,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "4111|1111|1111|1111", "4111+1111+1111+1111", "41111111 11111111").
     kind: "card",
     replacement: "[card number]",
-    pattern: /(?<![\w./:*,;|+-])\d{2,8}(?: ?[./:_*,;|+-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;|+-]{1,2} ?| )\d{1,8}){0,7}(?![\w*])/g,
+    // Letters may follow a last group of four digits or more ("4111 1111 1111 1111EXP1227"), not a
+    // shorter one, which may lead a shop's name ("24HOUR FITNESS").
+    pattern: /(?<![\w./:*,;|+-])\d{2,8}(?: ?[./:_*,;|+-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;|+-]{1,2} ?| )\d{1,8}){0,7}(?:(?![\w*])|(?<=[^\d]\d{4,8})(?=[A-Za-z]))/g,
     take: sameSeparatorCard,
   },
   {
@@ -383,7 +385,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w+])\+(?:[2-9]\d{0,2})[ .-]?\(?\d{1,5}\)?(?:[ .-]?\d{2,5}){1,4}(?![\w-])/g,
+    // An extension may follow it: "+44 20 7946 0958 ext. 12".
+    pattern: /(?<![\w+])\+(?:[2-9]\d{0,2})[ .-]?\(?\d{1,5}\)?(?:[ .-]?\d{2,5}){1,4}(?:\s?(?:[xX]|[eE][xX][tT]\.?)\s?\d{1,5})?(?![\w-])/g,
     accept: (found) => found.replace(/\D/g, "").length >= 8,
   },
   {
@@ -687,11 +690,24 @@ const BACKSLASHES = /(?<=\d)\\(?=\d)/g;
 const DASH_BEFORE_DIGITS = /(?<=[\p{L}\p{N}]\s*)[\u2010-\u2015\u2212\u2e3a\u2e3b\ufe58\ufe63\uff0d](?=\s*\d)/gu;
 const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff65\uff0f\uff1a\uff0b\\]/;
 
+// Digits of other scripts and full-width ones ("\uff14\uff11\uff11\uff11", "\u0664\u0661\u0661\u0661"): every decimal digit
+// is one of a run of ten from zero, so its value is its place in that run.
+const OTHER_DIGITS = /(?![0-9])\p{Nd}/gu;
+const HAS_OTHER_DIGITS = /(?![0-9])\p{Nd}/u;
+const IS_DIGIT = /^\p{Nd}$/u;
+const asciiDigit = (digit: string): string => {
+  const code = digit.codePointAt(0)!;
+  let place = 0;
+  while (place < 60 && IS_DIGIT.test(String.fromCodePoint(code - place - 1))) place += 1;
+  return String(place % 10);
+};
+
 /**
  * The text with the separators between digit groups, and between an IBAN's letter groups, as
- * the number rules read them: "-" and " ".
+ * the number rules read them: "-" and " "; and with the digits of other scripts as ASCII ones.
  */
-export function withPlainSeparators(text: string): string {
+export function withPlainSeparators(value: string): string {
+  const text = HAS_OTHER_DIGITS.test(value) ? value.replace(OTHER_DIGITS, asciiDigit) : value;
   // A separator stands beside a digit: after it, or before it after letters ("XXXX\u2013XXXX\u20134821").
   const odd = ODD_SEPARATOR.test(text);
   if (!odd && !/\d[^\d\w]|[^\w\s]\d/.test(text)) return text;

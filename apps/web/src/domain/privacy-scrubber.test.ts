@@ -191,6 +191,11 @@ describe("scrubber text", () => {
     ["PAYMENT 4111+1111+1111+1111 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["PAYMENT 4111 \uff65 1111 \uff65 1111 \uff65 1111 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["TARGET 4111-XXXX-4821 OK", "TARGET [card number] OK", { card: 1 }],
+    // Letters run on after a grouped card number; full-width digits and those of other scripts.
+    ["PAYMENT 4111 1111 1111 1111EXP1227", "PAYMENT [card number]EXP1227", { card: 1 }],
+    ["PAYMENT \uff14\uff11\uff11\uff11 \uff11\uff11\uff11\uff11 \uff11\uff11\uff11\uff11 \uff11\uff11\uff11\uff11 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT \u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["HANDYMAN +44 20 7946 0958 ext. 12 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
     // A card's last four after a spaced dash of another kind, a wallet in brackets, a network and
     // its number's word, a star and a hyphen, and labels of other wordings and languages.
     ["TARGET card ending \u2013 4821 OK", "TARGET card [account] OK", { account: 1 }],
@@ -289,6 +294,8 @@ describe("scrubber text", () => {
     // A store's number beside a country whose postcodes take another form.
     "AIRBNB 1234 FRANCE",
     "IKEA 1234 SWEDEN",
+    // A shop's name that opens with digits after a run of groups: they are no card number's.
+    "ORDER 4821 0315 1934 24HOUR FITNESS",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(input);
