@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, homeUnitWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
+import { accountLabels, addressLabels, calendarWords, homeUnitWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -150,11 +150,14 @@ const shopAfter = (found: string, offset: number, whole: string) => {
  */
 const streetBeforeShop = (found: string) => {
   const words = /\s+([\p{L}][\p{L}'.-]*)/gu;
+  // The words after the house number, not the label's.
+  words.lastIndex = found.search(/\d/);
   let end = found.length;
   let streetWords = 0;
   for (let word = words.exec(found); word; word = words.exec(found)) {
     const lower = word[1]!.toLowerCase();
-    if (shopKinds.has(lower)) {
+    // A unit or a month right after the number makes it a quantity or a date: "12 MONTHS", "12 MAR".
+    if (shopKinds.has(lower) || (streetWords === 0 && calendarWords.has(lower))) {
       end = word.index;
       break;
     }
@@ -484,7 +487,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(`(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(addressLabels)})[\\s:#-]*)\\d[a-z0-9]{1,7}(?:[ -][a-z0-9]{2,4})?(?=,?\\s+\\p{L})`, "giu"),
-    take: postcodeLength,
+    // A postcode has three digits or more.
+    take: (found) => (found.replace(/\D/g, "").length >= 3 ? postcodeLength(found) : 0),
     needs: new RegExp(`(?:${alternationOf(addressLabels)})[\\s:#-]*\\d`, "i"),
   },
   // Other countries' streets: a street word before the name, with the number before or after.

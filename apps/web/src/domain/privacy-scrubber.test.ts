@@ -225,6 +225,8 @@ describe("scrubber text", () => {
     ["RENT APT 4B", "RENT [address]", { address: 1 }],
     ["Transfer for Flat 2", "Transfer for [address]", { address: 1 }],
     ["ELECTRIC PREMISE 123 OAKMONT", "ELECTRIC PREMISE [address]", { address: 1 }],
+    ["ELECTRIC BILL FOR 123 MAIN", "ELECTRIC BILL FOR [address]", { address: 1 }],
+    ["HOA 12 ROSE", "HOA [address]", { address: 1 }],
     // A floor by its ordinal, the rest of the postal units, three units after a street.
     ["RENT 123 OAK ST 2ND FLOOR THANKS", "RENT [address] THANKS", { address: 1 }],
     ["RENT 123 OAK ST SLIP 4 THANKS", "RENT [address] THANKS", { address: 1 }],
@@ -285,12 +287,13 @@ describe("scrubber text", () => {
     "MC DONALDS 4821 MC",
     "VICTORIA 1234 THANKS",
     // A home's word with no number right after it, amounts grouped in thousands, a reference
-    // after a year, a rent in a shop's name, a delivery's number before a kind of shop.
+    // after a year, a rent in a shop's name, a delivery's number before a kind of shop, a bill's term.
     "FLAT WHITE CAFE 4 SYDNEY",
     "MIGROS 1 234 567 ZURICH",
     "ENDESA FACTURA 2025 123 456",
     "RENT-A-CENTER 1234 DALLAS TX",
     "ENTREGA 12 FARMACIA",
+    "BILL FOR 12 MONTHS",
     // A store's number beside a country whose postcodes take another form.
     "AIRBNB 1234 FRANCE",
     "IKEA 1234 SWEDEN",
