@@ -284,9 +284,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern:
       // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7",
       // "ACCOUNT NO. 1234-5678-90"); a group runs on into no decimal and no date ("ACCT 123 2025-03-15").
-      // Every label starts with a letter of ASCII; the end of a word is that of a Latin one.
+      // A label's word starts and ends as a Latin one does.
       // A label may run on into its number: "CARD4821", "CARDENDING4821".
-      new RegExp(`\\b(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      new RegExp(`(?<![a-z0-9_\\u00c0-\\u024f])(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },

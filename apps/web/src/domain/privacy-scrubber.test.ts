@@ -208,6 +208,9 @@ describe("scrubber text", () => {
     ["TARGET KARTE ENDZIFFERN 4821 OK", "TARGET KARTE [account] OK", { account: 1 }],
     ["TARGET NR KARTY 4821 OK", "TARGET [account] OK", { account: 1 }],
     ["TARGET KARTA \u010d. 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET \u00daLTIMOS 4 D\u00cdGITOS 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET DERNIERS CHIFFRES 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET LETZTE 4 ZIFFERN 4821 OK", "TARGET [account] OK", { account: 1 }],
     // Phones in other groupings: a US number in pairs or four and three, national numbers of
     // countries that dial no trunk zero.
     ["HANDYMAN 415 555 01 34 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
