@@ -41,6 +41,7 @@ import postcodePrefixesData from "./privacy-data/postcode-country-prefixes.txt?r
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
 import purchaseCategoriesData from "./privacy-data/purchase-categories.txt?raw";
 import purchaseWordsData from "./privacy-data/purchase-words.txt?raw";
+import rentWordsData from "./privacy-data/rent-words.txt?raw";
 import remittanceData from "./privacy-data/remittance-services.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import shopKindsData from "./privacy-data/shop-kinds.txt?raw";
@@ -162,8 +163,10 @@ export const birthLabels: readonly string[] = dataLines(birthLabelsData).map((li
 export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((line) => line.toLowerCase());
 /** The words of a card's product between its network and its last four, lower case. */
 export const cardProducts: readonly string[] = dataLines(cardProductsData).map((line) => line.toLowerCase());
-/** The labels printed before an address, lower case. */
-export const addressLabels: readonly string[] = dataLines(addressLabelsData).map((line) => line.toLowerCase());
+/** The words of a rent paid, lower case: the home's address follows them. */
+export const rentWords: readonly string[] = dataLines(rentWordsData).map((line) => line.toLowerCase());
+/** The labels printed before an address, a rent's words among them, lower case. */
+export const addressLabels: readonly string[] = [...dataLines(addressLabelsData).map((line) => line.toLowerCase()), ...rentWords];
 /** The words after which a phone number stands, lower case. */
 export const phoneLabels: readonly string[] = dataLines(phoneLabelsData).map((line) => line.toLowerCase());
 /** Words for post boxes of other kinds and countries, lower case. */

@@ -252,6 +252,9 @@ describe("scrubber text", () => {
     ["RENT Avinguda Diagonal 12", "RENT [address]", { address: 1 }],
     ["RENT Praça da Sé 12", "RENT [address]", { address: 1 }],
     ["RENT Nevsky prospekt 28", "RENT [address]", { address: 1 }],
+    // A street with no street word after a rent's word, its name no word of the statement's own.
+    ["HUUR Meir 12", "HUUR [address]", { address: 1 }],
+    ["MIETE Jungfernstieg 12a, 20354 Hamburg", "MIETE [address], [address] Hamburg", { address: 2 }],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(output);
@@ -297,6 +300,8 @@ describe("scrubber text", () => {
     "RENT-A-CENTER 1234 DALLAS TX",
     "ENTREGA 12 FARMACIA",
     "BILL FOR 12 MONTHS",
+    "RENT LATE FEE 25",
+    "RENT JUNE 2025",
     // A store's number beside a country whose postcodes take another form.
     "AIRBNB 1234 FRANCE",
     "IKEA 1234 SWEDEN",
