@@ -76,7 +76,9 @@ const UNIT_FIRST = `\\b(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nb
 const PLACE_TYPES = streetSuffixes.filter((word) => placeLeads.has(word.toLowerCase()) && !/^st\.?$/i.test(word));
 const NOT_A_PLACE = `(?!(?:${alternationOf(PLACE_TYPES)})\\s+[a-z])`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
-const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
+// The word IBAN before an IBAN, with a number's word or its country's letters after it, and any
+// marks between: "IBAN: ", "IBAN-NR. ", "IBAN CODE ", "[IBAN] ", "IBAN=", "IBAN (NL) ".
+const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:[\s.-]*(?:no|nr|num|nummer|number|numero|número|numéro|code|#)\b)?[\s:#.()[\]=/-]*(?:\(?[a-z]{2}\)[\s:]*)?$/i;
 // Characters that print a masked number's hidden digits: stars, bullets, dots of every kind. The
 // signs alone, no letter, hash or underscore, mask the rest after the first digits shown ("4821****").
 const MASK_SIGNS = "*\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
@@ -88,7 +90,7 @@ const MASK = `x#_${MASK_SIGNS}`;
  */
 function ibanPart(found: string, offset: number, whole: string): number {
   const length = ibanLength(found.slice(0, 2));
-  const labelled = IBAN_KEYWORD.test(whole.slice(Math.max(0, offset - 14), offset));
+  const labelled = IBAN_KEYWORD.test(whole.slice(Math.max(0, offset - 24), offset));
   let characters = 0;
   for (let i = 0; i < found.length; i++) {
     if (!/[a-z0-9]/i.test(found[i]!)) continue;

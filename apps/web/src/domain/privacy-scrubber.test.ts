@@ -124,6 +124,11 @@ describe("scrubber text", () => {
     ["PAYMENT 4111;1111;1111;1111 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["PAYMENT 41111111 11111111 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["WIRE TO IBANDE89370400440532013000", "WIRE TO IBAN[account]", { account: 1 }],
+    // A mistyped IBAN after the word IBAN and the marks, number's words or country letters after it.
+    ["WIRE IBAN=GB12ABCD12345612345678 MAX", "WIRE IBAN=[account] MAX", { account: 1 }],
+    ["WIRE IBAN (NL) NL12ABCD0123456789 MAX", "WIRE IBAN (NL) [account] MAX", { account: 1 }],
+    ["WIRE [IBAN] GB12ABCD12345612345678 MAX", "WIRE [IBAN] [account] MAX", { account: 1 }],
+    ["WIRE IBAN CODE GB12ABCD12345612345678 MAX", "WIRE IBAN CODE [account] MAX", { account: 1 }],
     ["REF S338008125455365", "REF S[number]", { account: 1 }],
     // Phones of other countries after a label, or dialled out with 00.
     ["PLUMBER TEL 0049-30-1234567", "PLUMBER TEL [phone]", { phone: 1 }],
