@@ -654,6 +654,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     },
     needs: /[a-z]-\d/i,
   },
+  // A postcode in Brazil's form, five digits and three, before its city's name: "01310-100 São
+  // Paulo". No store's or terminal's number is printed so.
+  { kind: "address", replacement: "[address]", pattern: /(?<![\p{L}\p{N}./:-])\d{5}-\d{3}(?![\p{N}-])(?=,?\s+\p{Lu})/gu, needs: /\d{5}-\d{3}/ },
   // A postcode of its country's form beside the country's name, a city's words or none between:
   // "PARIS 75001 FRANCE", "200-0001 YOKOHAMA JAPAN", "SINGAPORE 018956".
   {
