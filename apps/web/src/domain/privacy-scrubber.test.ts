@@ -235,6 +235,8 @@ describe("scrubber text", () => {
     ["ELECTRIC PREMISE 123 OAKMONT", "ELECTRIC PREMISE [address]", { address: 1 }],
     ["ELECTRIC BILL FOR 123 MAIN", "ELECTRIC BILL FOR [address]", { address: 1 }],
     ["HOA 12 ROSE", "HOA [address]", { address: 1 }],
+    ["PROPERTY TAX 123 OAK", "PROPERTY TAX [address]", { address: 1 }],
+    ["SECURITY DEPOSIT 123 OAK", "SECURITY DEPOSIT [address]", { address: 1 }],
     // A floor by its ordinal, the rest of the postal units, three units after a street.
     ["RENT 123 OAK ST 2ND FLOOR THANKS", "RENT [address] THANKS", { address: 1 }],
     ["RENT 123 OAK ST SLIP 4 THANKS", "RENT [address] THANKS", { address: 1 }],
