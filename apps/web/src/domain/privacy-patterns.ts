@@ -480,7 +480,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `\\b(?:${alternationOf(addressLabels)})[\\s:#@-]*(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z\u00c0-\u024f][a-z\u00c0-\u024f'.-]*){1,3}${UNIT_AFTER}`,
+      `\\b(?:${alternationOf(addressLabels)})\\.?[\\s:#@-]*(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z\u00c0-\u024f][a-z\u00c0-\u024f'.-]*){1,3}${UNIT_AFTER}`,
       "gi",
     ),
     // The label stays.

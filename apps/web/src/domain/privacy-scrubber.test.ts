@@ -112,6 +112,10 @@ describe("scrubber text", () => {
     ["AMAZON SHIP TO 88 HIGHLAND", "AMAZON SHIP TO [address]", { address: 1 }],
     ["AMAZON SHIPTO 88 HIGHLAND", "AMAZON SHIPTO [address]", { address: 1 }],
     ["WATER SVC ADDR: 123 N MAIN, SPRINGFIELD 62704", "WATER SVC ADDR: [address], SPRINGFIELD [address]", { address: 2 }],
+    ["CITY POWER SERVICE ADDR. 4417 WINDERMERE", "CITY POWER SERVICE ADDR. [address]", { address: 1 }],
+    ["CITY POWER ADDR LINE 1 4417 WINDERMERE", "CITY POWER ADDR LINE 1 [address]", { address: 1 }],
+    ["PLUMBING JOBSITE 4417 WINDERMERE", "PLUMBING JOBSITE [address]", { address: 1 }],
+    ["LUZ DOMICILIO 4417 WINDERMERE", "LUZ DOMICILIO [address]", { address: 1 }],
     ["MAIL Postfach 1234 THANK YOU", "MAIL [address] THANK YOU", { address: 1 }],
     ["MAIL PMB 123", "MAIL [address]", { address: 1 }],
     // Card numbers split by spaced separators, middle dots, run on into letters or masked in the middle.
