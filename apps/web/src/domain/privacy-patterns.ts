@@ -125,6 +125,7 @@ const LICENCE = "(?:dl|d\\/l|lic(?:en[sc]e)?|driver'?s? ?lic(?:en[sc]e)?|drivers
 const IDENTITY = "(?:id|passport|ppt)";
 const NUMBER_WORD = "(?:#|no\\.?|num(?:ber)?|nbr)";
 
+const ADDRESS_LABEL_AT = new RegExp(`^(?:${alternationOf(addressLabels)})`, "i");
 // A rent's word and what parts it from the address after it.
 const RENT_LABEL = /^\S+(?:\s+for)?(?:\s*[:#]\s*|\s+-\s+|\s+)/i;
 
@@ -156,7 +157,8 @@ const shopAfter = (found: string, offset: number, whole: string) => {
 const streetBeforeShop = (found: string) => {
   const words = /\s+([\p{L}][\p{L}'.-]*)/gu;
   // The words after the house number, not the label's.
-  words.lastIndex = found.search(/\d/);
+  const label = ADDRESS_LABEL_AT.exec(found)?.[0].length ?? 0;
+  words.lastIndex = label + found.slice(label).search(/\d/);
   let end = found.length;
   let streetWords = 0;
   for (let word = words.exec(found); word; word = words.exec(found)) {
@@ -483,8 +485,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       `\\b(?:${alternationOf(addressLabels)})\\.?[\\s:#@-]*(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z\u00c0-\u024f][a-z\u00c0-\u024f'.-]*){1,3}${UNIT_AFTER}`,
       "gi",
     ),
-    // The label stays.
-    keep: (found) => found.search(/\d/),
+    // The label stays, digits in it too ("ADDR LINE 1 ").
+    keep: (found) => {
+      const label = ADDRESS_LABEL_AT.exec(found)![0].length;
+      return label + found.slice(label).search(/\d/);
+    },
     take: streetBeforeShop,
   },
   {
