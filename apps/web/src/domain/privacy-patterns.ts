@@ -104,6 +104,8 @@ function ibanPart(found: string, offset: number, whole: string): number {
 // A house number after a street's name, with the word some countries print before it ("nº 595", "No: 12", "д. 7").
 const HOUSE_NUMBER = "(?:(?:n[º°o]\\.?|nr\\.?|no\\.?:?|núm\\.?|д\\.)\\s*)?\\d{1,5}[a-z]?";
 
+// The word for "number" after a phone's label: "MOBILE NO", "TEL NR.", "PHONE NUMBER".
+const PHONE_NUMBER_WORD = "no\\.?|nr\\.?|num|number|nummer|numero|número|numéro";
 const LATIN_WORD_END = "(?![a-z0-9\\u00c0-\\u024f])";
 // The word for "number" after an account's label, in the languages statements come in.
 const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro|č\\.?|čís\\.?|br\\.?";
@@ -368,12 +370,12 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // a plus or "00", a trunk "0" in brackets or not, seven digits to fifteen.
     kind: "phone",
     replacement: "[phone]",
-    pattern: new RegExp(`(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(phoneLabels)})(?![\\p{L}\\p{N}])[\\s#:.]*)(?:\\+ ?)?\\(?\\d{1,5}\\)?(?:[ ./-]{0,2}\\(?\\d{1,8}\\)?){0,6}(?![\\p{L}\\p{N}-])`, "giu"),
+    pattern: new RegExp(`(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(phoneLabels)})(?![\\p{L}\\p{N}])(?:[\\s.]*(?:${PHONE_NUMBER_WORD})(?![\\p{L}\\p{N}]))?[\\s#:.]*)(?:\\+ ?)?\\(?\\d{1,5}\\)?(?:[ ./-]{0,2}\\(?\\d{1,8}\\)?){0,6}(?![\\p{L}\\p{N}-])`, "giu"),
     accept: (found) => {
       const digits = found.replace(/\D/g, "").length;
       return digits >= 7 && digits <= 15;
     },
-    needs: new RegExp(`(?:${alternationOf(phoneLabels)})[^a-z0-9]{0,4}[+(]?\\d`, "i"),
+    needs: new RegExp(`(?:${alternationOf(phoneLabels)})(?:[\\s.]*(?:${PHONE_NUMBER_WORD}))?[^a-z0-9]{0,4}[+(]?\\d`, "i"),
   },
   {
     // The area code and the seven digits after it in other groupings: in pairs, or four and three

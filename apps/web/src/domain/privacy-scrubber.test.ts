@@ -205,6 +205,10 @@ describe("scrubber text", () => {
     ["PAYMENT \uff14\uff11\uff11\uff11 \uff11\uff11\uff11\uff11 \uff11\uff11\uff11\uff11 \uff11\uff11\uff11\uff11 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["PAYMENT \u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["HANDYMAN +44 20 7946 0958 ext. 12 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    // After a phone's label and its number's word, a chat service's or a phone-paying service's name.
+    ["PAYMENT MOBILE NO 8123 4567 THANKS", "PAYMENT MOBILE NO [phone] THANKS", { phone: 1 }],
+    ["PAYMENT WECHAT 8123 4567 THANKS", "PAYMENT WECHAT [phone] THANKS", { phone: 1 }],
+    ["PAYMENT BKASH 8123 4567 THANKS", "PAYMENT BKASH [phone] THANKS", { phone: 1 }],
     // A card's last four after a spaced dash of another kind, a wallet in brackets, a network and
     // its number's word, a star and a hyphen, and labels of other wordings and languages.
     ["TARGET card ending \u2013 4821 OK", "TARGET card [account] OK", { account: 1 }],
