@@ -631,6 +631,13 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(homeUnitWords)})\\.?\\s*(?:#|n[º°o]\\.?|nr\\.?)?\\s*\\d{1,5}[a-z]?(?![\\p{L}\\p{N}]|[.,/:]\\d)`, "giu"),
     needs: new RegExp(`(?:${alternationOf(homeUnitWords)})\\.?\\s*\\S{0,3}\\s*\\d`, "i"),
   },
+  // Ireland's Eircodes ("D02 X285", "A65 F4E2"): a routing key and four letters and digits mixed,
+  // of the letters Eircodes use.
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: /\b(?:[ACDEFHKNPRTVWXY]\d{2}|D6W) ?(?=[0-9ACDEFHKNPRTVWXY]{0,3}\d)(?=[0-9ACDEFHKNPRTVWXY]{0,3}[ACDEFHKNPRTVWXY])[0-9ACDEFHKNPRTVWXY]{4}\b/g,
+  },
   // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
   { kind: "address", replacement: "[address]", pattern: /\b(?:[A-Z]{1,2}\d[A-Z\d]?|GIR) ?\d[ABD-HJLNP-UW-Z]{2}\b|\b[ABCEGHJ-NPRSTVXY]\d[ABCEGHJ-NPRSTV-Z][ -]?\d[ABCEGHJ-NPRSTV-Z]\d\b/gi },
   // A postcode in any country's form after its label ("PLZ 10115", "CP 28001", "POSTCODE 1012 AB"),

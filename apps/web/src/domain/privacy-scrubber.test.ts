@@ -264,6 +264,7 @@ describe("scrubber text", () => {
     ["SHELL 10115 BERLIN DEUTSCHLAND", "SHELL [address] BERLIN DEUTSCHLAND", { address: 1 }],
     ["SHELL SINGAPORE 018956 THANKS", "SHELL SINGAPORE [address] THANKS", { address: 1 }],
     ["SHELL 01310-100 SAO PAULO SP", "SHELL [address] SAO PAULO SP", { address: 1 }],
+    ["SHELL DUBLIN D02 X285 THANKS", "SHELL DUBLIN [address] THANKS", { address: 1 }],
     // Street words of Catalan and Portuguese before the name, a Russian one after it.
     ["RENT Avinguda Diagonal 12", "RENT [address]", { address: 1 }],
     ["RENT Praça da Sé 12", "RENT [address]", { address: 1 }],
