@@ -224,6 +224,8 @@ describe("scrubber text", () => {
     ["TARGET \u00daLTIMOS 4 D\u00cdGITOS 4821 OK", "TARGET [account] OK", { account: 1 }],
     ["TARGET DERNIERS CHIFFRES 4821 OK", "TARGET [account] OK", { account: 1 }],
     ["TARGET LETZTE 4 ZIFFERN 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET \u30ab\u30fc\u30c9\u672b\u5c3e4821 OK", "TARGET \u30ab\u30fc\u30c9[account] OK", { account: 1 }],
+    ["TARGET \u5c3e\u53f74821 OK", "TARGET [account] OK", { account: 1 }],
     // Phones in other groupings: a US number in pairs or four and three, national numbers of
     // countries that dial no trunk zero.
     ["HANDYMAN 415 555 01 34 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
