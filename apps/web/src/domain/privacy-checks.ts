@@ -3,7 +3,7 @@
 import { getCountrySpecifications, isValidIBAN } from "ibantools";
 import { getCountries, parsePhoneNumberFromString } from "libphonenumber-js/min";
 import { POSTCODE_REGEXES } from "postcode-validator/lib/esm/postcode-regexes";
-import { zipPrefixRanges } from "./privacy-lists";
+import { countryNameLanguages, zipPrefixRanges } from "./privacy-lists";
 
 const digitsOf = (text: string) => text.replace(/\D/g, "");
 
@@ -73,6 +73,16 @@ export function isPhoneNumberAnywhere(text: string): boolean {
   return regions.some((region) => parsePhoneNumberFromString(number, region)?.isValid() === true);
 }
 
+/**
+ * A national number of nine or ten digits with no trunk "0", as the countries that dial none print
+ * theirs, that the plan of some region holds.
+ */
+export function isNationalNumberSomewhere(text: string): boolean {
+  const digits = digitsOf(text);
+  if (digits.length < 9 || digits.length > 10 || digits.startsWith("0")) return false;
+  return regions.some((region) => parsePhoneNumberFromString(digits, region)?.isValid() === true);
+}
+
 const ibanSpecs = getCountrySpecifications();
 
 /** The number of characters of an IBAN of the country (two letters, any case), if it has IBANs. */
@@ -81,7 +91,9 @@ export function ibanLength(country: string): number | undefined {
   return chars ? chars : undefined;
 }
 
-const postcodeForms = [...new Set(POSTCODE_REGEXES.values())];
+// Every country's form, less the catch-all one the table keeps for the rest ("INTL"), which any
+// letters and digits pass.
+const postcodeForms = [...new Set([...POSTCODE_REGEXES].filter(([country]) => country !== ("INTL" as never)).map(([, form]) => form))];
 
 /** How much of the text is a postcode of the country (its ISO code): the whole, its first group, or 0. */
 export function postcodeOfLength(country: string, text: string): number {
@@ -109,4 +121,22 @@ export function postcodeLength(text: string): number {
 export function isZipOfState(zip: string, state: string): boolean {
   const prefix = Number(digitsOf(zip).slice(0, 3));
   return zipPrefixRanges.get(state.toUpperCase())?.some(([low, high]) => prefix >= low && prefix <= high) === true;
+}
+
+let countryNames: Map<string, string> | undefined;
+
+/** The words as a name of a country, any case, run of blanks as one: its ISO code, if it has postcodes. */
+export function countryOfName(words: string): string | undefined {
+  if (!countryNames) {
+    countryNames = new Map();
+    for (const language of countryNameLanguages) {
+      const names = new Intl.DisplayNames([language], { type: "region", fallback: "none" });
+      for (const country of POSTCODE_REGEXES.keys()) {
+        if (!/^[A-Z]{2}$/.test(country)) continue;
+        const name = names.of(country);
+        if (name) countryNames.set(name.toUpperCase().replace(/[\u2019]/g, "'"), country);
+      }
+    }
+  }
+  return countryNames.get(words.toUpperCase().replace(/[\u2019]/g, "'").replace(/\s+/g, " "));
 }

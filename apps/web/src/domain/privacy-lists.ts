@@ -16,6 +16,8 @@ import cardProductsData from "./privacy-data/card-products.txt?raw";
 import cardReadersData from "./privacy-data/card-readers.txt?raw";
 import commonWordsData from "./privacy-data/common-words.txt?raw";
 import companyFormsData from "./privacy-data/company-forms.txt?raw";
+import countryNameLanguagesData from "./privacy-data/country-name-languages.txt?raw";
+import homeUnitWordsData from "./privacy-data/home-unit-words.txt?raw";
 import knownWordsData from "./privacy-data/known-words.txt?raw";
 import linkingWordsData from "./privacy-data/linking-words.txt?raw";
 import merchantLeadsData from "./privacy-data/merchant-leads.txt?raw";
@@ -39,6 +41,7 @@ import postcodePrefixesData from "./privacy-data/postcode-country-prefixes.txt?r
 import postcodeLabelsData from "./privacy-data/postcode-labels.txt?raw";
 import purchaseCategoriesData from "./privacy-data/purchase-categories.txt?raw";
 import purchaseWordsData from "./privacy-data/purchase-words.txt?raw";
+import rentWordsData from "./privacy-data/rent-words.txt?raw";
 import remittanceData from "./privacy-data/remittance-services.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import shopKindsData from "./privacy-data/shop-kinds.txt?raw";
@@ -160,8 +163,10 @@ export const birthLabels: readonly string[] = dataLines(birthLabelsData).map((li
 export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((line) => line.toLowerCase());
 /** The words of a card's product between its network and its last four, lower case. */
 export const cardProducts: readonly string[] = dataLines(cardProductsData).map((line) => line.toLowerCase());
-/** The labels printed before an address, lower case. */
-export const addressLabels: readonly string[] = dataLines(addressLabelsData).map((line) => line.toLowerCase());
+/** The words of a rent paid, lower case: the home's address follows them. */
+export const rentWords: readonly string[] = dataLines(rentWordsData).map((line) => line.toLowerCase());
+/** The labels printed before an address, a rent's words among them, lower case. */
+export const addressLabels: readonly string[] = [...dataLines(addressLabelsData).map((line) => line.toLowerCase()), ...rentWords];
 /** The words after which a phone number stands, lower case. */
 export const phoneLabels: readonly string[] = dataLines(phoneLabelsData).map((line) => line.toLowerCase());
 /** Words for post boxes of other kinds and countries, lower case. */
@@ -172,6 +177,10 @@ export const postcodeLabels: readonly string[] = dataLines(postcodeLabelsData).m
 export const postcodePrefixes: ReadonlyMap<string, string> = new Map(dataLines(postcodePrefixesData).map((line) => line.toUpperCase().split(/\s+/) as [string, string]));
 /** The words of a unit within a building: "apt", "suite", "rear", lower case. */
 export const unitWords: readonly string[] = dataLines(unitWordsData).map((line) => line.toLowerCase());
+/** The languages in which countries' names are read beside a postcode, as language tags. */
+export const countryNameLanguages: readonly string[] = dataLines(countryNameLanguagesData);
+/** The words of a home within a building, which with its number is part of an address alone. */
+export const homeUnitWords: readonly string[] = dataLines(homeUnitWordsData).map((line) => line.toLowerCase());
 /** Kinds of shop and practice, lower case. */
 export const shopKinds: ReadonlySet<string> = lowerSet(shopKindsData);
 /** Well-known brands, billers, banks and services, lower case, one phrase each. */

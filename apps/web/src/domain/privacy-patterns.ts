@@ -3,9 +3,9 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { ibanLength, isIban, postcodeLength, postcodeOfLength, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
+import { countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
+import { accountLabels, addressLabels, calendarWords, homeUnitWords, rentWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -41,7 +41,7 @@ const COUNTRY_GAP = `(?:(?:U\\.?S\\.?A?\\.?|UNITED STATES(?: OF AMERICA)?)${STAT
 const STORE_WORDS = "store|str|sto|no|nbr|pos|purchase|pur|debit|dbt|card|crd|checkcard|recurring";
 // A city's words and a state's code, in capitals or title case, after a ZIP code, the code in a
 // group; no ZIP code after them.
-const STATE_AFTER_ZIP = `[\\s,]+(?:[A-Z][A-Za-z.'-]*[\\s,]+){0,3}(${STATES}|${TITLE_STATES})(?![\\w-]|\\W*\\d{5})`;
+const STATE_AFTER_ZIP = `[\\s,/-]+(?:[A-Z][A-Za-z.']*[\\s,/-]+){0,3}(${STATES}|${TITLE_STATES})(?![\\w-]|\\W*\\d{5})`;
 const AU_STATE_BEFORE = new RegExp(`\\b(${alternationOf(auStateNames.keys())}),? *$`, "i");
 const STATE_AFTER_ZIP_AT = new RegExp(`^${STATE_AFTER_ZIP}`);
 // What stands before a store's, a terminal's or a reference's number, or a part of another
@@ -67,15 +67,18 @@ const STREET_TYPES = `(?:${streetSuffixes.join("|")})`;
 // A house number and its street's words up to the type: where an account's number stops ("ACCT 12345 123 OAK ST").
 const HOUSE_BEFORE_STREET = `\\d{1,6}[a-z]?\\s+(?:${NAME_WORD}\\.?\\s+){1,5}${STREET_TYPES}\\b`;
 // A unit after a street address, past a comma, a hyphen or a slash: "APT 4B", ", #4", "- STE 200", "REAR".
-const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#)\\s*#?\\s*[\\w-]*){0,2}`;
+// A floor by its ordinal: "2ND FLOOR", "3RD FL".
+const UNIT_AFTER = `(?:\\s*,?\\s*(?:[/-]\\s*)?(?:(?:${alternationOf(unitWords)})\\b\\.?|#|\\d{1,3}(?:st|nd|rd|th)\\s+(?=fl(?:oor|r)?\\b))\\s*#?\\s*[\\w-]*){0,3}`;
 // A unit before the house number: "APT 4B 12 OAK ST", "UNIT 5, 12 OAK ST".
-const UNIT_FIRST = `\\b(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nbr|lot|front|lower|upper|rear|office)$/.test(word)))})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+(?=\\d)`;
+const UNIT_FIRST = `\\b(?:${alternationOf(unitWords.filter((word) => !/^(?:no|nbr|lot|front|lower|upper|rear|office|key|pier|side|slip|stop|upstairs|downstairs)$/.test(word)))})\\.?\\s*#?\\s*\\d{1,5}[a-z]?,?\\s+(?=\\d)`;
 // A street type that also leads a place's name ("FORT WAYNE", "MOUNT VERNON") ends no street
 // where a word follows it: "21 CLUB 8789 FORT WAYNE IN".
 const PLACE_TYPES = streetSuffixes.filter((word) => placeLeads.has(word.toLowerCase()) && !/^st\.?$/i.test(word));
 const NOT_A_PLACE = `(?!(?:${alternationOf(PLACE_TYPES)})\\s+[a-z])`;
 const AMEX_SHAPE = /^\d{4}[ -]\d{6}[ -]\d{5}$/;
-const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:\s*(?:no|nr|number|#)\b)?[\s:#.]*$/i;
+// The word IBAN before an IBAN, with a number's word or its country's letters after it, and any
+// marks between: "IBAN: ", "IBAN-NR. ", "IBAN CODE ", "[IBAN] ", "IBAN=", "IBAN (NL) ".
+const IBAN_KEYWORD = /\b(?:iban|ibn)\b(?:[\s.-]*(?:no|nr|num|nummer|number|numero|número|numéro|code|#)\b)?[\s:#.()[\]=/-]*(?:\(?[a-z]{2}\)[\s:]*)?$/i;
 // Characters that print a masked number's hidden digits: stars, bullets, dots of every kind. The
 // signs alone, no letter, hash or underscore, mask the rest after the first digits shown ("4821****").
 const MASK_SIGNS = "*\u2022\u2731\u25cf\u00b7\uff0a\u2219\u204e\u2217\u22c5\u25e6\u2027\u2588\u25a0\u25aa\u25cb\u26ab\u2b24\u2043";
@@ -87,7 +90,7 @@ const MASK = `x#_${MASK_SIGNS}`;
  */
 function ibanPart(found: string, offset: number, whole: string): number {
   const length = ibanLength(found.slice(0, 2));
-  const labelled = IBAN_KEYWORD.test(whole.slice(Math.max(0, offset - 14), offset));
+  const labelled = IBAN_KEYWORD.test(whole.slice(Math.max(0, offset - 24), offset));
   let characters = 0;
   for (let i = 0; i < found.length; i++) {
     if (!/[a-z0-9]/i.test(found[i]!)) continue;
@@ -101,9 +104,11 @@ function ibanPart(found: string, offset: number, whole: string): number {
 // A house number after a street's name, with the word some countries print before it ("nº 595", "No: 12", "д. 7").
 const HOUSE_NUMBER = "(?:(?:n[º°o]\\.?|nr\\.?|no\\.?:?|núm\\.?|д\\.)\\s*)?\\d{1,5}[a-z]?";
 
+// The word for "number" after a phone's label: "MOBILE NO", "TEL NR.", "PHONE NUMBER".
+const PHONE_NUMBER_WORD = "no\\.?|nr\\.?|num|number|nummer|numero|número|numéro";
 const LATIN_WORD_END = "(?![a-z0-9\\u00c0-\\u024f])";
 // The word for "number" after an account's label, in the languages statements come in.
-const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro";
+const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro|č\\.?|čís\\.?|br\\.?";
 
 const NETWORKS = alternationOf(cardNetworks);
 // The networks that also stand after a card's last four: none whose name starts a shop's ("MC DONALDS").
@@ -121,6 +126,10 @@ const gluedIbanLabel = (found: string) => (/^iban[a-z]{2}\d/i.test(found) ? 4 : 
 const LICENCE = "(?:dl|d\\/l|lic(?:en[sc]e)?|driver'?s? ?lic(?:en[sc]e)?|drivers? licen[sc]e)";
 const IDENTITY = "(?:id|passport|ppt)";
 const NUMBER_WORD = "(?:#|no\\.?|num(?:ber)?|nbr)";
+
+const ADDRESS_LABEL_AT = new RegExp(`^(?:${alternationOf(addressLabels)})`, "i");
+// A rent's word and what parts it from the address after it.
+const RENT_LABEL = /^\S+(?:\s+for)?(?:\s*[:#]\s*|\s+-\s+|\s+)/i;
 
 /** A street address with a lodging's word in it is the lodging's name: "1 HOTEL SOUTH BEACH". */
 const LODGING = /^(?:hotel|hotels|motel|inn|resort|suites|casino|lodge)$/i;
@@ -143,10 +152,57 @@ const shopAfter = (found: string, offset: number, whole: string) => {
   const next = /^\s+([\p{L}']+)/u.exec(whole.slice(offset + found.length))?.[1];
   return next !== undefined && shopKinds.has(next.toLowerCase());
 };
+/**
+ * How much of a label's house number and words is the address: up to the first word of a kind of
+ * shop ("ENTREGA 12 FARMACIA" is a shop's), or nothing when no street's word is left.
+ */
+const streetBeforeShop = (found: string) => {
+  const words = /\s+([\p{L}][\p{L}'.-]*)/gu;
+  // The words after the house number, not the label's.
+  const label = ADDRESS_LABEL_AT.exec(found)?.[0].length ?? 0;
+  words.lastIndex = label + found.slice(label).search(/\d/);
+  let end = found.length;
+  let streetWords = 0;
+  for (let word = words.exec(found); word; word = words.exec(found)) {
+    const lower = word[1]!.toLowerCase();
+    // A unit or a month right after the number makes it a quantity or a date: "12 MONTHS", "12 MAR".
+    if (shopKinds.has(lower) || (streetWords === 0 && calendarWords.has(lower))) {
+      end = word.index;
+      break;
+    }
+    streetWords += 1;
+  }
+  return streetWords === 0 ? 0 : end;
+};
 const noLodgingWord = (found: string, offset: number, whole: string) => {
   const words = found.split(/\s+/);
   return !words.slice(1, -1).some((word) => LODGING.test(word)) && !brandNumber(found, offset, whole) && !stateAfterShop(words) && !shopAfter(found, offset, whole);
 };
+
+const WORDS_AFTER = /^(?:[\s,]+\p{L}[\p{L}\p{M}.'\u2019&-]*){1,6}/u;
+const WORDS_BEFORE = /(?:\p{L}[\p{L}\p{M}.'\u2019&-]*[\s,]+){1,4}$/u;
+
+/**
+ * How much of a number is a postcode beside its country's name: of the country's form, with up to
+ * two words of a city between them after it, or right after the name; 0 for none.
+ */
+function postcodeBesideCountry(found: string, offset: number, whole: string): number {
+  const after = WORDS_AFTER.exec(whole.slice(offset + found.length))?.[0].split(/[\s,]+/).filter(Boolean) ?? [];
+  for (let city = 0; city <= 2 && city < after.length; city++) {
+    for (let words = 1; words <= 4 && city + words <= after.length; words++) {
+      const country = countryOfName(after.slice(city, city + words).join(" "));
+      const length = country ? postcodeOfLength(country, found.toUpperCase()) : 0;
+      if (length > 0) return length;
+    }
+  }
+  const before = WORDS_BEFORE.exec(whole.slice(Math.max(0, offset - 48), offset))?.[0].split(/[\s,]+/).filter(Boolean) ?? [];
+  for (let words = 1; words <= before.length; words++) {
+    const country = countryOfName(before.slice(-words).join(" "));
+    const length = country ? postcodeOfLength(country, found.toUpperCase()) : 0;
+    if (length > 0) return length;
+  }
+  return 0;
+}
 
 /**
  * How much of a run of digit groups is a card number that passes the Luhn check: the whole run, or
@@ -208,10 +264,12 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     // Any 13 to 19 digits in groups split by the separators printers use, that pass the Luhn
     // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111", "4111 / 1111 / 1111 / 1111",
-    // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "41111111 11111111").
+    // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "4111|1111|1111|1111", "4111+1111+1111+1111", "41111111 11111111").
     kind: "card",
     replacement: "[card number]",
-    pattern: /(?<![\w./:*,;-])\d{2,8}(?: ?[./:_*,;-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;-]{1,2} ?| )\d{1,8}){0,7}(?![\w*])/g,
+    // Letters may follow a last group of four digits or more ("4111 1111 1111 1111EXP1227"), not a
+    // shorter one, which may lead a shop's name ("24HOUR FITNESS").
+    pattern: /(?<![\w./:*,;|+-])\d{2,8}(?: ?[./:_*,;|+-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;|+-]{1,2} ?| )\d{1,8}){0,7}(?:(?![\w*])|(?<=[^\d]\d{4,8})(?=[A-Za-z]))/g,
     take: sameSeparatorCard,
   },
   {
@@ -219,7 +277,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // "411111******1111".
     kind: "card",
     replacement: "[card number]",
-    pattern: new RegExp(`(?<![\\w.])\\d{4}[ -]?\\d{2}(?:[ -]?[${MASK}]{2,}){1,3}[ -]?\\d{4}\\b`, "gi"),
+    pattern: new RegExp(`(?<![\\w.])\\d{4}(?:[ -]?\\d{2})?(?:[ -]?[${MASK}]{2,}){1,3}[ -]?\\d{4}\\b`, "gi"),
   },
   { kind: "routing", replacement: "[routing number]", pattern: /\b(?:routing|aba|rtn)\b[\s#:no.]*\d{9}\b/gi },
   {
@@ -235,9 +293,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern:
       // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7",
       // "ACCOUNT NO. 1234-5678-90"); a group runs on into no decimal and no date ("ACCT 123 2025-03-15").
-      // Every label starts with a letter of ASCII; the end of a word is that of a Latin one.
+      // A label's word starts and ends as a Latin one does.
       // A label may run on into its number: "CARD4821", "CARDENDING4821".
-      new RegExp(`\\b(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      new RegExp(`(?<![a-z0-9_\\u00c0-\\u024f])(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -263,7 +321,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf])[*~\u2022\u25cf]\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf])[*~\u2022\u25cf]-?\\d{4}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
     accept: (found, offset, whole) => !/^\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),
@@ -312,18 +370,35 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     // a plus or "00", a trunk "0" in brackets or not, seven digits to fifteen.
     kind: "phone",
     replacement: "[phone]",
-    pattern: new RegExp(`(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(phoneLabels)})(?![\\p{L}\\p{N}])[\\s#:.]*)(?:\\+ ?)?\\(?\\d{1,5}\\)?(?:[ ./-]{0,2}\\(?\\d{1,8}\\)?){0,6}(?![\\p{L}\\p{N}-])`, "giu"),
+    pattern: new RegExp(`(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(phoneLabels)})(?![\\p{L}\\p{N}])(?:[\\s.]*(?:${PHONE_NUMBER_WORD})(?![\\p{L}\\p{N}]))?[\\s#:.]*)(?:\\+ ?)?\\(?\\d{1,5}\\)?(?:[ ./-]{0,2}\\(?\\d{1,8}\\)?){0,6}(?![\\p{L}\\p{N}-])`, "giu"),
     accept: (found) => {
       const digits = found.replace(/\D/g, "").length;
       return digits >= 7 && digits <= 15;
     },
-    needs: new RegExp(`(?:${alternationOf(phoneLabels)})[^a-z0-9]{0,4}[+(]?\\d`, "i"),
+    needs: new RegExp(`(?:${alternationOf(phoneLabels)})(?:[\\s.]*(?:${PHONE_NUMBER_WORD}))?[^a-z0-9]{0,4}[+(]?\\d`, "i"),
+  },
+  {
+    // The area code and the seven digits after it in other groupings: in pairs, or four and three
+    // ("415 555 01 34", "415.5550.134"), when the numbering plan has it.
+    kind: "phone",
+    replacement: "[phone]",
+    pattern: /(?<![\w+-]|\+\d{1,3}[ .-]?)(?:\+?1[ .-]?)?\(?\d{3}\)?[ .-](?:\d{2,4}[ .-]){1,2}\d{2,4}(?![\w-])/g,
+    accept: (found) => found.replace(/\D/g, "").replace(/^1(?=\d{10}$)/, "").length === 10 && isUsPhoneNumber(found),
+  },
+  {
+    // A national number with no trunk "0", in the groups its country prints ("612 345 678",
+    // "91 123 45 67", "98765 43210"), when some region's numbering plan has it.
+    kind: "phone",
+    replacement: "[phone]",
+    pattern: /(?<![\w+.,/:-]|\+\d{1,3}[ .-]?)(?:[1-9]\d{1,2}(?: \d{2,3}){2,3}|[6-9]\d{4} \d{5})(?![\w-]|[.,/:]\d)/g,
+    accept: isNationalNumberSomewhere,
   },
   {
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w+])\+(?:[2-9]\d{0,2})[ .-]?\(?\d{1,5}\)?(?:[ .-]?\d{2,5}){1,4}(?![\w-])/g,
+    // An extension may follow it: "+44 20 7946 0958 ext. 12".
+    pattern: /(?<![\w+])\+(?:[2-9]\d{0,2})[ .-]?\(?\d{1,5}\)?(?:[ .-]?\d{2,5}){1,4}(?:\s?(?:[xX]|[eE][xX][tT]\.?)\s?\d{1,5})?(?![\w-])/g,
     accept: (found) => found.replace(/\D/g, "").length >= 8,
   },
   {
@@ -409,11 +484,24 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "address",
     replacement: "[address]",
     pattern: new RegExp(
-      `\\b(?:${alternationOf(addressLabels)})[\\s:#@-]*(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z][a-z'.-]*){1,3}${UNIT_AFTER}`,
+      `\\b(?:${alternationOf(addressLabels)})\\.?[\\s:#@-]*(?!0)\\d{1,6}[a-z]?(?:-\\d{1,6})?(?:\\s+(?!(?:${STATES})\\b)[a-z\u00c0-\u024f][a-z\u00c0-\u024f'.-]*){1,3}${UNIT_AFTER}`,
       "gi",
     ),
-    // The label stays.
-    keep: (found) => found.search(/\d/),
+    // The label stays, digits in it too ("ADDR LINE 1 ").
+    keep: (found) => {
+      const label = ADDRESS_LABEL_AT.exec(found)![0].length;
+      return label + found.slice(label).search(/\d/);
+    },
+    take: streetBeforeShop,
+  },
+  {
+    // After an address's label, a postcode of any country's form before its city: "LIEFERUNG 00-950 Warszawa".
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<=(?<![\\p{L}\\p{N}])(?:${alternationOf(addressLabels)})[\\s:#-]*)\\d[a-z0-9]{1,7}(?:[ -][a-z0-9]{2,4})?(?=,?\\s+\\p{L})`, "giu"),
+    // A postcode has three digits or more.
+    take: (found) => (found.replace(/\D/g, "").length >= 3 ? postcodeLength(found) : 0),
+    needs: new RegExp(`(?:${alternationOf(addressLabels)})[\\s:#-]*\\d`, "i"),
   },
   // Other countries' streets: a street word before the name, with the number before or after.
   {
@@ -443,6 +531,23 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: new RegExp(`(?<![\\p{L}\\p{N}])[\\p{L}\\p{M}-]+(?:${alternationOf(streetEndings)})\\s*\\d{1,5}[a-z]?(?:号|號|番地?|번지)?(?![\\p{L}\\p{N}])`, "giu"),
     needs: new RegExp(`(?:${alternationOf(streetEndings)})\\s*\\d`, "i"),
   },
+  {
+    // After a rent's word, a street's name with no street word and its house number, as other
+    // countries print them ("HUUR Meir 12", "MIETE Jungfernstieg 12a"): words no dictionary of the
+    // statement's own words holds ("RENT LATE FEE 25" is none).
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(rentWords)})(?:\\s*[:#]\\s*|\\s+-\\s+|\\s+)(?:\\p{L}[\\p{L}\\p{M}'\u2019.-]*\\s+){1,3}\\d{1,4}[a-z]?(?![\\p{L}\\p{N}]|[.,/:]\\d)`, "giu"),
+    keep: (found) => RENT_LABEL.exec(found)![0].length,
+    accept: (found) => {
+      const words = found.replace(RENT_LABEL, "").split(/\s+/).slice(0, -1);
+      return words.every((word) => {
+        const lower = word.toLowerCase().replace(/[.\u2019']+$/, "");
+        return !knownWords.has(lower) && !calendarWords.has(lower) && !shopKinds.has(lower) && !isBusinessWord(lower) && !isKnownBrand([word]);
+      });
+    },
+    needs: new RegExp(`(?:${alternationOf(rentWords)})[\\s:#-]+\\p{L}`, "iu"),
+  },
   // A ZIP code right after a street address, with no state between.
   // Any separator or a bracket may stand between: "[address] (48080)", "[address]/48080".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\][\s,/(.;|-]*)\d{5}(?:-\d{4})?\b/g },
@@ -468,9 +573,17 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`\\b${ZIP}(?=${STATE_AFTER_ZIP})`, "g"),
+    pattern: new RegExp(`\\b\\d{5}(?:-\\d{4})?(?!\\d)(?=${STATE_AFTER_ZIP})`, "g"),
     accept: (found, offset, whole) => standsAlone(found, offset, whole) && isZipOfState(found, STATE_AFTER_ZIP_AT.exec(whole.slice(offset + found.length))![1]!),
-    needs: /\d{5}[\s,]+[A-Z]/,
+    needs: /\d{5}[\s,/-]+[A-Z]/,
+  },
+  // A ZIP code before the country's name: "SPRINGFIELD 62704 USA".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: /\b\d{5}(?:-\d{4})?(?=[\s,]*(?:USA|U\.S\.A\.|UNITED STATES)\b)/g,
+    accept: standsAlone,
+    needs: /\d[\s,]*(?:USA|U\.S\.A\.|UNITED STATES)\b/,
   },
   // A ZIP code after the country's name: "SPRINGFIELD USA 62704", "SPRINGFIELD, US 62704".
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=(?<![a-z0-9])(?:USA|U\\.S\\.A\\.|US|U\\.S\\.|UNITED STATES)[\\s,]*)${ZIP}`, "g"), needs: /\bU\.?S\.?A?\.?[\s,]*\d{5}|\bSTATES[\s,]*\d{5}/ },
@@ -493,9 +606,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES}),? *)${ZIP}`, "g"),
+    pattern: new RegExp(`(?<=\\b(?:${TITLE_STATES})\\.?,? *)${ZIP}`, "g"),
     accept: (found, offset, whole) => {
-      const code = /([A-Za-z]{2}),? *$/.exec(whole.slice(0, offset))![1]!.toLowerCase();
+      const code = /([A-Za-z]{2})\.?,? *$/.exec(whole.slice(0, offset))![1]!.toLowerCase();
       return !knownWords.has(code) || isZipOfState(found, code);
     },
   },
@@ -511,14 +624,28 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES})${STATE_GAP}${COUNTRY_GAP})${ZIP}`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
   { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
+  // A home's number within its building, with no street printed: "RENT APT 4B", "for Flat 2".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(homeUnitWords)})\\.?\\s*(?:#|n[º°o]\\.?|nr\\.?)?\\s*\\d{1,5}[a-z]?(?![\\p{L}\\p{N}]|[.,/:]\\d)`, "giu"),
+    needs: new RegExp(`(?:${alternationOf(homeUnitWords)})\\.?\\s*\\S{0,3}\\s*\\d`, "i"),
+  },
+  // Ireland's Eircodes ("D02 X285", "A65 F4E2"): a routing key and four letters and digits mixed,
+  // of the letters Eircodes use.
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: /\b(?:[ACDEFHKNPRTVWXY]\d{2}|D6W) ?(?=[0-9ACDEFHKNPRTVWXY]{0,3}\d)(?=[0-9ACDEFHKNPRTVWXY]{0,3}[ACDEFHKNPRTVWXY])[0-9ACDEFHKNPRTVWXY]{4}\b/g,
+  },
   // Postcodes of the United Kingdom ("SW1A 1AA", "M1 1AE") and of Canada ("K1A 0B1").
-  { kind: "address", replacement: "[address]", pattern: /\b(?:[A-Z]{1,2}\d[A-Z\d]?|GIR) ?\d[ABD-HJLNP-UW-Z]{2}\b|\b[ABCEGHJ-NPRSTVXY]\d[ABCEGHJ-NPRSTV-Z] ?\d[ABCEGHJ-NPRSTV-Z]\d\b/gi },
+  { kind: "address", replacement: "[address]", pattern: /\b(?:[A-Z]{1,2}\d[A-Z\d]?|GIR) ?\d[ABD-HJLNP-UW-Z]{2}\b|\b[ABCEGHJ-NPRSTVXY]\d[ABCEGHJ-NPRSTV-Z][ -]?\d[ABCEGHJ-NPRSTV-Z]\d\b/gi },
   // A postcode in any country's form after its label ("PLZ 10115", "CP 28001", "POSTCODE 1012 AB"),
   // or right after a street address ("[address], 00-950 Warszawa").
   {
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?![\\p{L}\\p{N}]))[\\s#:.=*_/-]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
+    pattern: new RegExp(`(?<=(?:\\[address\\],?|(?<![\\p{L}\\p{N}])(?:${alternationOf(postcodeLabels)})(?:(?<![\\p{L}\\p{N}])|(?!\\p{L}))[\\s#:.=*_/-]*)\\s*)[a-z0-9]{2,8}(?:[ -][a-z0-9]{2,4})?(?![\\p{L}\\p{N}-])`, "giu"),
     take: postcodeLength,
   },
   // A postcode before its city a few short parts after a street address, past a flat's or a
@@ -540,6 +667,18 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       return postcodeOfLength(postcodePrefixes.get(found.slice(0, dash).toUpperCase())!, found.slice(dash + 1)) > 0 ? found.length : 0;
     },
     needs: /[a-z]-\d/i,
+  },
+  // A postcode in Brazil's form, five digits and three, before its city's name: "01310-100 São
+  // Paulo". No store's or terminal's number is printed so.
+  { kind: "address", replacement: "[address]", pattern: /(?<![\p{L}\p{N}./:-])\d{5}-\d{3}(?![\p{N}-])(?=,?\s+\p{Lu})/gu, needs: /\d{5}-\d{3}/ },
+  // A postcode of its country's form beside the country's name, a city's words or none between:
+  // "PARIS 75001 FRANCE", "200-0001 YOKOHAMA JAPAN", "SINGAPORE 018956".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: /(?<![\p{L}\p{N}-])\d[a-z0-9]{1,7}(?:[ -][a-z0-9]{2,4})?(?![\p{L}\p{N}-])/giu,
+    take: postcodeBesideCountry,
+    needs: /\d[\s,]+\p{L}|\p{L}[\s,]+\d/u,
   },
   // A postcode of five digits, or of four, before a city's name right after a street: "[address], 10115 Berlin".
   { kind: "address", replacement: "[address]", pattern: /(?<=\[address\],?\s*)\d{4}(?=\s+\p{L})/gu },
@@ -584,21 +723,47 @@ const SPACES = /(?<=\d)[\s\u00a0\u2000-\u200b\u202f\u205f\u3000]+(?=\d)/g;
 const WIDE_SPACES = /[\u00a0\u2000-\u200a\u202f\u205f\u3000]/g;
 // The middle dots, and the full-width dot, slash and colon, between digits: a dot, a slash, a
 // colon; a full-width plus before digits: a plus.
-const MIDDLE_DOTS = /(?<=\d)[\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e](?=\d)/g;
+const MIDDLE_DOTS = /(?<=\d\s*)[\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff65](?=\s*\d)/g;
 const WIDE_SLASHES = /(?<=\d)\uff0f(?=\d)/g;
 const WIDE_COLONS = /(?<=\d)\uff1a(?=\d)/g;
 const WIDE_PLUS = /\uff0b(?=\d)/g;
-const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff0f\uff1a\uff0b]/;
+// A backslash between digits: a slash ("4111\1111").
+const BACKSLASHES = /(?<=\d)\\(?=\d)/g;
+// A dash or a minus sign of another kind before digits, after a label's word: a hyphen ("ENDING \u2013 4821").
+const DASH_BEFORE_DIGITS = /(?<=[\p{L}\p{N}]\s*)[\u2010-\u2015\u2212\u2e3a\u2e3b\ufe58\ufe63\uff0d](?=\s*\d)/gu;
+const ODD_SEPARATOR = /[\u00a0\u2000-\u200b\u202f\u205f\u3000\u2010-\u2015\u2212\u2e3a\u2e3b\u301c\u3030\ufe31\ufe32\ufe58\ufe63\uff0d\u00b7\u2024\u2027\u2219\u22c5\u30fb\uff0e\uff65\uff0f\uff1a\uff0b\\]/;
+
+// Digits of other scripts and full-width ones ("\uff14\uff11\uff11\uff11", "\u0664\u0661\u0661\u0661"): every decimal digit
+// is one of a run of ten from zero, so its value is its place in that run.
+const OTHER_DIGITS = /(?![0-9])\p{Nd}/gu;
+const HAS_OTHER_DIGITS = /(?![0-9])\p{Nd}/u;
+const IS_DIGIT = /^\p{Nd}$/u;
+const asciiDigit = (digit: string): string => {
+  const code = digit.codePointAt(0)!;
+  let place = 0;
+  while (place < 60 && IS_DIGIT.test(String.fromCodePoint(code - place - 1))) place += 1;
+  return String(place % 10);
+};
 
 /**
  * The text with the separators between digit groups, and between an IBAN's letter groups, as
- * the number rules read them: "-" and " ".
+ * the number rules read them: "-" and " "; and with the digits of other scripts as ASCII ones.
  */
-export function withPlainSeparators(text: string): string {
+export function withPlainSeparators(value: string): string {
+  const text = HAS_OTHER_DIGITS.test(value) ? value.replace(OTHER_DIGITS, asciiDigit) : value;
   // A separator stands beside a digit: after it, or before it after letters ("XXXX\u2013XXXX\u20134821").
-  if (!/\d[^\d\w]|[^\w\s]\d/.test(text)) return text;
-  const plain = ODD_SEPARATOR.test(text)
-    ? text.replace(WIDE_SPACES, " ").replace(LETTER_DASHES, "-").replace(MIDDLE_DOTS, ".").replace(WIDE_SLASHES, "/").replace(WIDE_COLONS, ":").replace(WIDE_PLUS, "+")
+  const odd = ODD_SEPARATOR.test(text);
+  if (!odd && !/\d[^\d\w]|[^\w\s]\d/.test(text)) return text;
+  const plain = odd
+    ? text
+        .replace(WIDE_SPACES, " ")
+        .replace(LETTER_DASHES, "-")
+        .replace(DASH_BEFORE_DIGITS, "-")
+        .replace(MIDDLE_DOTS, ".")
+        .replace(WIDE_SLASHES, "/")
+        .replace(BACKSLASHES, "/")
+        .replace(WIDE_COLONS, ":")
+        .replace(WIDE_PLUS, "+")
     : text;
   return plain.replace(DASHES, "-").replace(SPACES, " ");
 }

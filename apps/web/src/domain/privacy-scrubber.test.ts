@@ -112,6 +112,10 @@ describe("scrubber text", () => {
     ["AMAZON SHIP TO 88 HIGHLAND", "AMAZON SHIP TO [address]", { address: 1 }],
     ["AMAZON SHIPTO 88 HIGHLAND", "AMAZON SHIPTO [address]", { address: 1 }],
     ["WATER SVC ADDR: 123 N MAIN, SPRINGFIELD 62704", "WATER SVC ADDR: [address], SPRINGFIELD [address]", { address: 2 }],
+    ["CITY POWER SERVICE ADDR. 4417 WINDERMERE", "CITY POWER SERVICE ADDR. [address]", { address: 1 }],
+    ["CITY POWER ADDR LINE 1 4417 WINDERMERE", "CITY POWER ADDR LINE 1 [address]", { address: 1 }],
+    ["PLUMBING JOBSITE 4417 WINDERMERE", "PLUMBING JOBSITE [address]", { address: 1 }],
+    ["LUZ DOMICILIO 4417 WINDERMERE", "LUZ DOMICILIO [address]", { address: 1 }],
     ["MAIL Postfach 1234 THANK YOU", "MAIL [address] THANK YOU", { address: 1 }],
     ["MAIL PMB 123", "MAIL [address]", { address: 1 }],
     // Card numbers split by spaced separators, middle dots, run on into letters or masked in the middle.
@@ -124,6 +128,11 @@ describe("scrubber text", () => {
     ["PAYMENT 4111;1111;1111;1111 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["PAYMENT 41111111 11111111 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["WIRE TO IBANDE89370400440532013000", "WIRE TO IBAN[account]", { account: 1 }],
+    // A mistyped IBAN after the word IBAN and the marks, number's words or country letters after it.
+    ["WIRE IBAN=GB12ABCD12345612345678 MAX", "WIRE IBAN=[account] MAX", { account: 1 }],
+    ["WIRE IBAN (NL) NL12ABCD0123456789 MAX", "WIRE IBAN (NL) [account] MAX", { account: 1 }],
+    ["WIRE [IBAN] GB12ABCD12345612345678 MAX", "WIRE [IBAN] [account] MAX", { account: 1 }],
+    ["WIRE IBAN CODE GB12ABCD12345612345678 MAX", "WIRE IBAN CODE [account] MAX", { account: 1 }],
     ["REF S338008125455365", "REF S[number]", { account: 1 }],
     // Phones of other countries after a label, or dialled out with 00.
     ["PLUMBER TEL 0049-30-1234567", "PLUMBER TEL [phone]", { phone: 1 }],
@@ -184,6 +193,87 @@ describe("scrubber text", () => {
     ["INSURANCE DOB 12MAR1985 OK", "INSURANCE DOB [number] OK", { account: 1 }],
     ["INSURANCE GEB. 12. März 1985", "INSURANCE GEB. [number]", { account: 1 }],
     ["INSURANCE DOB March 12, 1985", "INSURANCE DOB [number]", { account: 1 }],
+    // Card numbers split by a backslash, bars, plus signs or spaced half-width dots; one with only
+    // its first four and last four shown.
+    ["PAYMENT 4111\\1111\\1111\\1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111|1111|1111|1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111+1111+1111+1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111 \uff65 1111 \uff65 1111 \uff65 1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["TARGET 4111-XXXX-4821 OK", "TARGET [card number] OK", { card: 1 }],
+    // Letters run on after a grouped card number; full-width digits and those of other scripts.
+    ["PAYMENT 4111 1111 1111 1111EXP1227", "PAYMENT [card number]EXP1227", { card: 1 }],
+    ["PAYMENT \uff14\uff11\uff11\uff11 \uff11\uff11\uff11\uff11 \uff11\uff11\uff11\uff11 \uff11\uff11\uff11\uff11 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT \u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["HANDYMAN +44 20 7946 0958 ext. 12 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    // After a phone's label and its number's word, a chat service's or a phone-paying service's name.
+    ["PAYMENT MOBILE NO 8123 4567 THANKS", "PAYMENT MOBILE NO [phone] THANKS", { phone: 1 }],
+    ["PAYMENT WECHAT 8123 4567 THANKS", "PAYMENT WECHAT [phone] THANKS", { phone: 1 }],
+    ["PAYMENT BKASH 8123 4567 THANKS", "PAYMENT BKASH [phone] THANKS", { phone: 1 }],
+    // A card's last four after a spaced dash of another kind, a wallet in brackets, a network and
+    // its number's word, a star and a hyphen, and labels of other wordings and languages.
+    ["TARGET card ending \u2013 4821 OK", "TARGET card [account] OK", { account: 1 }],
+    ["TARGET APPLE PAY (4821) OK", "TARGET APPLE PAY [account] OK", { account: 1 }],
+    ["TARGET CB N\u00b04821 OK", "TARGET CB N\u00b0[account] OK", { account: 1 }],
+    ["TARGET HIPERCARD 4821 OK", "TARGET HIPERCARD [account] OK", { account: 1 }],
+    ["TARGET *-4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET CARD ENDING WITH DIGITS 4821 OK", "TARGET CARD [account] OK", { account: 1 }],
+    ["TARGET CARD LAST-4 4821 OK", "TARGET CARD [account] OK", { account: 1 }],
+    ["TARGET KARTE ENDZIFFERN 4821 OK", "TARGET KARTE [account] OK", { account: 1 }],
+    ["TARGET NR KARTY 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET KARTA \u010d. 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET \u00daLTIMOS 4 D\u00cdGITOS 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET DERNIERS CHIFFRES 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET LETZTE 4 ZIFFERN 4821 OK", "TARGET [account] OK", { account: 1 }],
+    ["TARGET \u30ab\u30fc\u30c9\u672b\u5c3e4821 OK", "TARGET \u30ab\u30fc\u30c9[account] OK", { account: 1 }],
+    ["TARGET \u5c3e\u53f74821 OK", "TARGET [account] OK", { account: 1 }],
+    // Phones in other groupings: a US number in pairs or four and three, national numbers of
+    // countries that dial no trunk zero.
+    ["HANDYMAN 415 555 01 34 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["HANDYMAN 415.5550.134 THANKS", "HANDYMAN [phone] THANKS", { phone: 1 }],
+    ["FONTANERO 612 345 678 GRACIAS", "FONTANERO [phone] GRACIAS", { phone: 1 }],
+    ["FONTANERO 91 123 45 67 GRACIAS", "FONTANERO [phone] GRACIAS", { phone: 1 }],
+    ["RECHARGE 98765 43210 THANKS", "RECHARGE [phone] THANKS", { phone: 1 }],
+    // A rent's or a delivery's words in other languages before an address or a postcode and its
+    // city; a home's number with no street; a premise's label.
+    ["LIEFERUNG 10115 Berlin", "LIEFERUNG [address]", { address: 1 }],
+    ["MIETE 80331 M\u00fcnchen", "MIETE [address]", { address: 1 }],
+    ["DOSTAWA 00-950 Warszawa", "DOSTAWA [address] Warszawa", { address: 1 }],
+    ["RENT 42 MAPLE", "RENT [address]", { address: 1 }],
+    ["RENT FOR 1234 ELM SPRINGFIELD IL", "RENT FOR [address] IL", { address: 1 }],
+    ["RENT APT 4B", "RENT [address]", { address: 1 }],
+    ["Transfer for Flat 2", "Transfer for [address]", { address: 1 }],
+    ["ELECTRIC PREMISE 123 OAKMONT", "ELECTRIC PREMISE [address]", { address: 1 }],
+    ["ELECTRIC BILL FOR 123 MAIN", "ELECTRIC BILL FOR [address]", { address: 1 }],
+    ["HOA 12 ROSE", "HOA [address]", { address: 1 }],
+    ["PROPERTY TAX 123 OAK", "PROPERTY TAX [address]", { address: 1 }],
+    ["SECURITY DEPOSIT 123 OAK", "SECURITY DEPOSIT [address]", { address: 1 }],
+    // A floor by its ordinal, the rest of the postal units, three units after a street.
+    ["RENT 123 OAK ST 2ND FLOOR THANKS", "RENT [address] THANKS", { address: 1 }],
+    ["RENT 123 OAK ST SLIP 4 THANKS", "RENT [address] THANKS", { address: 1 }],
+    ["RENT 123 OAK ST APT 4 BLDG 2 FL 3 THANKS", "RENT [address] THANKS", { address: 1 }],
+    // ZIP codes joined to their city and state by hyphens or slashes, before the country's name,
+    // after a title-case state with its dot; postcodes run on into their label or hyphenated.
+    ["SHELL 62704-SPRINGFIELD-IL THANKS", "SHELL [address]-SPRINGFIELD-IL THANKS", { address: 1 }],
+    ["SHELL 62704/SPRINGFIELD/IL THANKS", "SHELL [address]/SPRINGFIELD/IL THANKS", { address: 1 }],
+    ["SHELL SPRINGFIELD 62704 USA THANKS", "SHELL SPRINGFIELD [address] USA THANKS", { address: 1 }],
+    ["SHELL Springfield Il. 62704 THANKS", "SHELL Springfield Il. [address] THANKS", { address: 1 }],
+    ["OXXO CP06600 CDMX", "OXXO CP[address] CDMX", { address: 1 }],
+    ["TIM HORTONS TORONTO ON M5V-3L9", "TIM HORTONS TORONTO ON [address]", { address: 1 }],
+    // A postcode of its country's form beside the country's name, in English or the country's
+    // own language, a city between or none.
+    ["SHELL PARIS 75001 FRANCE THANKS", "SHELL PARIS [address] FRANCE THANKS", { address: 1 }],
+    ["SHELL 200-0001 YOKOHAMA JAPAN", "SHELL [address] YOKOHAMA JAPAN", { address: 1 }],
+    ["SHELL 10115 BERLIN DEUTSCHLAND", "SHELL [address] BERLIN DEUTSCHLAND", { address: 1 }],
+    ["SHELL SINGAPORE 018956 THANKS", "SHELL SINGAPORE [address] THANKS", { address: 1 }],
+    ["SHELL 01310-100 SAO PAULO SP", "SHELL [address] SAO PAULO SP", { address: 1 }],
+    ["SHELL DUBLIN D02 X285 THANKS", "SHELL DUBLIN [address] THANKS", { address: 1 }],
+    // Street words of Catalan and Portuguese before the name, a Russian one after it.
+    ["RENT Avinguda Diagonal 12", "RENT [address]", { address: 1 }],
+    ["RENT Praça da Sé 12", "RENT [address]", { address: 1 }],
+    ["RENT Nevsky prospekt 28", "RENT [address]", { address: 1 }],
+    // A street with no street word after a rent's word, its name no word of the statement's own.
+    ["HUUR Meir 12", "HUUR [address]", { address: 1 }],
+    ["MIETE Jungfernstieg 12a, 20354 Hamburg", "MIETE [address], [address] Hamburg", { address: 2 }],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(output);
@@ -221,6 +311,21 @@ describe("scrubber text", () => {
     "TJ MAXX 95482 Nashville Tn THANKS",
     "MC DONALDS 4821 MC",
     "VICTORIA 1234 THANKS",
+    // A home's word with no number right after it, amounts grouped in thousands, a reference
+    // after a year, a rent in a shop's name, a delivery's number before a kind of shop, a bill's term.
+    "FLAT WHITE CAFE 4 SYDNEY",
+    "MIGROS 1 234 567 ZURICH",
+    "ENDESA FACTURA 2025 123 456",
+    "RENT-A-CENTER 1234 DALLAS TX",
+    "ENTREGA 12 FARMACIA",
+    "BILL FOR 12 MONTHS",
+    "RENT LATE FEE 25",
+    "RENT JUNE 2025",
+    // A store's number beside a country whose postcodes take another form.
+    "AIRBNB 1234 FRANCE",
+    "IKEA 1234 SWEDEN",
+    // A shop's name that opens with digits after a run of groups: they are no card number's.
+    "ORDER 4821 0315 1934 24HOUR FITNESS",
   ])("leaves %j alone", (input) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(input);
