@@ -164,6 +164,11 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["QUEST DIAGNOSTICS", "Health & medical", "QUEST DIAGNOSTICS", {}],
   ["TATTE CAMBRIDGE", "Dining & coffee", "TATTE CAMBRIDGE", {}],
   ["OKONKWO CHIDERA MOVING HELP", "Uncategorized", "MOVING HELP", { person: 1 }],
+  // A memo typed by a person: a kind of business's word in it makes no shop of it; a state's
+  // code at the end, in any case, still does.
+  ["Baby gift Kwasi Oduya", "Uncategorized", "Baby gift", { person: 1 }],
+  ["Coffee Keiko", "Uncategorized", "Coffee", { person: 1 }],
+  ["park ave pharmacy grand rapids mi", "Health & medical", "park ave pharmacy grand rapids mi", {}],
   // A bill's word beside a word of paying, where nothing reads as a shop's.
   ["BILL SPLIT ZAINAB OYELARAN", "Uncategorized", "BILL SPLIT", { person: 1 }],
   ["RECURRING PMT ESPERANZA SOLIS", "Uncategorized", "RECURRING PMT", { person: 1 }],

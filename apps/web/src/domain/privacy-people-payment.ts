@@ -192,6 +192,10 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
   if (purchase) return false;
   let paying = false;
   let billed = false;
+  // A memo that a person typed, in lower or mixed case, names what was paid for in everyday words
+  // ("Baby gift", "Coffee"): there a word of a kind of business makes no biller or shop of it. A
+  // bank prints its billers and shops in capitals.
+  const typed = /\p{Ll}/u.test(text);
   // An income's own text, or an ACH entry with its company's description ("DES:PAYROLL"), names
   // the employer where it names wages.
   const wagesOfPerson = category !== "Income" && !ACH_DESCRIPTION.test(text);
@@ -209,7 +213,7 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     if (transfer) return true;
     paying ||= payingWords.has(word) || (i + 1 < words.length && payingPhraseSet.has(`${word} ${words[i + 1]}`));
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
-    billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
+    billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (!typed && isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
   }
   const asPayment = paying || holdsPhrase(words, sendServiceWordSet);
   if (asPayment && !billed) return true;
@@ -217,7 +221,7 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
   // that is neither of people's payments nor of shops and bills, a text that reads as no
   // shop's and holds a name's words: "BILL PAY TO ANA LOPEZ".
   if (billed && !asPayment) return false;
-  return category !== "Income" && words.some(isNameOnly) && !readsAsShop(text, words);
+  return category !== "Income" && words.some(isNameOnly) && !readsAsShop(text, words, typed);
 }
 
 // A shop's own number or an order's code: "ULTA #687", "STR#4179", "NO.170", "VRBO *8FNO1Z1J".
@@ -230,20 +234,25 @@ const isShopWord = (word: string) => isBusinessWord(word) && !payingWords.has(wo
 
 /**
  * Whether a text that names no payment reads as a shop's: it has a shop's number or an order's
- * code, a number, a state after a place ("TOLEDO OH", "TOLEDO, Ohio" at the end), a country's
- * code at the end ("LONDON GB"), a possessive ("CHILI'S"), an ampersand ("CRATE & BARREL"), a
- * known brand, a word of businesses or of a card purchase, a company's form or a web address; or
- * it starts with a word of a name that is no given name, nor one before a given name, and either
- * that word alone or all its words are a name's ("QUEST DIAGNOSTICS", "TATTE CAMBRIDGE").
+ * code, a number, a state after a place ("TOLEDO OH", "TOLEDO, Ohio", "akron oh" at the end), a
+ * country's code at the end ("LONDON GB"), a possessive ("CHILI'S"), an ampersand ("CRATE &
+ * BARREL"), a known brand, a word of a kind of business (but in a typed memo) or of a card purchase, a
+ * company's form or a web address; or it starts with a word of a name that is no given name, nor
+ * one before a given name, and either that word alone or all its words are a name's ("QUEST
+ * DIAGNOSTICS", "TATTE CAMBRIDGE").
  */
-function readsAsShop(text: string, words: readonly string[]): boolean {
+function readsAsShop(text: string, words: readonly string[], typed: boolean): boolean {
   if (STORE_NUMBER.test(text) || /\d{2}/.test(text.replace(DATE, ""))) return true;
   const raw = text.trim().split(/[\s,]+/);
-  if (raw.some((word, i) => i > 0 && /^[A-Z]{2}$/.test(word) && (stateCodes.has(word) || (i === raw.length - 1 && countryCodes.has(word))))) return true;
+  // At the end a state's code may be in any case, after a place's word: "Akron Oh", "akron oh"
+  // ("thanks from me" ends with none).
+  const last = raw.length - 1;
+  const atEnd = (i: number) => i === last && /^[A-Za-z]{2}$/.test(raw[i]!) && !partyLeads.has(raw[i - 1]!.toLowerCase()) && !linkingWords.has(raw[i - 1]!.toLowerCase());
+  if (raw.some((word, i) => i > 0 && (/^[A-Z]{2}$/.test(word) || atEnd(i)) && (stateCodes.has(word.toUpperCase()) || (i === last && countryCodes.has(word.toUpperCase()))))) return true;
   const ending = (size: number) => words.slice(-size).join(" ");
   if (words.some((word) => /['\u2019]s$/.test(word)) || (words.length > 1 && [1, 2].some((size) => stateNameSet.has(ending(size))))) return true;
   if (inBrands(words).some(Boolean)) return true;
-  if (words.some((word) => companyForms.has(word) || organisationWords.has(word) || isShopWord(word) || purchaseWords.has(word) || WEB_ADDRESS.test(word))) return true;
+  if (words.some((word) => companyForms.has(word) || organisationWords.has(word) || (!typed && isShopWord(word)) || purchaseWords.has(word) || WEB_ADDRESS.test(word))) return true;
   const [first, second] = words;
   if (/\p{L}\s*&\s*\p{L}/u.test(text)) return true;
   // The words of a name that the text starts with: a shop's one word before its trade, or a
