@@ -167,7 +167,8 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   // A memo typed by a person: a kind of business's word in it makes no shop of it; a state's
   // code at the end, in any case, still does.
   ["Baby gift Kwasi Oduya", "Uncategorized", "Baby gift", { person: 1 }],
-  ["Coffee Keiko", "Uncategorized", "Coffee", { person: 1 }],
+  ["Snacks for Keiko and Tomasz", "Uncategorized", "Snacks for and", { person: 1 }],
+  ["Cinema Paradiso", "Entertainment", "Cinema Paradiso", {}],
   ["park ave pharmacy grand rapids mi", "Health & medical", "park ave pharmacy grand rapids mi", {}],
   // A bill's word beside a word of paying, where nothing reads as a shop's.
   ["BILL SPLIT ZAINAB OYELARAN", "Uncategorized", "BILL SPLIT", { person: 1 }],

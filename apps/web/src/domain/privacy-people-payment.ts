@@ -36,6 +36,7 @@ import {
   purchaseCategories,
   purchaseWords,
   sendServices,
+  shopKinds,
   stateCodes,
   stateNames,
   titles,
@@ -193,8 +194,8 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
   let paying = false;
   let billed = false;
   // A memo that a person typed, in lower or mixed case, names what was paid for in everyday words
-  // ("Baby gift", "Coffee"): there a word of a kind of business makes no biller or shop of it. A
-  // bank prints its billers and shops in capitals.
+  // ("Baby gift", "Snacks"): there only a kind of shop's word ("Cinema Paradiso") makes a biller
+  // or a shop of it, not every word of businesses. A bank prints its billers and shops in capitals.
   const typed = /\p{Ll}/u.test(text);
   // An income's own text, or an ACH entry with its company's description ("DES:PAYROLL"), names
   // the employer where it names wages.
@@ -213,7 +214,7 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
     if (transfer) return true;
     paying ||= payingWords.has(word) || (i + 1 < words.length && payingPhraseSet.has(`${word} ${words[i + 1]}`));
     // A business is paid where a word of one stands: "AUSTIN ENERGY PAYMENT".
-    billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || (!typed && isBusinessWord(word) && !payingWords.has(word) && !linkingWords.has(word));
+    billed ||= billWords.has(word) || WEB_ADDRESS.test(word) || ((typed ? shopKinds.has(word) : isBusinessWord(word)) && !payingWords.has(word) && !linkingWords.has(word));
   }
   const asPayment = paying || holdsPhrase(words, sendServiceWordSet);
   if (asPayment && !billed) return true;
@@ -236,10 +237,10 @@ const isShopWord = (word: string) => isBusinessWord(word) && !payingWords.has(wo
  * Whether a text that names no payment reads as a shop's: it has a shop's number or an order's
  * code, a number, a state after a place ("TOLEDO OH", "TOLEDO, Ohio", "akron oh" at the end), a
  * country's code at the end ("LONDON GB"), a possessive ("CHILI'S"), an ampersand ("CRATE &
- * BARREL"), a known brand, a word of a kind of business (but in a typed memo) or of a card purchase, a
- * company's form or a web address; or it starts with a word of a name that is no given name, nor
- * one before a given name, and either that word alone or all its words are a name's ("QUEST
- * DIAGNOSTICS", "TATTE CAMBRIDGE").
+ * BARREL"), a known brand, a word of businesses (in a typed memo, of a kind of shop) or of a
+ * card purchase, a company's form or a web address; or it starts with a word of a name that is
+ * no given name, nor one before a given name, and either that word alone or all its words are a
+ * name's ("QUEST DIAGNOSTICS", "TATTE CAMBRIDGE").
  */
 function readsAsShop(text: string, words: readonly string[], typed: boolean): boolean {
   if (STORE_NUMBER.test(text) || /\d{2}/.test(text.replace(DATE, ""))) return true;
@@ -252,7 +253,7 @@ function readsAsShop(text: string, words: readonly string[], typed: boolean): bo
   const ending = (size: number) => words.slice(-size).join(" ");
   if (words.some((word) => /['\u2019]s$/.test(word)) || (words.length > 1 && [1, 2].some((size) => stateNameSet.has(ending(size))))) return true;
   if (inBrands(words).some(Boolean)) return true;
-  if (words.some((word) => companyForms.has(word) || organisationWords.has(word) || (!typed && isShopWord(word)) || purchaseWords.has(word) || WEB_ADDRESS.test(word))) return true;
+  if (words.some((word) => companyForms.has(word) || organisationWords.has(word) || (typed ? shopKinds.has(word) : isShopWord(word)) || purchaseWords.has(word) || WEB_ADDRESS.test(word))) return true;
   const [first, second] = words;
   if (/\p{L}\s*&\s*\p{L}/u.test(text)) return true;
   // The words of a name that the text starts with: a shop's one word before its trade, or a
