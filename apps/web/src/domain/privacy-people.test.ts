@@ -49,6 +49,8 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["振込 4471 受取人 ヤマダ タロウ", "Uncategorized", "振込", { person: 1 }],
   ["DONATION IN MEMORY OF KWASI ODUYA", "Gifts & donations", "DONATION", { person: 1 }],
   ["TUITION 4471 STUDENT NAME KWASI ODUYA", "Childcare & education", "TUITION", { person: 1 }],
+  ["CHEQUE 4471 PAY TO THE ORDER OF KWASI ODUYA", "Uncategorized", "CHEQUE", { person: 1 }],
+  ["VIREMENT 4471 EXPEDITEUR KWASI ODUYA", "Uncategorized", "VIREMENT", { person: 1 }],
   ["WIRE FOR FURTHER CREDIT SRINIVAS IYER ACCT 12345678", "Uncategorized", "WIRE [account]", { account: 1, person: 1 }],
   ["INCOMING WIRE ORIGINATOR: YOUSSEF BENALI", "Uncategorized", "INCOMING WIRE", { person: 1 }],
   ["WIRE REMITTER: ADEBAYO OKAFOR", "Uncategorized", "WIRE", { person: 1 }],
