@@ -31,6 +31,7 @@ import partyLeadsData from "./privacy-data/party-leads.txt?raw";
 import paymentContextData from "./privacy-data/payment-context-words.txt?raw";
 import payingWordsData from "./privacy-data/payment-words.txt?raw";
 import paymentWordsData from "./privacy-data/people-payment-words.txt?raw";
+import personFieldLabelsData from "./privacy-data/person-field-labels.txt?raw";
 import personLabelsData from "./privacy-data/person-labels.txt?raw";
 import personalCategoriesData from "./privacy-data/personal-categories.txt?raw";
 import personalServicesData from "./privacy-data/personal-services.txt?raw";
@@ -105,6 +106,8 @@ export const businessWordList: ReadonlySet<string> = lowerSet(businessWordsData)
 export const commonWordList: ReadonlySet<string> = lowerSet(commonWordsData);
 /** Field labels that name a person, lower case. */
 export const personLabels: readonly string[] = dataLines(personLabelsData).map((line) => line.toLowerCase());
+/** Field labels that name a person only before a colon, an equals sign or a slash. */
+export const personFieldLabels: readonly string[] = dataLines(personFieldLabelsData).map((line) => line.toLowerCase());
 /** Words of a transfer, after which "TO" or "FROM" names a person. */
 export const transferWords: readonly string[] = dataLines(transferWordsData).map((line) => line.toLowerCase());
 /** A payment's words, after which "TO" names a biller more often than a person. */

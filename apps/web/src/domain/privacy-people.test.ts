@@ -51,6 +51,10 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["TUITION 4471 STUDENT NAME KWASI ODUYA", "Childcare & education", "TUITION", { person: 1 }],
   ["CHEQUE 4471 PAY TO THE ORDER OF KWASI ODUYA", "Uncategorized", "CHEQUE", { person: 1 }],
   ["VIREMENT 4471 EXPEDITEUR KWASI ODUYA", "Uncategorized", "VIREMENT", { person: 1 }],
+  // A field's label that names a person only before a colon or between slashes.
+  ["WIRE 4471 /NM/KWASI ODUYA/", "Uncategorized", "WIRE", { person: 1 }],
+  ["REF 4471 NM: KWASI ODUYA", "Shopping", "REF", { person: 1 }],
+  ["SANTA FE NM 87501", "Travel", "SANTA FE NM [address]", { address: 1 }],
   ["WIRE FOR FURTHER CREDIT SRINIVAS IYER ACCT 12345678", "Uncategorized", "WIRE [account]", { account: 1, person: 1 }],
   ["INCOMING WIRE ORIGINATOR: YOUSSEF BENALI", "Uncategorized", "INCOMING WIRE", { person: 1 }],
   ["WIRE REMITTER: ADEBAYO OKAFOR", "Uncategorized", "WIRE", { person: 1 }],

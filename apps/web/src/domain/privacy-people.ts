@@ -14,6 +14,7 @@ import {
   paymentContextWords,
   personalCategories,
   personalServices,
+  personFieldLabels,
   personLabels,
   placeLeads,
   remittanceServices,
@@ -23,10 +24,12 @@ import { cuedPerson, isBrandRun, ordinaryWords, isOwnAccountWord, nameRun, OWN_N
 import { isBusinessWord, isFirstName, isStateCode, looksLikePerson } from "./privacy-names";
 
 // Field labels that name a person; "ORIG CO NAME:" names a company and is not among them. A
-// label ends with ":" or "=", stands between slashes ("/BNF/"), or, but for "NAME", is followed
-// by the name itself. "FROM:" and "TO:" are labels too, as instant payments print them.
+// label ends with ":" or "=", stands between slashes ("/BNF/"), or is followed by the name
+// itself. A field's label ("NAME", "NM", "FROM", "TO") names one only before ":" or "=", or
+// between slashes ("/NM/"), as wires and instant payments print them.
 const LABELS = alternationOf(personLabels);
-const PERSON_LABEL = new RegExp(`(?<![\\p{L}\\p{N}])(?:(?:${LABELS})(?:\\s*[:=]\\s*|\\s*\\/|\\s+)|(?<!co )name\\s*[:=]\\s*|(?:pay to|from|to)\\s*:\\s*)`, "giu");
+const FIELD_LABELS = alternationOf(personFieldLabels);
+const PERSON_LABEL = new RegExp(`(?<![\\p{L}\\p{N}])(?:(?:${LABELS})(?:\\s*[:=]\\s*|\\s*\\/|\\s+)|(?<!co )(?:${FIELD_LABELS})\\s*[:=]\\s*|(?<=\\/)(?:${FIELD_LABELS})\\/)`, "giu");
 // "PAY TO" with no colon is how bill pay prints a biller: only a person's name of two words goes.
 const WEAK_LABEL = /(?<![\p{L}\p{N}])pay to\s+/giu;
 const TRANSFER_CONTEXT = new RegExp(`\\b(?:${alternationOf(transferWords)})\\b`, "i");
