@@ -143,6 +143,8 @@ const cases: Array<[string, string, string, Record<string, number>]> = [
   ["concert tickets from Priyanka", "Uncategorized", "concert tickets from", { person: 1 }],
   ["Für Reinhold Brandauer", "Uncategorized", "Für", { person: 1 }],
   ["FAO RUAIRI QUINN", "Uncategorized", "FAO", { person: 1 }],
+  ["SNACKS 4471 VOOR KWASI ODUYA", "Uncategorized", "SNACKS 4471 VOOR", { person: 1 }],
+  ["ПОДАРОК ДЛЯ АННЫ ИВАНОВОЙ", "Uncategorized", "ПОДАРОК ДЛЯ", { person: 1 }],
   ["PROMPTPAY SOMCHAI WONGSAWAT", "Uncategorized", "PROMPTPAY", { person: 1 }],
   // Neither a payment's category nor a shop's, no word of paying, and no sign of a shop: a name
   // that starts with a given name, or with a known word before it, is a person's.
