@@ -74,12 +74,12 @@ export function isPhoneNumberAnywhere(text: string): boolean {
 }
 
 /**
- * A national number of nine or ten digits with no trunk "0", as the countries that dial none print
- * theirs, that the plan of some region holds.
+ * A national number of nine digits to `longest` (ten unless said) with no trunk "0", as the
+ * countries that dial none print theirs, that the plan of some region holds.
  */
-export function isNationalNumberSomewhere(text: string): boolean {
+export function isNationalNumberSomewhere(text: string, longest = 10): boolean {
   const digits = digitsOf(text);
-  if (digits.length < 9 || digits.length > 10 || digits.startsWith("0")) return false;
+  if (digits.length < 9 || digits.length > longest || digits.startsWith("0")) return false;
   return regions.some((region) => parsePhoneNumberFromString(digits, region)?.isValid() === true);
 }
 

@@ -56,6 +56,7 @@ import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
 import unitWordsData from "./privacy-data/unit-words.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
+import walletDevicesData from "./privacy-data/wallet-devices.txt?raw";
 import walletsData from "./privacy-data/wallet-services.txt?raw";
 import zipPrefixesData from "./privacy-data/zip-prefixes.txt?raw";
 
@@ -159,6 +160,8 @@ export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
 export const accountLabels: readonly string[] = dataLines(accountLabelsData).map((line) => line.toLowerCase());
 /** The labels printed before a date of birth, lower case. */
 export const birthLabels: readonly string[] = dataLines(birthLabelsData).map((line) => line.toLowerCase());
+/** The devices a wallet pays with, lower case: the last four of a card follow them. */
+export const walletDevices: readonly string[] = dataLines(walletDevicesData).map((line) => line.toLowerCase());
 /** Card networks and schemes, lower case. */
 export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((line) => line.toLowerCase());
 /** The words of a card's product between its network and its last four, lower case. */

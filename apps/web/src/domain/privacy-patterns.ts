@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, calendarWords, homeUnitWords, rentWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
+import { accountLabels, addressLabels, calendarWords, homeUnitWords, rentWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletDevices, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -115,10 +115,13 @@ const NETWORKS = alternationOf(cardNetworks);
 const NETWORKS_AFTER = alternationOf(cardNetworks.filter((network) => network.length > 3 || network === "jcb"));
 // The words of a card's product between its network and its last four: "VISA SIGNATURE 4821".
 const CARD_PRODUCTS = alternationOf(cardProducts);
-// The wallets, which print the last four of the card, or of the device's own number, they paid with.
-const WALLETS = alternationOf(walletServices);
+// The wallets and their devices, which print the last four of the card, or of the device's own
+// number, they paid with.
+const WALLETS = alternationOf([...walletServices, ...walletDevices]);
 const AMEX_BEFORE = /\b(?:amex|american\s+express)\b\D{0,24}$/i;
 const MONTHS = alternationOf(new Set(monthNames));
+// The quotation marks a card's last four may stand in: "VISA '4821'", "“4821” MC", "«4821»".
+const QUOTE = "[\"'\u2018\u2019\u201c\u201d\u00ab\u00bb\u2039\u203a]";
 
 /** The length of the IBAN label run on into the IBAN at the match's start, or 0. */
 const gluedIbanLabel = (found: string) => (/^iban[a-z]{2}\d/i.test(found) ? 4 : 0);
@@ -243,7 +246,8 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     // Its label may run on into it ("IBANDE89370400440532013000"): the label stays.
-    pattern: /\b(?:iban(?=[a-z]{2}\d))?[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
+    // Its groups may be split by any separator printers use: "ES91_2100_0418", "DE89|3704|0044".
+    pattern: /\b(?:iban(?=[a-z]{2}\d))?[a-z]{2}[ ./:_*|+-]?\d{2}(?:[ ./:_*|+-]{0,2}[a-z0-9]){11,32}/gi,
     take: (found, offset, whole) => {
       const label = gluedIbanLabel(found);
       const part = label === 0 ? ibanPart(found, offset, whole) : ibanPart(found.slice(label), offset + label, whole);
@@ -292,10 +296,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[account]",
     pattern:
       // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7",
-      // "ACCOUNT NO. 1234-5678-90"); a group runs on into no decimal and no date ("ACCT 123 2025-03-15").
+      // "ACCOUNT NO. 1234-5678-90"); a group runs on into no decimal and no date ("ACCT 123 2025-03-15"),
+      // and a date is no number ("KARTENZAHLUNG 2025-03-15").
       // A label's word starts and ends as a Latin one does.
       // A label may run on into its number: "CARD4821", "CARDENDING4821".
-      new RegExp(`(?<![a-z0-9_\\u00c0-\\u024f])(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      new RegExp(`(?<![a-z0-9_\\u00c0-\\u024f])(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?!(?:19|20)\\d{2}-\\d{2}-\\d{2}(?!\\d))(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -317,22 +322,23 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
     // "VISA*4785", "VISA DEBIT 4785", "VISA SIGNATURE 4785", "APPLE PAY 4785"), an American Express card's last five
-    // ("AMEX -31005"), or after one star, bullet or tilde alone ("*8085", "\u20228085", "~8085").
+    // ("AMEX -31005", "AMEX \u202231005"), or after one star, bullet, middle dot or tilde alone ("*8085",
+    // "\u20228085", "\u00b78085", "~8085").
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf])[*~\u2022\u25cf]-?\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*)(?:[(\\[<{]\\d{4}[)\\]>}]|${QUOTE}\\d{4}${QUOTE})|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf\u00b7\u2219\u22c5])[*~\u2022\u25cf\u00b7\u2219\u22c5]-?\\d{4,5}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
-    accept: (found, offset, whole) => !/^\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),
+    accept: (found, offset, whole) => !/^\D*\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),
   },
   {
     // A card's last four before its network: "4821 VISA", "4821-MASTERCARD", "{4821} VISA", "4821 (VISA)".
     kind: "account",
     replacement: "[account]",
-    pattern: new RegExp(`\\b\\d{4}(?=[)\\]>}]?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
+    pattern: new RegExp(`\\b\\d{4}(?=(?:[)\\]>}]|${QUOTE})?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
     accept: standsAlone,
-    needs: new RegExp(`\\d[)\\]>}]?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
+    needs: new RegExp(`\\d(?:[)\\]>}]|${QUOTE})?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.
@@ -387,11 +393,13 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // A national number with no trunk "0", in the groups its country prints ("612 345 678",
-    // "91 123 45 67", "98765 43210"), when some region's numbering plan has it.
+    // "91 123 45 67", "98765 43210", "55 1234 5678", "11 91234 5678"), when some region's
+    // numbering plan has it.
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w+.,/:-]|\+\d{1,3}[ .-]?)(?:[1-9]\d{1,2}(?: \d{2,3}){2,3}|[6-9]\d{4} \d{5})(?![\w-]|[.,/:]\d)/g,
-    accept: isNationalNumberSomewhere,
+    pattern: /(?<![\w+.,/:-]|\+\d{1,3}[ .-]?)(?:[1-9]\d{1,2}(?: \d{2,3}){2,3}|[6-9]\d{4} \d{5}|[1-9]\d \d{4,5} \d{4})(?![\w-]|[.,/:]\d)/g,
+    // An area code of two digits and a subscriber's number of eight or nine: eleven digits at most.
+    accept: (found) => isNationalNumberSomewhere(found, /^\d\d \d{5} /.test(found) ? 11 : 10),
   },
   {
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").

@@ -274,6 +274,29 @@ describe("scrubber text", () => {
     // A street with no street word after a rent's word, its name no word of the statement's own.
     ["HUUR Meir 12", "HUUR [address]", { address: 1 }],
     ["MIETE Jungfernstieg 12a, 20354 Hamburg", "MIETE [address], [address] Hamburg", { address: 2 }],
+    // A rent's word of central and eastern Europe, a street word of Romania, post boxes unaccented
+    // or in other languages.
+    ["NÁJEM Vinohradská 12", "NÁJEM [address]", { address: 1 }],
+    ["CHIRIE Str. Lipscani 12 București", "CHIRIE [address] București", { address: 1 }],
+    ["MAIL CASELLA POSTALE 1234 ROMA", "MAIL [address] ROMA", { address: 1 }],
+    ["MAIL BOITE POSTALE 1234 PARIS", "MAIL [address] PARIS", { address: 1 }],
+    // An IBAN's groups split by underscores or bars.
+    ["TRANSFERENCIA ES91_2100_0418_4502_0005_1332", "TRANSFERENCIA [account]", { account: 1 }],
+    ["WIRE DE89|3704|0044|0532|0130|00 OK", "WIRE [account] OK", { account: 1 }],
+    // A card's last four in quotes beside its network or card's word, after a wallet's device,
+    // after a payment by card in other languages, after a middle dot; an American Express card's
+    // last five after a bullet.
+    ["TARGET \"4821\" VISA THANKS", "TARGET \"[account]\" VISA THANKS", { account: 1 }],
+    ["TARGET VISA \u201c4821\u201d THANKS", "TARGET VISA [account] THANKS", { account: 1 }],
+    ["TARGET IPHONE-4821 THANKS", "TARGET IPHONE-[account] THANKS", { account: 1 }],
+    ["TARGET (APPLE WATCH 4821) THANKS", "TARGET (APPLE WATCH [account]) THANKS", { account: 1 }],
+    ["KORTKÖP 4821 ICA MAXI", "[account] ICA MAXI", { account: 1 }],
+    ["PLATBA KARTOU 4821 ALBERT", "[account] ALBERT", { account: 1 }],
+    ["TARGET Visa Debit \u00b74821 THANKS", "TARGET Visa Debit [account] THANKS", { account: 1 }],
+    ["TARGET AMEX \u202231005 THANKS", "TARGET AMEX [account] THANKS", { account: 1 }],
+    // National numbers with no trunk zero of an area code of two digits: Mexico's and Brazil's.
+    ["FONTANERO 55 1234 5678 GRACIAS", "FONTANERO [phone] GRACIAS", { phone: 1 }],
+    ["PIX 11 91234 5678 OBRIGADO", "PIX [phone] OBRIGADO", { phone: 1 }],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(output);
@@ -297,6 +320,11 @@ describe("scrubber text", () => {
     // Shops' names and numbers that read like an address or a phone number.
     "COSTCO WHSE 0482 00012345",
     "0412 OLIVE GARDEN ORLANDO FL",
+    // A device's or a card's word before a shop's words, a store's number after a shop's name in quotes.
+    "FIRST WATCH 0456 TAMPA FL",
+    "PIXEL STUDIO 1234",
+    "KARTENZAHLUNG 2024-03-14 EDEKA",
+    "SHAKE SHACK 'NYC' 1234",
     "1234 PARK PLACE DENTAL",
     "1000 OAKS PLAZA PHARMACY",
     "HUDSON NEWS GATE 12",
