@@ -246,8 +246,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     // Its label may run on into it ("IBANDE89370400440532013000"): the label stays.
-    // Its groups may be split by any separator printers use: "ES91_2100_0418", "DE89|3704|0044".
-    pattern: /\b(?:iban(?=[a-z]{2}\d))?[a-z]{2}[ ./:_*|+-]?\d{2}(?:[ ./:_*|+-]{0,2}[a-z0-9]){11,32}/gi,
+    // Its groups may be split by any separator printers use: "ES91_2100_0418", "DE89|3704|0044",
+    // "DE89;3704;0044".
+    pattern: /\b(?:iban(?=[a-z]{2}\d))?[a-z]{2}[ ./:_*|+,;-]?\d{2}(?:[ ./:_*|+,;-]{0,2}[a-z0-9]){11,32}/gi,
     take: (found, offset, whole) => {
       const label = gluedIbanLabel(found);
       const part = label === 0 ? ibanPart(found, offset, whole) : ibanPart(found.slice(label), offset + label, whole);
@@ -268,12 +269,13 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     // Any 13 to 19 digits in groups split by the separators printers use, that pass the Luhn
     // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111", "4111 / 1111 / 1111 / 1111",
-    // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "4111|1111|1111|1111", "4111+1111+1111+1111", "41111111 11111111").
+    // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "4111|1111|1111|1111", "4111+1111+1111+1111", "41111111 11111111",
+    // "4111~1111~1111~1111", "4111=1111=1111=1111", "4111'1111'1111'1111").
     kind: "card",
     replacement: "[card number]",
     // Letters may follow a last group of four digits or more ("4111 1111 1111 1111EXP1227"), not a
     // shorter one, which may lead a shop's name ("24HOUR FITNESS").
-    pattern: /(?<![\w./:*,;|+-])\d{2,8}(?: ?[./:_*,;|+-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;|+-]{1,2} ?| )\d{1,8}){0,7}(?:(?![\w*])|(?<=[^\d]\d{4,8})(?=[A-Za-z]))/g,
+    pattern: /(?<![\w./:*,;|+~='\u2019-])\d{2,8}(?: ?[./:_*,;|+~='\u2019-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;|+~='\u2019-]{1,2} ?| )\d{1,8}){0,7}(?:(?![\w*])|(?<=[^\d]\d{4,8})(?=[A-Za-z]))/g,
     take: sameSeparatorCard,
   },
   {

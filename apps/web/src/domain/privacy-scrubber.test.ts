@@ -283,6 +283,12 @@ describe("scrubber text", () => {
     // An IBAN's groups split by underscores or bars.
     ["TRANSFERENCIA ES91_2100_0418_4502_0005_1332", "TRANSFERENCIA [account]", { account: 1 }],
     ["WIRE DE89|3704|0044|0532|0130|00 OK", "WIRE [account] OK", { account: 1 }],
+    ["WIRE DE89;3704;0044;0532;0130;00 OK", "WIRE [account] OK", { account: 1 }],
+    // A card number's groups split by tildes, equals signs or apostrophes.
+    ["PAYMENT 4111~1111~1111~1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111'1111'1111'1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    // A street's ending shortened with no dot.
+    ["MIETE Lindenstr 5", "MIETE [address]", { address: 1 }],
     // A card's last four in quotes beside its network or card's word, after a wallet's device,
     // after a payment by card in other languages, after a middle dot; an American Express card's
     // last five after a bullet.
