@@ -110,6 +110,8 @@ const LATIN_WORD_END = "(?![a-z0-9\\u00c0-\\u024f])";
 // The word for "number" after an account's label, in the languages statements come in.
 const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro|č\\.?|čís\\.?|br\\.?";
 
+// The labels of an account's or a card's number; their words may be joined by hyphens too ("ACCT-END-4821").
+const ACCOUNT_LABELS = alternationOf(accountLabels).replace(/\\s\+/g, "[\\s-]+");
 const NETWORKS = alternationOf(cardNetworks);
 // The networks that also stand after a card's last four: none whose name starts a shop's ("MC DONALDS").
 const NETWORKS_AFTER = alternationOf(cardNetworks.filter((network) => network.length > 3 || network === "jcb"));
@@ -120,6 +122,8 @@ const CARD_PRODUCTS = alternationOf(cardProducts);
 const WALLETS = alternationOf([...walletServices, ...walletDevices]);
 const AMEX_BEFORE = /\b(?:amex|american\s+express)\b\D{0,24}$/i;
 const MONTHS = alternationOf(new Set(monthNames));
+// A registered or trade mark after a network's or a product's name: "MASTERCARD\u00ae 4821".
+const MARK = "[\u00ae\u2122]?";
 // The quotation marks a card's last four may stand in: "VISA '4821'", "“4821” MC", "«4821»".
 const QUOTE = "[\"'\u2018\u2019\u201c\u201d\u00ab\u00bb\u2039\u203a]";
 
@@ -302,7 +306,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       // and a date is no number ("KARTENZAHLUNG 2025-03-15").
       // A label's word starts and ends as a Latin one does.
       // A label may run on into its number: "CARD4821", "CARDENDING4821".
-      new RegExp(`(?<![a-z0-9_\\u00c0-\\u024f])(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?!(?:19|20)\\d{2}-\\d{2}-\\d{2}(?!\\d))(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      new RegExp(`(?<![a-z0-9_\\u00c0-\\u024f])(?:${ACCOUNT_LABELS})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?!(?:19|20)\\d{2}-\\d{2}-\\d{2}(?!\\d))(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -323,13 +327,13 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
-    // "VISA*4785", "VISA DEBIT 4785", "VISA SIGNATURE 4785", "APPLE PAY 4785"), an American Express card's last five
+    // "VISA*4785", "VISA DEBIT 4785", "VISA SIGNATURE 4785", "APPLE PAY 4785", "MASTERCARD\u00ae 4785", "VISA #: 4785"), an American Express card's last five
     // ("AMEX -31005", "AMEX \u202231005"), or after one star, bullet, middle dot or tilde alone ("*8085",
     // "\u20228085", "\u00b78085", "~8085").
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*)(?:[(\\[<{]\\d{4}[)\\]>}]|${QUOTE}\\d{4}${QUOTE})|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf\u00b7\u2219\u22c5])[*~\u2022\u25cf\u00b7\u2219\u22c5]-?\\d{4,5}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*)(?:[(\\[<{]\\d{4}[)\\]>}]|${QUOTE}\\d{4}${QUOTE})|(?<=\\b(?:${NETWORKS}|${WALLETS})${MARK}(?:[\\s-]+(?:${CARD_PRODUCTS})${MARK})?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]{0,2}\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf\u00b7\u2219\u22c5])[*~\u2022\u25cf\u00b7\u2219\u22c5]-?\\d{4,5}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
     accept: (found, offset, whole) => !/^\D*\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),

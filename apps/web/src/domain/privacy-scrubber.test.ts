@@ -300,6 +300,16 @@ describe("scrubber text", () => {
     ["PLATBA KARTOU 4821 ALBERT", "[account] ALBERT", { account: 1 }],
     ["TARGET Visa Debit \u00b74821 THANKS", "TARGET Visa Debit [account] THANKS", { account: 1 }],
     ["TARGET AMEX \u202231005 THANKS", "TARGET AMEX [account] THANKS", { account: 1 }],
+    // A label's words joined by hyphens, a card's holder, a debit card in Portuguese, a card in
+    // other scripts, a trade mark after a network, two marks before the last four, Discover's own card.
+    ["TARGET ACCT-END-4821 DALLAS TX", "TARGET [account] DALLAS TX", { account: 1 }],
+    ["TARGET CARDHOLDER 4821 DALLAS TX", "TARGET [account] DALLAS TX", { account: 1 }],
+    ["TARGET CARTAO DE DEBITO 4821 DALLAS TX", "TARGET [account] DALLAS TX", { account: 1 }],
+    ["TARGET \u30ab\u30fc\u30c9 4821 TOKYO", "TARGET [account] TOKYO", { account: 1 }],
+    ["TARGET \u041a\u0410\u0420\u0422\u0410 4821 MOSCOW", "TARGET [account] MOSCOW", { account: 1 }],
+    ["TARGET MASTERCARD\u00ae 4821 ONLINE", "TARGET MASTERCARD\u00ae [account] ONLINE", { account: 1 }],
+    ["TARGET VISA #: 4821 ONLINE", "TARGET VISA #: [account] ONLINE", { account: 1 }],
+    ["TARGET DISCOVER IT 4821 ONLINE", "TARGET DISCOVER IT [account] ONLINE", { account: 1 }],
     // National numbers with no trunk zero of an area code of two digits: Mexico's and Brazil's.
     ["FONTANERO 55 1234 5678 GRACIAS", "FONTANERO [phone] GRACIAS", { phone: 1 }],
     ["PIX 11 91234 5678 OBRIGADO", "PIX [phone] OBRIGADO", { phone: 1 }],
