@@ -122,6 +122,8 @@ const CARD_PRODUCTS = alternationOf(cardProducts);
 const WALLETS = alternationOf([...walletServices, ...walletDevices]);
 const AMEX_BEFORE = /\b(?:amex|american\s+express)\b\D{0,24}$/i;
 const MONTHS = alternationOf(new Set(monthNames));
+// What stands between a post box's word and its number: a hash, a number's word, a colon or a hyphen.
+const BOX_NUMBER = "\\s*(?:#|(?:no|nr|num|number|numéro|número)\\b\\.?)?\\s*[:-]?\\s*";
 // A registered or trade mark after a network's or a product's name: "MASTERCARD\u00ae 4821".
 const MARK = "[\u00ae\u2122]?";
 // The quotation marks a card's last four may stand in: "VISA '4821'", "“4821” MC", "«4821»".
@@ -427,8 +429,15 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     accept: (found) => !/[ ./-]\(?0\d{4}/.test(found) && isPhoneNumberAnywhere(found),
     needs: /\+\d|\b0\d|\(\d/,
   },
-  { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`\\b(?:${alternationOf(postBoxWords)})\\.?\\s*#?\\s*\\d{1,6}\\b`, "gi") },
+  // A post box, its number after a number's word or a hyphen too: "PO BOX 12", "P.O.B. 12", "PO BOX NO 12", "PO BOX-12".
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`\\b(?:P\\.? ?O\\.?|POST OFFICE)\\s*(?:BOX|BX|DRAWER|DRWR|B\\.?(?=\\s))${BOX_NUMBER}\\d+\\b`, "gi") },
+  // Other countries' and languages' boxes, in any script: "Postfach 12", "私書箱 12", "а/я 12".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(postBoxWords)})\\.?${BOX_NUMBER}\\d{1,6}(?![\\p{L}\\p{N}])`, "giu"),
+    needs: new RegExp(`(?:${alternationOf(postBoxWords)})\\.?\\s*\\S{0,4}\\s*\\d`, "iu"),
+  },
   {
     // Rural routes, highway contracts and military post: "RR 2 BOX 45", "PSC 1234 BOX 5678 APO AE 09012".
     kind: "address",
@@ -637,7 +646,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES})${STATE_GAP}${COUNTRY_GAP})${ZIP}`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
-  { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<!\\bthe\\s+)\\bBOX\\s*(?:#\\s*|(?:no\\.?|nr\\.?|number)\\s*)?\\d{2,6}[a-z]?\\b`, "gi") },
   // A home's number within its building, with no street printed: "RENT APT 4B", "for Flat 2".
   {
     kind: "address",

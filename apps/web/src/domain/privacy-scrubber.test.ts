@@ -280,6 +280,15 @@ describe("scrubber text", () => {
     ["CHIRIE Str. Lipscani 12 București", "CHIRIE [address] București", { address: 1 }],
     ["MAIL CASELLA POSTALE 1234 ROMA", "MAIL [address] ROMA", { address: 1 }],
     ["MAIL BOITE POSTALE 1234 PARIS", "MAIL [address] PARIS", { address: 1 }],
+    // A post box written otherwise, in other scripts, with a number's word or a hyphen before its number.
+    ["MAIL P.O.B. 1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL PO BOX NO 1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL PO BOX-1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL BOX NO. 1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL PMB-1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL CASE POSTALE 1234 GENEVE", "MAIL [address] GENEVE", { address: 1 }],
+    ["MAIL \u0430/\u044f 1234 MOSCOW", "MAIL [address] MOSCOW", { address: 1 }],
+    ["MAIL \u79c1\u66f8\u7bb1 1234 TOKYO", "MAIL [address] TOKYO", { address: 1 }],
     // An IBAN's groups split by underscores or bars.
     ["TRANSFERENCIA ES91_2100_0418_4502_0005_1332", "TRANSFERENCIA [account]", { account: 1 }],
     ["WIRE DE89|3704|0044|0532|0130|00 OK", "WIRE [account] OK", { account: 1 }],
@@ -338,6 +347,7 @@ describe("scrubber text", () => {
     "0412 OLIVE GARDEN ORLANDO FL",
     // A device's or a card's word before a shop's words, a store's number after a shop's name in quotes.
     "FIRST WATCH 0456 TAMPA FL",
+    "JACK IN THE BOX NO 4512",
     "PIXEL STUDIO 1234",
     "KARTENZAHLUNG 2024-03-14 EDEKA",
     "SHAKE SHACK 'NYC' 1234",
