@@ -54,7 +54,8 @@ export function isUsPhoneNumber(text: string): boolean {
 }
 
 const regions = getCountries();
-const DATE = /(?<!\d)\d{1,2}[./-]\d{1,2}[./-](?:19|20)\d{2}(?!\d)/;
+// A day, a month and a year, the separators spaced or not: "06.03.2025", "06 / 03 / 2025".
+const DATE = /(?<!\d)\d{1,2} ?[./-] ?\d{1,2} ?[./-] ?(?:19|20)\d{2}(?!\d)/;
 
 /**
  * A phone number of any country: an international one ("+…") that its country's plan holds, or

@@ -322,6 +322,9 @@ describe("scrubber text", () => {
     // National numbers with no trunk zero of an area code of two digits: Mexico's and Brazil's.
     ["FONTANERO 55 1234 5678 GRACIAS", "FONTANERO [phone] GRACIAS", { phone: 1 }],
     ["PIX 11 91234 5678 OBRIGADO", "PIX [phone] OBRIGADO", { phone: 1 }],
+    ["PLOMBIER 6 12 34 56 78 MERCI", "PLOMBIER [phone] MERCI", { phone: 1 }],
+    // A national number's trunk group and the rest split by a spaced slash.
+    ["HANDWERKER 0151 / 2345 6789 DANKE", "HANDWERKER [phone] DANKE", { phone: 1 }],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(output);
@@ -348,6 +351,7 @@ describe("scrubber text", () => {
     // A device's or a card's word before a shop's words, a store's number after a shop's name in quotes.
     "FIRST WATCH 0456 TAMPA FL",
     "JACK IN THE BOX NO 4512",
+    "ORDER 05 / 03 / 2025 1234",
     "PIXEL STUDIO 1234",
     "KARTENZAHLUNG 2024-03-14 EDEKA",
     "SHAKE SHACK 'NYC' 1234",
