@@ -401,11 +401,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // A national number with no trunk "0", in the groups its country prints ("612 345 678",
-    // "91 123 45 67", "6 12 34 56 78", "98765 43210", "55 1234 5678", "11 91234 5678"), when some region's
+    // "91 123 45 67", "98765 43210", "55 1234 5678", "11 91234 5678"), when some region's
     // numbering plan has it.
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w+.,/:-]|\)|\+\d{1,3}[ .-]?)(?:[1-9]\d{1,2}(?: \d{2,3}){2,3}|[1-9](?: \d{2}){4}|[6-9]\d{4} \d{5}|[1-9]\d \d{4,5} \d{4})(?![\w-]|[.,/:]\d)/g,
+    pattern: /(?<![\w+.,/:-]|\+\d{1,3}[ .-]?)(?:[1-9]\d{1,2}(?: \d{2,3}){2,3}|[6-9]\d{4} \d{5}|[1-9]\d \d{4,5} \d{4})(?![\w-]|[.,/:]\d)/g,
     // An area code of two digits and a subscriber's number of eight or nine: eleven digits at most.
     accept: (found) => isNationalNumberSomewhere(found, /^\d\d \d{5} /.test(found) ? 11 : 10),
   },
@@ -423,7 +423,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "phone",
     replacement: "[phone]",
     // An area code in brackets without the trunk "0" is a phone's too ("(11) 91234-5678").
-    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,7}|\(?0\d{1,5}\)?(?:(?: ?[./-] ?| )\(?\d{1,8}\)?){1,5}|\(\d{2,4}\)(?:[ ./-]?\d{1,8}){1,4})(?![\w-])/g,
+    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,7}|\(?0\d{1,5}\)? \/ \d{2,8}(?: \d{2,8}){0,2}|\(?0\d{1,5}\)?(?:[ ./-]\(?\d{1,8}\)?){1,5}|\(\d{2,4}\)(?:[ ./-]?\d{1,8}){1,4})(?![\w-])/g,
     // A long group that opens with "0" after the first is a terminal's or an order's number, not a
     // subscriber's: "COSTCO WHSE 0482 00012345".
     accept: (found) => !/[ ./-]\(?0\d{4}/.test(found) && isPhoneNumberAnywhere(found),

@@ -322,7 +322,6 @@ describe("scrubber text", () => {
     // National numbers with no trunk zero of an area code of two digits: Mexico's and Brazil's.
     ["FONTANERO 55 1234 5678 GRACIAS", "FONTANERO [phone] GRACIAS", { phone: 1 }],
     ["PIX 11 91234 5678 OBRIGADO", "PIX [phone] OBRIGADO", { phone: 1 }],
-    ["PLOMBIER 6 12 34 56 78 MERCI", "PLOMBIER [phone] MERCI", { phone: 1 }],
     // A national number's trunk group and the rest split by a spaced slash.
     ["HANDWERKER 0151 / 2345 6789 DANKE", "HANDWERKER [phone] DANKE", { phone: 1 }],
   ])("%j -> %j", (input, output, removed) => {
