@@ -141,3 +141,8 @@ export function countryOfName(words: string): string | undefined {
   }
   return countryNames.get(words.toUpperCase().replace(/[\u2019]/g, "'").replace(/\s+/g, " "));
 }
+
+/** The country of a code of two capitals (ISO), if it has postcodes: "FR", "KR". */
+export function countryOfCode(code: string): string | undefined {
+  return /^[A-Z]{2}$/.test(code) && POSTCODE_REGEXES.has(code as never) ? code : undefined;
+}

@@ -3,7 +3,7 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
+import { countryOfCode, countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
 import { accountLabels, addressLabels, calendarWords, homeUnitWords, rentWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletDevices, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
@@ -192,14 +192,25 @@ const WORDS_AFTER = /^(?:[\s,]+\p{L}[\p{L}\p{M}.'\u2019&-]*){1,6}/u;
 const WORDS_BEFORE = /(?:\p{L}[\p{L}\p{M}.'\u2019&-]*[\s,]+){1,4}$/u;
 
 /**
- * How much of a number is a postcode beside its country's name: of the country's form, with up to
- * two words of a city between them after it, or right after the name; 0 for none.
+ * The country of a code of two capitals after a postcode and its city ("75008 PARIS FR", "SEOUL
+ * 06236 KR"): none that is a US state's (those have ZIP rules of their own) or a word of the
+ * statement's own ("IT", "NO", "MY").
+ */
+const countryCodeAfter = (word: string) => (stateCodes.has(word) || knownWords.has(word.toLowerCase()) ? undefined : countryOfCode(word));
+
+/**
+ * How much of a number is a postcode beside its country's name or code: of the country's form,
+ * with up to two words of a city between them after it, or right after the name; 0 for none.
  */
 function postcodeBesideCountry(found: string, offset: number, whole: string): number {
+  // The code right after the postcode, taken in as its second group: "SEOUL 06236 KR".
+  const coded = /^(\S+)[ -]([A-Z]{2})$/.exec(found);
+  const codedCountry = coded ? countryCodeAfter(coded[2]!) : undefined;
+  if (coded && codedCountry) return postcodeOfLength(codedCountry, coded[1]!);
   const after = WORDS_AFTER.exec(whole.slice(offset + found.length))?.[0].split(/[\s,]+/).filter(Boolean) ?? [];
   for (let city = 0; city <= 2 && city < after.length; city++) {
     for (let words = 1; words <= 4 && city + words <= after.length; words++) {
-      const country = countryOfName(after.slice(city, city + words).join(" "));
+      const country = countryOfName(after.slice(city, city + words).join(" ")) ?? (words === 1 ? countryCodeAfter(after[city]!) : undefined);
       const length = country ? postcodeOfLength(country, found.toUpperCase()) : 0;
       if (length > 0) return length;
     }

@@ -267,6 +267,10 @@ describe("scrubber text", () => {
     ["SHELL SINGAPORE 018956 THANKS", "SHELL SINGAPORE [address] THANKS", { address: 1 }],
     ["SHELL 01310-100 SAO PAULO SP", "SHELL [address] SAO PAULO SP", { address: 1 }],
     ["SHELL DUBLIN D02 X285 THANKS", "SHELL DUBLIN [address] THANKS", { address: 1 }],
+    // A postcode of its country's form before the country's code of two capitals, a city between or none.
+    ["SHELL 75008 PARIS FR THANKS", "SHELL [address] PARIS FR THANKS", { address: 1 }],
+    ["SHELL SEOUL 06236 KR THANKS", "SHELL SEOUL [address] KR THANKS", { address: 1 }],
+    ["SHELL FR-75008 PARIS", "SHELL [address] PARIS", { address: 1 }],
     // Street words of Catalan and Portuguese before the name, a Russian one after it.
     ["RENT Avinguda Diagonal 12", "RENT [address]", { address: 1 }],
     ["RENT Praça da Sé 12", "RENT [address]", { address: 1 }],
@@ -351,6 +355,8 @@ describe("scrubber text", () => {
     "FIRST WATCH 0456 TAMPA FL",
     "JACK IN THE BOX NO 4512",
     "ORDER 05 / 03 / 2025 1234",
+    "ORDER 12345 IS READY",
+    "SHELL 12345 NO",
     "PIXEL STUDIO 1234",
     "KARTENZAHLUNG 2024-03-14 EDEKA",
     "SHAKE SHACK 'NYC' 1234",
