@@ -45,6 +45,7 @@ import rentWordsData from "./privacy-data/rent-words.txt?raw";
 import remittanceData from "./privacy-data/remittance-services.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import shopKindsData from "./privacy-data/shop-kinds.txt?raw";
+import streetNameLabelsData from "./privacy-data/street-name-labels.txt?raw";
 import streetEndingsData from "./privacy-data/street-endings.txt?raw";
 import streetWordsAfterData from "./privacy-data/street-words-after.txt?raw";
 import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
@@ -168,6 +169,8 @@ export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((
 export const cardProducts: readonly string[] = dataLines(cardProductsData).map((line) => line.toLowerCase());
 /** The words of a rent paid, lower case: the home's address follows them. */
 export const rentWords: readonly string[] = dataLines(rentWordsData).map((line) => line.toLowerCase());
+/** The labels that name an address outright, a rent's words among them, lower case: a street's name with no street word may follow. */
+export const streetNameLabels: readonly string[] = [...dataLines(streetNameLabelsData).map((line) => line.toLowerCase()), ...rentWords];
 /** The labels printed before an address, a rent's words among them, lower case. */
 export const addressLabels: readonly string[] = [...dataLines(addressLabelsData).map((line) => line.toLowerCase()), ...rentWords];
 /** The words after which a phone number stands, lower case. */

@@ -5,7 +5,7 @@ import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
 import { countryOfCode, countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, calendarWords, homeUnitWords, rentWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletDevices, walletServices } from "./privacy-lists";
+import { accountLabels, addressLabels, calendarWords, homeUnitWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetNameLabels, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletDevices, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -138,7 +138,7 @@ const NUMBER_WORD = "(?:#|no\\.?|num(?:ber)?|nbr)";
 
 const ADDRESS_LABEL_AT = new RegExp(`^(?:${alternationOf(addressLabels)})`, "i");
 // A rent's word and what parts it from the address after it.
-const RENT_LABEL = /^\S+(?:\s+for)?(?:\s*[:#]\s*|\s+-\s+|\s+)/i;
+const STREET_NAME_LABEL_AT = new RegExp(`^(?:${alternationOf(streetNameLabels)})(?:\\s*[:#]\\s*|\\s+-\\s+|\\s+)`, "i");
 
 /** A street address with a lodging's word in it is the lodging's name: "1 HOTEL SOUTH BEACH". */
 const LODGING = /^(?:hotel|hotels|motel|inn|resort|suites|casino|lodge)$/i;
@@ -566,21 +566,22 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: new RegExp(`(?:${alternationOf(streetEndings)})\\s*\\d`, "i"),
   },
   {
-    // After a rent's word, a street's name with no street word and its house number, as other
-    // countries print them ("HUUR Meir 12", "MIETE Jungfernstieg 12a"): words no dictionary of the
+    // After a rent's word or a label that names an address, a street's name with no street word and
+    // its house number, as other countries print them ("HUUR Meir 12", "MIETE Jungfernstieg 12a",
+    // "ADRESSE Mouffetard 12"): words no dictionary of the
     // statement's own words holds ("RENT LATE FEE 25" is none).
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(rentWords)})(?:\\s*[:#]\\s*|\\s+-\\s+|\\s+)(?:\\p{L}[\\p{L}\\p{M}'\u2019.-]*\\s+){1,3}\\d{1,4}[a-z]?(?![\\p{L}\\p{N}]|[.,/:]\\d)`, "giu"),
-    keep: (found) => RENT_LABEL.exec(found)![0].length,
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(streetNameLabels)})(?:\\s*[:#]\\s*|\\s+-\\s+|\\s+)(?:\\p{L}[\\p{L}\\p{M}'\u2019.-]*\\s+){1,3}\\d{1,4}[a-z]?(?![\\p{L}\\p{N}]|[.,/:]\\d)`, "giu"),
+    keep: (found) => STREET_NAME_LABEL_AT.exec(found)![0].length,
     accept: (found) => {
-      const words = found.replace(RENT_LABEL, "").split(/\s+/).slice(0, -1);
+      const words = found.replace(STREET_NAME_LABEL_AT, "").split(/\s+/).slice(0, -1);
       return words.every((word) => {
         const lower = word.toLowerCase().replace(/[.\u2019']+$/, "");
         return !knownWords.has(lower) && !calendarWords.has(lower) && !shopKinds.has(lower) && !isBusinessWord(lower) && !isKnownBrand([word]);
       });
     },
-    needs: new RegExp(`(?:${alternationOf(rentWords)})[\\s:#-]+\\p{L}`, "iu"),
+    needs: new RegExp(`(?:${alternationOf(streetNameLabels)})[\\s:#-]+\\p{L}`, "iu"),
   },
   // A ZIP code right after a street address, with no state between.
   // Any separator or a bracket may stand between: "[address] (48080)", "[address]/48080".

@@ -281,6 +281,10 @@ describe("scrubber text", () => {
     // A rent's word of central and eastern Europe, a street word of Romania, post boxes unaccented
     // or in other languages.
     ["NÁJEM Vinohradská 12", "NÁJEM [address]", { address: 1 }],
+    // After a label that names an address outright, a street with no street word.
+    ["ELECTRICITE ADRESSE Mouffetard 12 PARIS", "ELECTRICITE ADRESSE [address] PARIS", { address: 1 }],
+    ["STROM ANSCHRIFT Lindenhof 7 KOELN", "STROM ANSCHRIFT [address] KOELN", { address: 1 }],
+    ["ELEC SERVICE ADDRESS Mayfair 12 LONDON", "ELEC SERVICE ADDRESS [address] LONDON", { address: 1 }],
     ["CHIRIE Str. Lipscani 12 București", "CHIRIE [address] București", { address: 1 }],
     ["MAIL CASELLA POSTALE 1234 ROMA", "MAIL [address] ROMA", { address: 1 }],
     ["MAIL BOITE POSTALE 1234 PARIS", "MAIL [address] PARIS", { address: 1 }],
