@@ -54,7 +54,8 @@ export function isUsPhoneNumber(text: string): boolean {
 }
 
 const regions = getCountries();
-const DATE = /(?<!\d)\d{1,2}[./-]\d{1,2}[./-](?:19|20)\d{2}(?!\d)/;
+// A day, a month and a year, the separators spaced or not: "06.03.2025", "06 / 03 / 2025".
+const DATE = /(?<!\d)\d{1,2} ?[./-] ?\d{1,2} ?[./-] ?(?:19|20)\d{2}(?!\d)/;
 
 /**
  * A phone number of any country: an international one ("+…") that its country's plan holds, or
@@ -74,12 +75,12 @@ export function isPhoneNumberAnywhere(text: string): boolean {
 }
 
 /**
- * A national number of nine or ten digits with no trunk "0", as the countries that dial none print
- * theirs, that the plan of some region holds.
+ * A national number of nine digits to `longest` (ten unless said) with no trunk "0", as the
+ * countries that dial none print theirs, that the plan of some region holds.
  */
-export function isNationalNumberSomewhere(text: string): boolean {
+export function isNationalNumberSomewhere(text: string, longest = 10): boolean {
   const digits = digitsOf(text);
-  if (digits.length < 9 || digits.length > 10 || digits.startsWith("0")) return false;
+  if (digits.length < 9 || digits.length > longest || digits.startsWith("0")) return false;
   return regions.some((region) => parsePhoneNumberFromString(digits, region)?.isValid() === true);
 }
 
@@ -139,4 +140,9 @@ export function countryOfName(words: string): string | undefined {
     }
   }
   return countryNames.get(words.toUpperCase().replace(/[\u2019]/g, "'").replace(/\s+/g, " "));
+}
+
+/** The country of a code of two capitals (ISO), if it has postcodes: "FR", "KR". */
+export function countryOfCode(code: string): string | undefined {
+  return /^[A-Z]{2}$/.test(code) && POSTCODE_REGEXES.has(code as never) ? code : undefined;
 }

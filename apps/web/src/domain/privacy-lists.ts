@@ -46,6 +46,7 @@ import rentWordsData from "./privacy-data/rent-words.txt?raw";
 import remittanceData from "./privacy-data/remittance-services.txt?raw";
 import sendServicesData from "./privacy-data/send-services.txt?raw";
 import shopKindsData from "./privacy-data/shop-kinds.txt?raw";
+import streetNameLabelsData from "./privacy-data/street-name-labels.txt?raw";
 import streetEndingsData from "./privacy-data/street-endings.txt?raw";
 import streetWordsAfterData from "./privacy-data/street-words-after.txt?raw";
 import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
@@ -57,6 +58,7 @@ import stateNamesData from "./privacy-data/us-state-names.txt?raw";
 import statesData from "./privacy-data/us-states.txt?raw";
 import unitWordsData from "./privacy-data/unit-words.txt?raw";
 import wageWordsData from "./privacy-data/wage-words.txt?raw";
+import walletDevicesData from "./privacy-data/wallet-devices.txt?raw";
 import walletsData from "./privacy-data/wallet-services.txt?raw";
 import zipPrefixesData from "./privacy-data/zip-prefixes.txt?raw";
 
@@ -162,12 +164,16 @@ export const placeLeads: ReadonlySet<string> = lowerSet(placeLeadsData);
 export const accountLabels: readonly string[] = dataLines(accountLabelsData).map((line) => line.toLowerCase());
 /** The labels printed before a date of birth, lower case. */
 export const birthLabels: readonly string[] = dataLines(birthLabelsData).map((line) => line.toLowerCase());
+/** The devices a wallet pays with, lower case: the last four of a card follow them. */
+export const walletDevices: readonly string[] = dataLines(walletDevicesData).map((line) => line.toLowerCase());
 /** Card networks and schemes, lower case. */
 export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((line) => line.toLowerCase());
 /** The words of a card's product between its network and its last four, lower case. */
 export const cardProducts: readonly string[] = dataLines(cardProductsData).map((line) => line.toLowerCase());
 /** The words of a rent paid, lower case: the home's address follows them. */
 export const rentWords: readonly string[] = dataLines(rentWordsData).map((line) => line.toLowerCase());
+/** The labels that name an address outright, a rent's words among them, lower case: a street's name with no street word may follow. */
+export const streetNameLabels: readonly string[] = [...dataLines(streetNameLabelsData).map((line) => line.toLowerCase()), ...rentWords];
 /** The labels printed before an address, a rent's words among them, lower case. */
 export const addressLabels: readonly string[] = [...dataLines(addressLabelsData).map((line) => line.toLowerCase()), ...rentWords];
 /** The words after which a phone number stands, lower case. */

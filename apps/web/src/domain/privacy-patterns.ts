@@ -3,9 +3,9 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
+import { countryOfCode, countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
-import { accountLabels, addressLabels, calendarWords, homeUnitWords, rentWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletServices } from "./privacy-lists";
+import { accountLabels, addressLabels, calendarWords, homeUnitWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetNameLabels, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletDevices, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
 
 export { removedLabels, type PrivacyKind } from "./privacy-kinds";
@@ -110,15 +110,24 @@ const LATIN_WORD_END = "(?![a-z0-9\\u00c0-\\u024f])";
 // The word for "number" after an account's label, in the languages statements come in.
 const ACCOUNT_NUMBER_WORD = "number|num|nbr|nr\\.?|no\\.?|nº|n°|nummer|numer|número|numero|numéro|č\\.?|čís\\.?|br\\.?";
 
+// The labels of an account's or a card's number; their words may be joined by hyphens too ("ACCT-END-4821").
+const ACCOUNT_LABELS = alternationOf(accountLabels).replace(/\\s\+/g, "[\\s-]+");
 const NETWORKS = alternationOf(cardNetworks);
 // The networks that also stand after a card's last four: none whose name starts a shop's ("MC DONALDS").
 const NETWORKS_AFTER = alternationOf(cardNetworks.filter((network) => network.length > 3 || network === "jcb"));
 // The words of a card's product between its network and its last four: "VISA SIGNATURE 4821".
 const CARD_PRODUCTS = alternationOf(cardProducts);
-// The wallets, which print the last four of the card, or of the device's own number, they paid with.
-const WALLETS = alternationOf(walletServices);
+// The wallets and their devices, which print the last four of the card, or of the device's own
+// number, they paid with.
+const WALLETS = alternationOf([...walletServices, ...walletDevices]);
 const AMEX_BEFORE = /\b(?:amex|american\s+express)\b\D{0,24}$/i;
 const MONTHS = alternationOf(new Set(monthNames));
+// What stands between a post box's word and its number: a hash, a number's word, a colon or a hyphen.
+const BOX_NUMBER = "\\s*(?:#|(?:no|nr|num|number|numéro|número)\\b\\.?)?\\s*[:-]?\\s*";
+// A registered or trade mark after a network's or a product's name: "MASTERCARD\u00ae 4821".
+const MARK = "[\u00ae\u2122]?";
+// The quotation marks a card's last four may stand in: "VISA '4821'", "“4821” MC", "«4821»".
+const QUOTE = "[\"'\u2018\u2019\u201c\u201d\u00ab\u00bb\u2039\u203a]";
 
 /** The length of the IBAN label run on into the IBAN at the match's start, or 0. */
 const gluedIbanLabel = (found: string) => (/^iban[a-z]{2}\d/i.test(found) ? 4 : 0);
@@ -129,7 +138,7 @@ const NUMBER_WORD = "(?:#|no\\.?|num(?:ber)?|nbr)";
 
 const ADDRESS_LABEL_AT = new RegExp(`^(?:${alternationOf(addressLabels)})`, "i");
 // A rent's word and what parts it from the address after it.
-const RENT_LABEL = /^\S+(?:\s+for)?(?:\s*[:#]\s*|\s+-\s+|\s+)/i;
+const STREET_NAME_LABEL_AT = new RegExp(`^(?:${alternationOf(streetNameLabels)})(?:\\s*[:#]\\s*|\\s+-\\s+|\\s+)`, "i");
 
 /** A street address with a lodging's word in it is the lodging's name: "1 HOTEL SOUTH BEACH". */
 const LODGING = /^(?:hotel|hotels|motel|inn|resort|suites|casino|lodge)$/i;
@@ -183,14 +192,25 @@ const WORDS_AFTER = /^(?:[\s,]+\p{L}[\p{L}\p{M}.'\u2019&-]*){1,6}/u;
 const WORDS_BEFORE = /(?:\p{L}[\p{L}\p{M}.'\u2019&-]*[\s,]+){1,4}$/u;
 
 /**
- * How much of a number is a postcode beside its country's name: of the country's form, with up to
- * two words of a city between them after it, or right after the name; 0 for none.
+ * The country of a code of two capitals after a postcode and its city ("75008 PARIS FR", "SEOUL
+ * 06236 KR"): none that is a US state's (those have ZIP rules of their own) or a word of the
+ * statement's own ("IT", "NO", "MY").
+ */
+const countryCodeAfter = (word: string) => (stateCodes.has(word) || knownWords.has(word.toLowerCase()) ? undefined : countryOfCode(word));
+
+/**
+ * How much of a number is a postcode beside its country's name or code: of the country's form,
+ * with up to two words of a city between them after it, or right after the name; 0 for none.
  */
 function postcodeBesideCountry(found: string, offset: number, whole: string): number {
+  // The code right after the postcode, taken in as its second group: "SEOUL 06236 KR".
+  const coded = /^(\S+)[ -]([A-Z]{2})$/.exec(found);
+  const codedCountry = coded ? countryCodeAfter(coded[2]!) : undefined;
+  if (coded && codedCountry) return postcodeOfLength(codedCountry, coded[1]!);
   const after = WORDS_AFTER.exec(whole.slice(offset + found.length))?.[0].split(/[\s,]+/).filter(Boolean) ?? [];
   for (let city = 0; city <= 2 && city < after.length; city++) {
     for (let words = 1; words <= 4 && city + words <= after.length; words++) {
-      const country = countryOfName(after.slice(city, city + words).join(" "));
+      const country = countryOfName(after.slice(city, city + words).join(" ")) ?? (words === 1 ? countryCodeAfter(after[city]!) : undefined);
       const length = country ? postcodeOfLength(country, found.toUpperCase()) : 0;
       if (length > 0) return length;
     }
@@ -243,7 +263,9 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     kind: "account",
     replacement: "[account]",
     // Its label may run on into it ("IBANDE89370400440532013000"): the label stays.
-    pattern: /\b(?:iban(?=[a-z]{2}\d))?[a-z]{2}[ ./:-]?\d{2}(?:[ ./:-]{0,2}[a-z0-9]){11,32}/gi,
+    // Its groups may be split by any separator printers use: "ES91_2100_0418", "DE89|3704|0044",
+    // "DE89;3704;0044".
+    pattern: /\b(?:iban(?=[a-z]{2}\d))?[a-z]{2}[ ./:_*|+,;-]?\d{2}(?:[ ./:_*|+,;-]{0,2}[a-z0-9]){11,32}/gi,
     take: (found, offset, whole) => {
       const label = gluedIbanLabel(found);
       const part = label === 0 ? ibanPart(found, offset, whole) : ibanPart(found.slice(label), offset + label, whole);
@@ -264,12 +286,13 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   {
     // Any 13 to 19 digits in groups split by the separators printers use, that pass the Luhn
     // check ("4111.1111.1111.1111", "4111/1111/1111/1111", "4111 - 1111 1111.1111", "4111 / 1111 / 1111 / 1111",
-    // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "4111|1111|1111|1111", "4111+1111+1111+1111", "41111111 11111111").
+    // "4111_1111_1111_1111", "4111*1111*1111*1111", "4111;1111;1111;1111", "4111|1111|1111|1111", "4111+1111+1111+1111", "41111111 11111111",
+    // "4111~1111~1111~1111", "4111=1111=1111=1111", "4111'1111'1111'1111").
     kind: "card",
     replacement: "[card number]",
     // Letters may follow a last group of four digits or more ("4111 1111 1111 1111EXP1227"), not a
     // shorter one, which may lead a shop's name ("24HOUR FITNESS").
-    pattern: /(?<![\w./:*,;|+-])\d{2,8}(?: ?[./:_*,;|+-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;|+-]{1,2} ?| )\d{1,8}){0,7}(?:(?![\w*])|(?<=[^\d]\d{4,8})(?=[A-Za-z]))/g,
+    pattern: /(?<![\w./:*,;|+~='\u2019-])\d{2,8}(?: ?[./:_*,;|+~='\u2019-]{1,2} ?| )\d{2,9}(?:(?: ?[./:_*,;|+~='\u2019-]{1,2} ?| )\d{1,8}){0,7}(?:(?![\w*])|(?<=[^\d]\d{4,8})(?=[A-Za-z]))/g,
     take: sameSeparatorCard,
   },
   {
@@ -292,10 +315,11 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[account]",
     pattern:
       // Its groups may be split by spaces or hyphens, and a check digit may follow one ("CONTA 123456-7",
-      // "ACCOUNT NO. 1234-5678-90"); a group runs on into no decimal and no date ("ACCT 123 2025-03-15").
+      // "ACCOUNT NO. 1234-5678-90"); a group runs on into no decimal and no date ("ACCT 123 2025-03-15"),
+      // and a date is no number ("KARTENZAHLUNG 2025-03-15").
       // A label's word starts and ends as a Latin one does.
       // A label may run on into its number: "CARD4821", "CARDENDING4821".
-      new RegExp(`(?<![a-z0-9_\\u00c0-\\u024f])(?:${alternationOf(accountLabels)})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
+      new RegExp(`(?<![a-z0-9_\\u00c0-\\u024f])(?:${ACCOUNT_LABELS})(?![a-z\\u00c0-\\u024f])(?:[\\s*#:.-]*(?:${ACCOUNT_NUMBER_WORD})${LATIN_WORD_END})?[\\s#:no.*x=()/_\u00b0\u00ba-]*(?!(?:19|20)\\d{2}-\\d{2}-\\d{2}(?!\\d))(?:\\d{3,17}|\\d{2}(?= \\d{3}))(?:(?! ${HOUSE_BEFORE_STREET})[ -]\\d{3,17}(?![./:]\\d|-\\d{1,2}-\\d))*(?:-\\d{1,2})?${LATIN_WORD_END}`, "gi"),
   },
   // The account that a routing number leads: "BANK 011000138/09531488".
   { kind: "account", replacement: "[account]", pattern: /(?<=\[routing number\]\s*[/:-]?\s*)\d{4,17}\b/g },
@@ -316,23 +340,24 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
-    // "VISA*4785", "VISA DEBIT 4785", "VISA SIGNATURE 4785", "APPLE PAY 4785"), an American Express card's last five
-    // ("AMEX -31005"), or after one star, bullet or tilde alone ("*8085", "\u20228085", "~8085").
+    // "VISA*4785", "VISA DEBIT 4785", "VISA SIGNATURE 4785", "APPLE PAY 4785", "MASTERCARD\u00ae 4785", "VISA #: 4785"), an American Express card's last five
+    // ("AMEX -31005", "AMEX \u202231005"), or after one star, bullet, middle dot or tilde alone ("*8085",
+    // "\u20228085", "\u00b78085", "~8085").
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*)[(\\[<{]\\d{4}[)\\]>}]|(?<=\\b(?:${NETWORKS}|${WALLETS})(?:[\\s-]+(?:${CARD_PRODUCTS}))?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]?\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf])[*~\u2022\u25cf]-?\\d{4}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*)(?:[(\\[<{]\\d{4}[)\\]>}]|${QUOTE}\\d{4}${QUOTE})|(?<=\\b(?:${NETWORKS}|${WALLETS})${MARK}(?:[\\s-]+(?:${CARD_PRODUCTS})${MARK})?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]{0,2}\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf\u00b7\u2219\u22c5])[*~\u2022\u25cf\u00b7\u2219\u22c5]-?\\d{4,5}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
-    accept: (found, offset, whole) => !/^\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),
+    accept: (found, offset, whole) => !/^\D*\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),
   },
   {
     // A card's last four before its network: "4821 VISA", "4821-MASTERCARD", "{4821} VISA", "4821 (VISA)".
     kind: "account",
     replacement: "[account]",
-    pattern: new RegExp(`\\b\\d{4}(?=[)\\]>}]?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
+    pattern: new RegExp(`\\b\\d{4}(?=(?:[)\\]>}]|${QUOTE})?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
     accept: standsAlone,
-    needs: new RegExp(`\\d[)\\]>}]?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
+    needs: new RegExp(`\\d(?:[)\\]>}]|${QUOTE})?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.
@@ -387,11 +412,13 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // A national number with no trunk "0", in the groups its country prints ("612 345 678",
-    // "91 123 45 67", "98765 43210"), when some region's numbering plan has it.
+    // "91 123 45 67", "98765 43210", "55 1234 5678", "11 91234 5678"), when some region's
+    // numbering plan has it.
     kind: "phone",
     replacement: "[phone]",
-    pattern: /(?<![\w+.,/:-]|\+\d{1,3}[ .-]?)(?:[1-9]\d{1,2}(?: \d{2,3}){2,3}|[6-9]\d{4} \d{5})(?![\w-]|[.,/:]\d)/g,
-    accept: isNationalNumberSomewhere,
+    pattern: /(?<![\w+.,/:-]|\+\d{1,3}[ .-]?)(?:[1-9]\d{1,2}(?: \d{2,3}){2,3}|[6-9]\d{4} \d{5}|[1-9]\d \d{4,5} \d{4})(?![\w-]|[.,/:]\d)/g,
+    // An area code of two digits and a subscriber's number of eight or nine: eleven digits at most.
+    accept: (found) => isNationalNumberSomewhere(found, /^\d\d \d{5} /.test(found) ? 11 : 10),
   },
   {
     // An international number: a plus, a country code and the number's groups ("+84 90 123 4567").
@@ -403,18 +430,25 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   },
   {
     // A national number of any other country, with its trunk "0" and its groups ("07911 123456",
-    // "06 12 34 56 78"), or an international one the numbering plans know ("+49 151 2345 6789").
+    // "06 12 34 56 78", "0151 / 2345 6789"), or an international one the numbering plans know ("+49 151 2345 6789").
     kind: "phone",
     replacement: "[phone]",
     // An area code in brackets without the trunk "0" is a phone's too ("(11) 91234-5678").
-    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,7}|\(?0\d{1,5}\)?(?:[ ./-]\(?\d{1,8}\)?){1,5}|\(\d{2,4}\)(?:[ ./-]?\d{1,8}){1,4})(?![\w-])/g,
+    pattern: /(?<![\w+-])(?:\+\d{1,3}(?:[ ./-]?\(?\d{1,5}\)?){1,7}|\(?0\d{1,5}\)? \/ \d{2,8}(?: \d{2,8}){0,2}|\(?0\d{1,5}\)?(?:[ ./-]\(?\d{1,8}\)?){1,5}|\(\d{2,4}\)(?:[ ./-]?\d{1,8}){1,4})(?![\w-])/g,
     // A long group that opens with "0" after the first is a terminal's or an order's number, not a
     // subscriber's: "COSTCO WHSE 0482 00012345".
     accept: (found) => !/[ ./-]\(?0\d{4}/.test(found) && isPhoneNumberAnywhere(found),
     needs: /\+\d|\b0\d|\(\d/,
   },
-  { kind: "address", replacement: "[address]", pattern: /\b(?:P\.? ?O\.?|POST OFFICE)\s*(?:BOX|BX|DRAWER|DRWR|B(?=\s))\s*#?\s*\d+\b/gi },
-  { kind: "address", replacement: "[address]", pattern: new RegExp(`\\b(?:${alternationOf(postBoxWords)})\\.?\\s*#?\\s*\\d{1,6}\\b`, "gi") },
+  // A post box, its number after a number's word or a hyphen too: "PO BOX 12", "P.O.B. 12", "PO BOX NO 12", "PO BOX-12".
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`\\b(?:P\\.? ?O\\.?|POST OFFICE)\\s*(?:BOX|BX|DRAWER|DRWR|B\\.?(?=\\s))${BOX_NUMBER}\\d+\\b`, "gi") },
+  // Other countries' and languages' boxes, in any script: "Postfach 12", "私書箱 12", "а/я 12".
+  {
+    kind: "address",
+    replacement: "[address]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(postBoxWords)})\\.?${BOX_NUMBER}\\d{1,6}(?![\\p{L}\\p{N}])`, "giu"),
+    needs: new RegExp(`(?:${alternationOf(postBoxWords)})\\.?\\s*\\S{0,4}\\s*\\d`, "iu"),
+  },
   {
     // Rural routes, highway contracts and military post: "RR 2 BOX 45", "PSC 1234 BOX 5678 APO AE 09012".
     kind: "address",
@@ -532,21 +566,22 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: new RegExp(`(?:${alternationOf(streetEndings)})\\s*\\d`, "i"),
   },
   {
-    // After a rent's word, a street's name with no street word and its house number, as other
-    // countries print them ("HUUR Meir 12", "MIETE Jungfernstieg 12a"): words no dictionary of the
+    // After a rent's word or a label that names an address, a street's name with no street word and
+    // its house number, as other countries print them ("HUUR Meir 12", "MIETE Jungfernstieg 12a",
+    // "ADRESSE Mouffetard 12"): words no dictionary of the
     // statement's own words holds ("RENT LATE FEE 25" is none).
     kind: "address",
     replacement: "[address]",
-    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(rentWords)})(?:\\s*[:#]\\s*|\\s+-\\s+|\\s+)(?:\\p{L}[\\p{L}\\p{M}'\u2019.-]*\\s+){1,3}\\d{1,4}[a-z]?(?![\\p{L}\\p{N}]|[.,/:]\\d)`, "giu"),
-    keep: (found) => RENT_LABEL.exec(found)![0].length,
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(streetNameLabels)})(?:\\s*[:#]\\s*|\\s+-\\s+|\\s+)(?:\\p{L}[\\p{L}\\p{M}'\u2019.-]*\\s+){1,3}\\d{1,4}[a-z]?(?![\\p{L}\\p{N}]|[.,/:]\\d)`, "giu"),
+    keep: (found) => STREET_NAME_LABEL_AT.exec(found)![0].length,
     accept: (found) => {
-      const words = found.replace(RENT_LABEL, "").split(/\s+/).slice(0, -1);
+      const words = found.replace(STREET_NAME_LABEL_AT, "").split(/\s+/).slice(0, -1);
       return words.every((word) => {
         const lower = word.toLowerCase().replace(/[.\u2019']+$/, "");
         return !knownWords.has(lower) && !calendarWords.has(lower) && !shopKinds.has(lower) && !isBusinessWord(lower) && !isKnownBrand([word]);
       });
     },
-    needs: new RegExp(`(?:${alternationOf(rentWords)})[\\s:#-]+\\p{L}`, "iu"),
+    needs: new RegExp(`(?:${alternationOf(streetNameLabels)})[\\s:#-]+\\p{L}`, "iu"),
   },
   // A ZIP code right after a street address, with no state between.
   // Any separator or a bracket may stand between: "[address] (48080)", "[address]/48080".
@@ -623,7 +658,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
   // A ZIP code after a state's name ("CHARLOTTE, NORTH CAROLINA 72427").
   { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<=\\b(?:${STATE_NAMES})${STATE_GAP}${COUNTRY_GAP})${ZIP}`, "gi") },
   // A post box with no office named: "BOX 88160" (but "JACK IN THE BOX 4512" is a restaurant's store).
-  { kind: "address", replacement: "[address]", pattern: /(?<!\bthe\s+)\bBOX\s*#?\d{2,6}[a-z]?\b/gi },
+  { kind: "address", replacement: "[address]", pattern: new RegExp(`(?<!\\bthe\\s+)\\bBOX\\s*(?:#\\s*|(?:no\\.?|nr\\.?|number)\\s*)?\\d{2,6}[a-z]?\\b`, "gi") },
   // A home's number within its building, with no street printed: "RENT APT 4B", "for Flat 2".
   {
     kind: "address",

@@ -267,6 +267,10 @@ describe("scrubber text", () => {
     ["SHELL SINGAPORE 018956 THANKS", "SHELL SINGAPORE [address] THANKS", { address: 1 }],
     ["SHELL 01310-100 SAO PAULO SP", "SHELL [address] SAO PAULO SP", { address: 1 }],
     ["SHELL DUBLIN D02 X285 THANKS", "SHELL DUBLIN [address] THANKS", { address: 1 }],
+    // A postcode of its country's form before the country's code of two capitals, a city between or none.
+    ["SHELL 75008 PARIS FR THANKS", "SHELL [address] PARIS FR THANKS", { address: 1 }],
+    ["SHELL SEOUL 06236 KR THANKS", "SHELL SEOUL [address] KR THANKS", { address: 1 }],
+    ["SHELL FR-75008 PARIS", "SHELL [address] PARIS", { address: 1 }],
     // Street words of Catalan and Portuguese before the name, a Russian one after it.
     ["RENT Avinguda Diagonal 12", "RENT [address]", { address: 1 }],
     ["RENT Praça da Sé 12", "RENT [address]", { address: 1 }],
@@ -274,6 +278,60 @@ describe("scrubber text", () => {
     // A street with no street word after a rent's word, its name no word of the statement's own.
     ["HUUR Meir 12", "HUUR [address]", { address: 1 }],
     ["MIETE Jungfernstieg 12a, 20354 Hamburg", "MIETE [address], [address] Hamburg", { address: 2 }],
+    // A rent's word of central and eastern Europe, a street word of Romania, post boxes unaccented
+    // or in other languages.
+    ["NÁJEM Vinohradská 12", "NÁJEM [address]", { address: 1 }],
+    // After a label that names an address outright, a street with no street word.
+    ["ELECTRICITE ADRESSE Mouffetard 12 PARIS", "ELECTRICITE ADRESSE [address] PARIS", { address: 1 }],
+    ["STROM ANSCHRIFT Lindenhof 7 KOELN", "STROM ANSCHRIFT [address] KOELN", { address: 1 }],
+    ["ELEC SERVICE ADDRESS Mayfair 12 LONDON", "ELEC SERVICE ADDRESS [address] LONDON", { address: 1 }],
+    ["CHIRIE Str. Lipscani 12 București", "CHIRIE [address] București", { address: 1 }],
+    ["MAIL CASELLA POSTALE 1234 ROMA", "MAIL [address] ROMA", { address: 1 }],
+    ["MAIL BOITE POSTALE 1234 PARIS", "MAIL [address] PARIS", { address: 1 }],
+    // A post box written otherwise, in other scripts, with a number's word or a hyphen before its number.
+    ["MAIL P.O.B. 1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL PO BOX NO 1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL PO BOX-1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL BOX NO. 1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL PMB-1234 ONLINE", "MAIL [address] ONLINE", { address: 1 }],
+    ["MAIL CASE POSTALE 1234 GENEVE", "MAIL [address] GENEVE", { address: 1 }],
+    ["MAIL \u0430/\u044f 1234 MOSCOW", "MAIL [address] MOSCOW", { address: 1 }],
+    ["MAIL \u79c1\u66f8\u7bb1 1234 TOKYO", "MAIL [address] TOKYO", { address: 1 }],
+    // An IBAN's groups split by underscores or bars.
+    ["TRANSFERENCIA ES91_2100_0418_4502_0005_1332", "TRANSFERENCIA [account]", { account: 1 }],
+    ["WIRE DE89|3704|0044|0532|0130|00 OK", "WIRE [account] OK", { account: 1 }],
+    ["WIRE DE89;3704;0044;0532;0130;00 OK", "WIRE [account] OK", { account: 1 }],
+    // A card number's groups split by tildes, equals signs or apostrophes.
+    ["PAYMENT 4111~1111~1111~1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    ["PAYMENT 4111'1111'1111'1111 OK", "PAYMENT [card number] OK", { card: 1 }],
+    // A street's ending shortened with no dot.
+    ["MIETE Lindenstr 5", "MIETE [address]", { address: 1 }],
+    // A card's last four in quotes beside its network or card's word, after a wallet's device,
+    // after a payment by card in other languages, after a middle dot; an American Express card's
+    // last five after a bullet.
+    ["TARGET \"4821\" VISA THANKS", "TARGET \"[account]\" VISA THANKS", { account: 1 }],
+    ["TARGET VISA \u201c4821\u201d THANKS", "TARGET VISA [account] THANKS", { account: 1 }],
+    ["TARGET IPHONE-4821 THANKS", "TARGET IPHONE-[account] THANKS", { account: 1 }],
+    ["TARGET (APPLE WATCH 4821) THANKS", "TARGET (APPLE WATCH [account]) THANKS", { account: 1 }],
+    ["KORTKÖP 4821 ICA MAXI", "[account] ICA MAXI", { account: 1 }],
+    ["PLATBA KARTOU 4821 ALBERT", "[account] ALBERT", { account: 1 }],
+    ["TARGET Visa Debit \u00b74821 THANKS", "TARGET Visa Debit [account] THANKS", { account: 1 }],
+    ["TARGET AMEX \u202231005 THANKS", "TARGET AMEX [account] THANKS", { account: 1 }],
+    // A label's words joined by hyphens, a card's holder, a debit card in Portuguese, a card in
+    // other scripts, a trade mark after a network, two marks before the last four, Discover's own card.
+    ["TARGET ACCT-END-4821 DALLAS TX", "TARGET [account] DALLAS TX", { account: 1 }],
+    ["TARGET CARDHOLDER 4821 DALLAS TX", "TARGET [account] DALLAS TX", { account: 1 }],
+    ["TARGET CARTAO DE DEBITO 4821 DALLAS TX", "TARGET [account] DALLAS TX", { account: 1 }],
+    ["TARGET \u30ab\u30fc\u30c9 4821 TOKYO", "TARGET [account] TOKYO", { account: 1 }],
+    ["TARGET \u041a\u0410\u0420\u0422\u0410 4821 MOSCOW", "TARGET [account] MOSCOW", { account: 1 }],
+    ["TARGET MASTERCARD\u00ae 4821 ONLINE", "TARGET MASTERCARD\u00ae [account] ONLINE", { account: 1 }],
+    ["TARGET VISA #: 4821 ONLINE", "TARGET VISA #: [account] ONLINE", { account: 1 }],
+    ["TARGET DISCOVER IT 4821 ONLINE", "TARGET DISCOVER IT [account] ONLINE", { account: 1 }],
+    // National numbers with no trunk zero of an area code of two digits: Mexico's and Brazil's.
+    ["FONTANERO 55 1234 5678 GRACIAS", "FONTANERO [phone] GRACIAS", { phone: 1 }],
+    ["PIX 11 91234 5678 OBRIGADO", "PIX [phone] OBRIGADO", { phone: 1 }],
+    // A national number's trunk group and the rest split by a spaced slash.
+    ["HANDWERKER 0151 / 2345 6789 DANKE", "HANDWERKER [phone] DANKE", { phone: 1 }],
   ])("%j -> %j", (input, output, removed) => {
     const scrubber = createScrubber();
     expect(scrubber.text(input)).toBe(output);
@@ -297,6 +355,15 @@ describe("scrubber text", () => {
     // Shops' names and numbers that read like an address or a phone number.
     "COSTCO WHSE 0482 00012345",
     "0412 OLIVE GARDEN ORLANDO FL",
+    // A device's or a card's word before a shop's words, a store's number after a shop's name in quotes.
+    "FIRST WATCH 0456 TAMPA FL",
+    "JACK IN THE BOX NO 4512",
+    "ORDER 05 / 03 / 2025 1234",
+    "ORDER 12345 IS READY",
+    "SHELL 12345 NO",
+    "PIXEL STUDIO 1234",
+    "KARTENZAHLUNG 2024-03-14 EDEKA",
+    "SHAKE SHACK 'NYC' 1234",
     "1234 PARK PLACE DENTAL",
     "1000 OAKS PLAZA PHARMACY",
     "HUDSON NEWS GATE 12",
