@@ -315,6 +315,7 @@ describe("scrubber text", () => {
     ["TARGET (APPLE WATCH 4821) THANKS", "TARGET (APPLE WATCH [account]) THANKS", { account: 1 }],
     ["KORTKÖP 4821 ICA MAXI", "[account] ICA MAXI", { account: 1 }],
     ["PLATBA KARTOU 4821 ALBERT", "[account] ALBERT", { account: 1 }],
+    ["TARGET BETAALKAART 4821 AMSTERDAM", "TARGET [account] AMSTERDAM", { account: 1 }],
     ["TARGET Visa Debit \u00b74821 THANKS", "TARGET Visa Debit [account] THANKS", { account: 1 }],
     ["TARGET AMEX \u202231005 THANKS", "TARGET AMEX [account] THANKS", { account: 1 }],
     // A label's words joined by hyphens, a card's holder, a debit card in Portuguese, a card in
