@@ -360,6 +360,17 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: new RegExp(`\\d(?:[)\\]>}]|${QUOTE})?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
   },
   {
+    // A card's last four standing alone right before the day's date, as card purchases print them
+    // with its month and day in two digits each ("AMAZON MKTPL 4821 03/14"; "12 1/2 OAK ST" is a
+    // house's); not a store's number after its word or a marker ("STORE 4821 03/14", "#4821 03/14"),
+    // nor a year ("TAX 2024 03/14").
+    kind: "account",
+    replacement: "[account]",
+    pattern: /(?<![\w#.$/*-])(?!(?:19|20)\d\d)\d{4}(?=\s+(?:0[1-9]|1[0-2])\/(?:0[1-9]|[12]\d|3[01])(?![\d/]))/g,
+    accept: standsAlone,
+    needs: /\d{4}\s+\d\d\/\d\d/,
+  },
+  {
     // A date of birth, a driver's licence or an identity number after its label.
     kind: "account",
     replacement: "[number]",

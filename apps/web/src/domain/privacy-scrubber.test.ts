@@ -316,6 +316,8 @@ describe("scrubber text", () => {
     ["KORTKÖP 4821 ICA MAXI", "[account] ICA MAXI", { account: 1 }],
     ["PLATBA KARTOU 4821 ALBERT", "[account] ALBERT", { account: 1 }],
     ["TARGET BETAALKAART 4821 AMSTERDAM", "TARGET [account] AMSTERDAM", { account: 1 }],
+    // The last four standing alone before the day's date.
+    ["AMAZON MKTPL 4821 03/14 SEATTLE WA", "AMAZON MKTPL [account] 03/14 SEATTLE WA", { account: 1 }],
     ["TARGET Visa Debit \u00b74821 THANKS", "TARGET Visa Debit [account] THANKS", { account: 1 }],
     ["TARGET AMEX \u202231005 THANKS", "TARGET AMEX [account] THANKS", { account: 1 }],
     // A label's words joined by hyphens, a card's holder, a debit card in Portuguese, a card in
@@ -361,6 +363,9 @@ describe("scrubber text", () => {
     "JACK IN THE BOX NO 4512",
     "ORDER 05 / 03 / 2025 1234",
     "ORDER 12345 IS READY",
+    "STORE 4821 03/14 DALLAS",
+    "WALGREENS #4821 03/14 DALLAS",
+    "PROPERTY TAX 2024 03/14 DALLAS",
     "SHELL 12345 NO",
     "PIXEL STUDIO 1234",
     "KARTENZAHLUNG 2024-03-14 EDEKA",
