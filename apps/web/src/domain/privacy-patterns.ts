@@ -273,6 +273,15 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     },
     keep: (found) => gluedIbanLabel(found),
   },
+  {
+    // A Polish account number, an IBAN printed without its country's letters ("61 1090 1014 0000
+    // 0712 1981 2874"): two check digits and 24 more, whose check holds with "PL" before them.
+    kind: "account",
+    replacement: "[account]",
+    pattern: /(?<![\w.,/-])\d{2}(?:[ -]?\d{4}){6}(?![\w.,/-]?\d)/g,
+    accept: (found) => isIban(`PL${found}`),
+    needs: /\d{2}[ -]?\d{4}[ -]?\d{4}[ -]?\d{4}[ -]?\d{4}/,
+  },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
   // Run on into letters ("CARD4111111111111111", "4111111111111111EXP1227"): only with the Luhn check.
   { kind: "card", replacement: "[card number]", pattern: /(?<=[a-z])\d{13,19}(?!\d)|(?<!\d)\d{13,19}(?=[a-z])/gi, accept: passesLuhn },
