@@ -273,6 +273,15 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     },
     keep: (found) => gluedIbanLabel(found),
   },
+  {
+    // A Polish account number, an IBAN printed without its country's letters ("61 1090 1014 0000
+    // 0712 1981 2874"): two check digits and 24 more, whose check holds with "PL" before them.
+    kind: "account",
+    replacement: "[account]",
+    pattern: /(?<![\w.,/-])\d{2}(?:[ -]?\d{4}){6}(?![\w.,/-]?\d)/g,
+    accept: (found) => isIban(`PL${found}`),
+    needs: /\d{2}[ -]?\d{4}[ -]?\d{4}[ -]?\d{4}[ -]?\d{4}/,
+  },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
   // Run on into letters ("CARD4111111111111111", "4111111111111111EXP1227"): only with the Luhn check.
   { kind: "card", replacement: "[card number]", pattern: /(?<=[a-z])\d{13,19}(?!\d)|(?<!\d)\d{13,19}(?=[a-z])/gi, accept: passesLuhn },
@@ -358,6 +367,17 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: new RegExp(`\\b\\d{4}(?=(?:[)\\]>}]|${QUOTE})?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})(?![\\w-]))`, "gi"),
     accept: standsAlone,
     needs: new RegExp(`\\d(?:[)\\]>}]|${QUOTE})?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
+  },
+  {
+    // A card's last four standing alone right before the day's date, as card purchases print them
+    // with its month and day in two digits each ("AMAZON MKTPL 4821 03/14"; "12 1/2 OAK ST" is a
+    // house's); not a store's number after its word or a marker ("STORE 4821 03/14", "#4821 03/14"),
+    // nor a year ("TAX 2024 03/14").
+    kind: "account",
+    replacement: "[account]",
+    pattern: /(?<![\w#.$/*-])(?!(?:19|20)\d\d)\d{4}(?=\s+(?:0[1-9]|1[0-2])\/(?:0[1-9]|[12]\d|3[01])(?![\d/]))/g,
+    accept: standsAlone,
+    needs: /\d{4}\s+\d\d\/\d\d/,
   },
   {
     // A date of birth, a driver's licence or an identity number after its label.

@@ -301,6 +301,9 @@ describe("scrubber text", () => {
     ["TRANSFERENCIA ES91_2100_0418_4502_0005_1332", "TRANSFERENCIA [account]", { account: 1 }],
     ["WIRE DE89|3704|0044|0532|0130|00 OK", "WIRE [account] OK", { account: 1 }],
     ["WIRE DE89;3704;0044;0532;0130;00 OK", "WIRE [account] OK", { account: 1 }],
+    // A Polish account number with no country letters, an account's label in German shortened.
+    ["PRZELEW 61 1090 1014 0000 0712 1981 2874 OK", "PRZELEW [account] OK", { account: 1 }],
+    ["UEBERWEISUNG KTO.-NR. 0532013 OK", "UEBERWEISUNG [account] OK", { account: 1 }],
     // A card number's groups split by tildes, equals signs or apostrophes.
     ["PAYMENT 4111~1111~1111~1111 OK", "PAYMENT [card number] OK", { card: 1 }],
     ["PAYMENT 4111'1111'1111'1111 OK", "PAYMENT [card number] OK", { card: 1 }],
@@ -315,6 +318,9 @@ describe("scrubber text", () => {
     ["TARGET (APPLE WATCH 4821) THANKS", "TARGET (APPLE WATCH [account]) THANKS", { account: 1 }],
     ["KORTKÖP 4821 ICA MAXI", "[account] ICA MAXI", { account: 1 }],
     ["PLATBA KARTOU 4821 ALBERT", "[account] ALBERT", { account: 1 }],
+    ["TARGET BETAALKAART 4821 AMSTERDAM", "TARGET [account] AMSTERDAM", { account: 1 }],
+    // The last four standing alone before the day's date.
+    ["AMAZON MKTPL 4821 03/14 SEATTLE WA", "AMAZON MKTPL [account] 03/14 SEATTLE WA", { account: 1 }],
     ["TARGET Visa Debit \u00b74821 THANKS", "TARGET Visa Debit [account] THANKS", { account: 1 }],
     ["TARGET AMEX \u202231005 THANKS", "TARGET AMEX [account] THANKS", { account: 1 }],
     // A label's words joined by hyphens, a card's holder, a debit card in Portuguese, a card in
@@ -360,6 +366,9 @@ describe("scrubber text", () => {
     "JACK IN THE BOX NO 4512",
     "ORDER 05 / 03 / 2025 1234",
     "ORDER 12345 IS READY",
+    "STORE 4821 03/14 DALLAS",
+    "WALGREENS #4821 03/14 DALLAS",
+    "PROPERTY TAX 2024 03/14 DALLAS",
     "SHELL 12345 NO",
     "PIXEL STUDIO 1234",
     "KARTENZAHLUNG 2024-03-14 EDEKA",
