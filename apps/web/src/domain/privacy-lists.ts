@@ -74,8 +74,10 @@ export function dataLines(data: string): string[] {
 
 const lowerSet = (data: string) => new Set(dataLines(data).map((line) => line.toLowerCase()));
 
-/** Words of money passing between people. */
-export const peoplePaymentWords: ReadonlySet<string> = lowerSet(paymentWordsData);
+/** The words of a rent paid, lower case: the home's address follows them. */
+export const rentWords: readonly string[] = dataLines(rentWordsData).map((line) => line.toLowerCase());
+/** Words of money passing between people, a rent's among them. */
+export const peoplePaymentWords: ReadonlySet<string> = new Set([...lowerSet(paymentWordsData), ...rentWords]);
 /** Words of paying, which billers and shops print too. */
 export const payingWords: ReadonlySet<string> = lowerSet(payingWordsData);
 /** The words and field labels banks print around a transfer. */
@@ -170,8 +172,6 @@ export const walletDevices: readonly string[] = dataLines(walletDevicesData).map
 export const cardNetworks: readonly string[] = dataLines(cardNetworksData).map((line) => line.toLowerCase());
 /** The words of a card's product between its network and its last four, lower case. */
 export const cardProducts: readonly string[] = dataLines(cardProductsData).map((line) => line.toLowerCase());
-/** The words of a rent paid, lower case: the home's address follows them. */
-export const rentWords: readonly string[] = dataLines(rentWordsData).map((line) => line.toLowerCase());
 /** The labels that name an address outright, a rent's words among them, lower case: a street's name with no street word may follow. */
 export const streetNameLabels: readonly string[] = [...dataLines(streetNameLabelsData).map((line) => line.toLowerCase()), ...rentWords];
 /** The labels printed before an address, a rent's words among them, lower case. */

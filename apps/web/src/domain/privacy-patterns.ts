@@ -121,7 +121,8 @@ const CARD_PRODUCTS = alternationOf(cardProducts);
 // number, they paid with.
 const WALLETS = alternationOf([...walletServices, ...walletDevices]);
 const AMEX_BEFORE = /\b(?:amex|american\s+express)\b\D{0,24}$/i;
-const MONTHS = alternationOf(new Set(monthNames));
+const monthSet: ReadonlySet<string> = new Set(monthNames);
+const MONTHS = alternationOf(monthSet);
 // What stands between a post box's word and its number: a hash, a number's word, a colon or a hyphen.
 const BOX_NUMBER = "\\s*(?:#|(?:no|nr|num|number|numéro|número)\\b\\.?)?\\s*[:-]?\\s*";
 // A registered or trade mark after a network's or a product's name: "MASTERCARD\u00ae 4821".
@@ -598,7 +599,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       const words = found.replace(STREET_NAME_LABEL_AT, "").split(/\s+/).slice(0, -1);
       return words.every((word) => {
         const lower = word.toLowerCase().replace(/[.\u2019']+$/, "");
-        return !knownWords.has(lower) && !calendarWords.has(lower) && !shopKinds.has(lower) && !isBusinessWord(lower) && !isKnownBrand([word]);
+        return !knownWords.has(lower) && !calendarWords.has(lower) && !monthSet.has(lower) && !shopKinds.has(lower) && !isBusinessWord(lower) && !isKnownBrand([word]);
       });
     },
     needs: new RegExp(`(?:${alternationOf(streetNameLabels)})[\\s:#-]+\\p{L}`, "iu"),

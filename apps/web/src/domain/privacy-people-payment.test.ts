@@ -212,6 +212,13 @@ describe("texts that move money between people", () => {
     ["a title before two words of a name", "PHYSIO DR KWAME ASANTE", "Health & medical", true],
     ["a shop's name with a title", "CLV*MRS. FIELDS 8133", "Dining & coffee", false],
     ["a street's abbreviation after its number", "WATER SVC 12 OAK DR BRYN MAWR", "Utilities", false],
+    ["a rent in another language, which is a word of paying people too", "HYRA ANNA LINDQVIST 4471", "Housing", true],
+    ["a childminder in another language", "TAGESMUTTER ANJA WEBER 4471", "Childcare & education", true],
+    ["a month and its year, which name no shop", "HELP 03/2025 OKONKWO CHIDERA", "Uncategorized", true],
+    ["a month's name and its year", "HELP MARCH 2025 OKONKWO CHIDERA", "Uncategorized", true],
+    ["hours worked, which name no shop", "MOVING HELP 12 HRS TSHEPO MOKOENA", "Uncategorized", true],
+    ["hours in another language", "HELP 12 STD IRENA KOWALCZYK", "Uncategorized", true],
+    ["a shop's number beside a month's", "HELP OKONKWO 4471 MARCH", "Uncategorized", false],
   ])("is told by %s", (_what, text, category, between) => {
     expect(movesMoneyBetweenPeople(text, category)).toBe(between);
   });

@@ -24,6 +24,7 @@ import {
   companyForms,
   knownWords,
   linkingWords,
+  monthNames,
   nameParticles,
   nameWords,
   organisationWords,
@@ -229,6 +230,12 @@ export function movesMoneyBetweenPeople(text: string, category: string): boolean
 const STORE_NUMBER = /#\s*\d|\bno\.?\s*\d|\bstr\s*#|\p{L}\s?\*\s*[\p{L}\p{N}]*\p{N}/iu;
 // A number of two digits or more that is no date: "AMC RALEIGH 43".
 const DATE = /\b\d{1,2}[/.-]\d{1,2}(?:[/.-]\d{2,4})?\b/g;
+// Numbers that say when or how much, not which shop: a month and its year ("03/2025", "2025-03",
+// "MARS 2025"), and a count of hours, days or times ("20H", "3 HRS", "4 X").
+const WHEN_OR_HOW_MUCH = new RegExp(
+  `(?<![\\p{L}\\p{N}])(?:\\d{1,2}[/.-](?:19|20)\\d{2}|(?:19|20)\\d{2}[/.-]\\d{1,2}|(?:${alternationOf(new Set(monthNames))})\\.?\\s+(?:19|20)\\d{2}|\\d{1,3}(?:[.,]\\d)?\\s?(?:h|x|${alternationOf(calendarWords)}))(?![\\p{L}\\p{N}])`,
+  "giu",
+);
 
 /** A word of businesses that is none of paying, bills or banks' fields: "BAKERY", "SERVICES". */
 const isShopWord = (word: string) => isBusinessWord(word) && !payingWords.has(word) && !billWords.has(word) && !bankWords.has(word) && !peoplePaymentWords.has(word);
@@ -243,7 +250,7 @@ const isShopWord = (word: string) => isBusinessWord(word) && !payingWords.has(wo
  * name's ("QUEST DIAGNOSTICS", "TATTE CAMBRIDGE").
  */
 function readsAsShop(text: string, words: readonly string[], typed: boolean): boolean {
-  if (STORE_NUMBER.test(text) || /\d{2}/.test(text.replace(DATE, ""))) return true;
+  if (STORE_NUMBER.test(text) || /\d{2}/.test(text.replace(DATE, "").replace(WHEN_OR_HOW_MUCH, ""))) return true;
   const raw = text.trim().split(/[\s,]+/);
   // At the end a state's code may be in any case, after a place's word: "Akron Oh", "akron oh"
   // ("thanks from me" ends with none).

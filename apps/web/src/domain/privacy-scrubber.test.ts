@@ -397,6 +397,8 @@ describe("scrubber text", () => {
     "BILL FOR 12 MONTHS",
     "RENT LATE FEE 25",
     "RENT JUNE 2025",
+    "HYRA MARS 2025",
+    "MIETE MAERZ 2025",
     // A store's number beside a country whose postcodes take another form.
     "AIRBNB 1234 FRANCE",
     "IKEA 1234 SWEDEN",
