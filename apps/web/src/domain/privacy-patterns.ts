@@ -370,6 +370,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: new RegExp(`\\d(?:[)\\]>}]|${QUOTE})?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
   },
   {
+    // A card's last four alone in brackets or quotes, as statements print the card a purchase was
+    // made with: "CHIPOTLE AUSTIN TX (4821)", "[4821]", "“4821”". A year is none: "FESTIVAL (2025)".
+    kind: "account",
+    replacement: "[account]",
+    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:[(\\[<{]\\d{4}[)\\]>}]|${QUOTE}\\d{4}${QUOTE})(?![\\p{L}\\p{N}])`, "gu"),
+    accept: (found) => !/^\D(?:19|20)\d\d\D$/.test(found),
+  },
+  {
     // A card's last four standing alone right before the day's date, as card purchases print them
     // with its month and day in two digits each ("AMAZON MKTPL 4821 03/14"; "12 1/2 OAK ST" is a
     // house's); not a store's number after its word or a marker ("STORE 4821 03/14", "#4821 03/14"),

@@ -274,7 +274,7 @@ describe("numbers whatever their separators", () => {
 
   it.each([
     ["a grouped reference that fails the Luhn check", "REF 4111.1111.1111.1112"],
-    ["a store number with a phone's trunk zero", "Store 0482 (1234)"],
+    ["a store number with a phone's trunk zero", "Store 0482 (12345)"],
     ["a restaurant's store after its box", "JACK IN THE BOX 4512"],
     ["a date and an amount", "ON 06.03.2025 12.50"],
     ["a date before a shop in a city of a street's word", "VISA CHECK CARD 08-07 FIVE GUYS GRAND RAPIDS MI"],

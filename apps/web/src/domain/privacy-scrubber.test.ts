@@ -318,6 +318,10 @@ describe("scrubber text", () => {
     ["TARGET (APPLE WATCH 4821) THANKS", "TARGET (APPLE WATCH [account]) THANKS", { account: 1 }],
     ["KORTKÖP 4821 ICA MAXI", "[account] ICA MAXI", { account: 1 }],
     ["PLATBA KARTOU 4821 ALBERT", "[account] ALBERT", { account: 1 }],
+    // A card's last four alone in brackets or quotes.
+    ["CHIPOTLE AUSTIN TX (4821)", "CHIPOTLE AUSTIN TX [account]", { account: 1 }],
+    ["TOAST [4821] 03/14", "TOAST [account] 03/14", { account: 1 }],
+    ["CAFE NERO “4821” LONDON", "CAFE NERO [account] LONDON", { account: 1 }],
     ["TARGET BETAALKAART 4821 AMSTERDAM", "TARGET [account] AMSTERDAM", { account: 1 }],
     // The last four standing alone before the day's date.
     ["AMAZON MKTPL 4821 03/14 SEATTLE WA", "AMAZON MKTPL [account] 03/14 SEATTLE WA", { account: 1 }],
@@ -357,7 +361,7 @@ describe("scrubber text", () => {
     "Total...12.50",
     "Renewal...2025-03-15",
     "Lumber 2x4 x12",
-    "Store 0482 (1234)",
+    "Store 0482 (12345)",
     // Shops' names and numbers that read like an address or a phone number.
     "COSTCO WHSE 0482 00012345",
     "0412 OLIVE GARDEN ORLANDO FL",
@@ -373,6 +377,7 @@ describe("scrubber text", () => {
     "PIXEL STUDIO 1234",
     "KARTENZAHLUNG 2024-03-14 EDEKA",
     "SHAKE SHACK 'NYC' 1234",
+    "SUMMER FESTIVAL (2025)",
     "1234 PARK PLACE DENTAL",
     "1000 OAKS PLAZA PHARMACY",
     "HUDSON NEWS GATE 12",
@@ -451,6 +456,7 @@ describe("scrubber merchant", () => {
     ["Flowers for Maria", "Shopping", "Flowers for Maria", {}],
     ["CHECK 1042", undefined, "Check", {}],
     ["AMAZON MKTPLACE #1234", "Shopping", "AMAZON MKTPLACE", {}],
+    ["AMAZON MKTPLACE #-1234 SEATTLE", "Shopping", "AMAZON MKTPLACE SEATTLE", {}],
     ["POS 4821 SHELL OIL", "Transportation", "POS SHELL OIL", {}],
     ["SPOTIFY 123456", "Streaming & media", "SPOTIFY", {}],
     ["PAYMENT 4111-1111-1111-1111 THANK YOU", "Credit card payments", "PAYMENT [card number] THANK YOU", { card: 1 }],

@@ -252,7 +252,8 @@ export function createScrubber({ names = [] }: { names?: readonly string[] } = {
       kept = result;
     }
     const stripped = kept
-      .replace(/\s*#\s*\d+\b/g, "")
+      // A number sign with its number, a dash between them or none: "#4471", "#-4471".
+      .replace(/\s*#\s*(?:[-\u2010-\u2015]\s*)?\d+\b/g, "")
       .replace(/\b(pos|debit|purchase|card|recurring|checkcard|crd|pur|dbt)\b\s*\d{3,8}\b/gi, "$1")
       .replace(/\s+\d{4,8}$/, "");
     return stripped.replace(/\s{2,}/g, " ").trim() || "Unknown merchant";
