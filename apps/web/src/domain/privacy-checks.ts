@@ -87,6 +87,25 @@ export function isNationalNumberSomewhere(text: string, longest = 10): boolean {
 const ibanSpecs = getCountrySpecifications();
 
 /** The number of characters of an IBAN of the country (two letters, any case), if it has IBANs. */
+const bbanForms = new Map<string, RegExp>();
+
+/**
+ * An IBAN by its form alone, its check perhaps mistyped: its country's length, two check digits
+ * that a check can give, and the form its country gives the account's part ("DE", the check and
+ * eighteen digits).
+ */
+export function hasIbanForm(text: string): boolean {
+  const plain = text.replace(/[^a-z0-9]/gi, "").toUpperCase();
+  const country = plain.slice(0, 2);
+  const spec = ibanSpecs[country];
+  // Check digits are 02 to 98: "DE00…" is a reference's.
+  const check = plain.slice(2, 4);
+  if (!spec?.chars || !spec.bban_regexp || spec.chars !== plain.length || !/^\d\d$/.test(check) || check < "02" || check > "98") return false;
+  let form = bbanForms.get(country);
+  if (!form) bbanForms.set(country, (form = new RegExp(spec.bban_regexp)));
+  return form.test(plain.slice(4));
+}
+
 export function ibanLength(country: string): number | undefined {
   const chars = ibanSpecs[country.toUpperCase()]?.chars;
   return chars ? chars : undefined;

@@ -3,7 +3,7 @@
 import { isKnownBrand } from "./privacy-brands";
 import { mayMatch } from "./pattern-gate";
 import { isBusinessWord } from "./privacy-names";
-import { countryOfCode, countryOfName, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
+import { countryOfCode, countryOfName, hasIbanForm, ibanLength, isIban, postcodeLength, postcodeOfLength, isNationalNumberSomewhere, isPhoneNumberAnywhere, isPossibleSsn, isRoutingNumber, isUsPhoneNumber, isZipOfState, passesLuhn } from "./privacy-checks";
 import type { PrivacyKind } from "./privacy-kinds";
 import { accountLabels, addressLabels, calendarWords, homeUnitWords, alternationOf, birthLabels, auStateCodes, auStateNames, cardNetworks, cardProducts, ownAccountWordList, monthNames, placeLeads, phoneLabels, postBoxWords, postcodeLabels, shopKinds, unitWords, knownWords, postcodePrefixes, stateAbbreviations, stateCodes, stateNames, streetEndings, streetNameLabels, streetsWithoutType, streetWordsAfter, streetWordsBefore, walletDevices, walletServices } from "./privacy-lists";
 import { streetSuffixes } from "./street-suffixes";
@@ -86,7 +86,8 @@ const MASK = `x#_${MASK_SIGNS}`;
 
 /**
  * How much of an IBAN-shaped match is the IBAN: as many characters as its country's IBAN has,
- * when their check holds or an IBAN label stands before them (a mistyped IBAN is still one).
+ * when they have the form of its country's IBAN or an IBAN label stands before them. Its check
+ * digits need not hold: a mistyped IBAN is still one.
  */
 function ibanPart(found: string, offset: number, whole: string): number {
   const length = ibanLength(found.slice(0, 2));
@@ -95,7 +96,7 @@ function ibanPart(found: string, offset: number, whole: string): number {
   for (let i = 0; i < found.length; i++) {
     if (!/[a-z0-9]/i.test(found[i]!)) continue;
     characters += 1;
-    if (characters === length) return isIban(found.slice(0, i + 1)) || labelled ? i + 1 : 0;
+    if (characters === length) return labelled || hasIbanForm(found.slice(0, i + 1)) ? i + 1 : 0;
   }
   // An unknown country, or fewer characters than its IBAN has: only the label says so.
   return labelled && length === undefined && characters >= 15 ? found.length : 0;

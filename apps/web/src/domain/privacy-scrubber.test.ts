@@ -301,6 +301,9 @@ describe("scrubber text", () => {
     ["TRANSFERENCIA ES91_2100_0418_4502_0005_1332", "TRANSFERENCIA [account]", { account: 1 }],
     ["WIRE DE89|3704|0044|0532|0130|00 OK", "WIRE [account] OK", { account: 1 }],
     ["WIRE DE89;3704;0044;0532;0130;00 OK", "WIRE [account] OK", { account: 1 }],
+    // An IBAN with its check mistyped and no label: its country's form tells it.
+    ["WIRE DE89 3704 0044 0532 0130 01 OK", "WIRE [account] OK", { account: 1 }],
+    ["WIRE GB29NWBK60161331926818 OK", "WIRE [account] OK", { account: 1 }],
     // A Polish account number with no country letters, an account's label in German shortened.
     ["PRZELEW 61 1090 1014 0000 0712 1981 2874 OK", "PRZELEW [account] OK", { account: 1 }],
     ["UEBERWEISUNG KTO.-NR. 0532013 OK", "UEBERWEISUNG [account] OK", { account: 1 }],
