@@ -285,6 +285,10 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: /\d{2}[ -]?\d{4}[ -]?\d{4}[ -]?\d{4}[ -]?\d{4}/,
   },
   { kind: "card", replacement: "[card number]", pattern: /\b(?:\d{4}[ -]){3}\d{1,7}\b|\b\d{13,19}\b/g },
+  // The same four groups split by another separator, one throughout, after a label's mark too:
+  // "4111.1111.1111.1112", "CARD:4111|1111|1111|1112". Like spaces and hyphens, they make a card's
+  // number with no Luhn check.
+  { kind: "card", replacement: "[card number]", pattern: /(?<!\d[./:_*,;|+~='\u2019-]?)\d{4}([./:_*,;|+~='\u2019])\d{4}\1\d{4}\1\d{1,7}(?![./:_*,;|+~='\u2019-]?\d)/g },
   // Run on into letters ("CARD4111111111111111", "4111111111111111EXP1227"): only with the Luhn check.
   { kind: "card", replacement: "[card number]", pattern: /(?<=[a-z])\d{13,19}(?!\d)|(?<!\d)\d{13,19}(?=[a-z])/gi, accept: passesLuhn },
   {

@@ -233,6 +233,9 @@ describe("texts that move money between people", () => {
 describe("numbers whatever their separators", () => {
   it.each([
     ["CARD 4111.1111.1111.1111", "CARD [card number]", { card: 1 }],
+    ["CARD 4111.1111.1111.1112", "CARD [card number]", { card: 1 }],
+    ["CARD 4111/1111/1111/1112", "CARD [card number]", { card: 1 }],
+    ["CARD:4111|1111|1111|1112", "CARD:[card number]", { card: 1 }],
     ["PMT 4111\u20131111\u20131111\u20131111 THANK YOU", "PMT [card number] THANK YOU", { card: 1 }],
     ["PAID 5500/0000/0000/0004", "PAID [card number]", { card: 1 }],
     ["CARD 4111\u00a01111\u00a01111\u00a01111", "CARD [card number]", { card: 1 }],
@@ -273,7 +276,6 @@ describe("numbers whatever their separators", () => {
   });
 
   it.each([
-    ["a grouped reference that fails the Luhn check", "REF 4111.1111.1111.1112"],
     ["a store number with a phone's trunk zero", "Store 0482 (12345)"],
     ["a restaurant's store after its box", "JACK IN THE BOX 4512"],
     ["a date and an amount", "ON 06.03.2025 12.50"],
