@@ -417,6 +417,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: /(?<![\w-]|\+\d{1,3}[ .-]?)(?:\+?1[ ._-]?)?(?:\(?\d{3}\)?[ ./_*-]|\(\d{3}\)|\[\d{3}\] ?)\d{3}[ ./_*-]\d{4}(?:\s?(?:x|ext\.?)\s?\d{1,5})?(?![\w-])/gi,
   },
   {
+    // Its groups split by another separator, one throughout: "415:555:0134", "415|555|0134", "415~555~0134".
+    kind: "phone",
+    replacement: "[phone]",
+    pattern: /(?<![\w+-]|\d[:|~,;+=])(?:1([:|~,;+=]))?\d{3}([:|~,;+=])\d{3}\2\d{4}(?![\w-]|[:|~,;+=]\d)/g,
+    accept: (found) => isUsPhoneNumber(found.replace(/\D/g, "")),
+    needs: /\d{3}[:|~,;+=]\d{3}[:|~,;+=]\d{4}/,
+  },
+  {
     // No separator before the last four ("415-5550134", "(415) 5550134"): a phone number only
     // when the numbering plan has it.
     kind: "phone",
@@ -482,6 +490,19 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     replacement: "[address]",
     pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:${alternationOf(postBoxWords)})\\.?${BOX_NUMBER}\\d{1,6}(?![\\p{L}\\p{N}])`, "giu"),
     needs: new RegExp(`(?:${alternationOf(postBoxWords)})\\.?\\s*\\S{0,4}\\s*\\d`, "iu"),
+  },
+  {
+    // A block address as Japan prints it, the district's block, lot and house joined by hyphens:
+    // "3-14-15 KITA-AOYAMA", "GINZA 5-3-1". None opens with a zero, and a date's month, day and
+    // year is none ("3-14-2025").
+    kind: "address",
+    replacement: "[address]",
+    pattern: /(?<![\w./:,-])[1-9]\d?-[1-9]\d{0,3}-[1-9]\d{0,3}(?![\w./:,]|-\d)/g,
+    accept: (found) => {
+      const [month, day, year] = found.split("-").map(Number) as [number, number, number];
+      return !(month <= 12 && day <= 31 && year >= 1900 && year <= 2099);
+    },
+    needs: /\d-\d{1,4}-\d/,
   },
   {
     // Rural routes, highway contracts and military post: "RR 2 BOX 45", "PSC 1234 BOX 5678 APO AE 09012".

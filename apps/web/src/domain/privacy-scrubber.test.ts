@@ -321,6 +321,11 @@ describe("scrubber text", () => {
     ["TARGET (APPLE WATCH 4821) THANKS", "TARGET (APPLE WATCH [account]) THANKS", { account: 1 }],
     ["KORTKÖP 4821 ICA MAXI", "[account] ICA MAXI", { account: 1 }],
     ["PLATBA KARTOU 4821 ALBERT", "[account] ALBERT", { account: 1 }],
+    // A block address as Japan prints it; a US phone's groups split by colons or bars.
+    ["YACHIN 3-14-15 KITA-AOYAMA", "YACHIN [address] KITA-AOYAMA", { address: 1 }],
+    ["TOKYO GAS GINZA 5-3-1", "TOKYO GAS GINZA [address]", { address: 1 }],
+    ["CALL 415:555:0134 THANKS", "CALL [phone] THANKS", { phone: 1 }],
+    ["CALL 415|555|0134 THANKS", "CALL [phone] THANKS", { phone: 1 }],
     // A card's last four alone in brackets or quotes.
     ["CHIPOTLE AUSTIN TX (4821)", "CHIPOTLE AUSTIN TX [account]", { account: 1 }],
     ["TOAST [4821] 03/14", "TOAST [account] 03/14", { account: 1 }],
@@ -381,6 +386,8 @@ describe("scrubber text", () => {
     "KARTENZAHLUNG 2024-03-14 EDEKA",
     "SHAKE SHACK 'NYC' 1234",
     "SUMMER FESTIVAL (2025)",
+    "ORDER 3-14-2025 SHIPPED",
+    "TIME 12:30:45",
     "1234 PARK PLACE DENTAL",
     "1000 OAKS PLAZA PHARMACY",
     "HUDSON NEWS GATE 12",
