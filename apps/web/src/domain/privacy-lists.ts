@@ -51,6 +51,7 @@ import streetEndingsData from "./privacy-data/street-endings.txt?raw";
 import streetWordsAfterData from "./privacy-data/street-words-after.txt?raw";
 import streetWordsBeforeData from "./privacy-data/street-words-before.txt?raw";
 import streetsWithoutTypeData from "./privacy-data/streets-without-type.txt?raw";
+import postNominalsData from "./privacy-data/post-nominals.txt?raw";
 import titlesData from "./privacy-data/titles.txt?raw";
 import transferWordsData from "./privacy-data/transfer-words.txt?raw";
 import stateAbbreviationsData from "./privacy-data/us-state-abbreviations.txt?raw";
@@ -206,6 +207,8 @@ export const nameParticles: ReadonlySet<string> = lowerSet(nameParticlesData);
 export const partyLeads: ReadonlySet<string> = lowerSet(partyLeadsData);
 /** Titles before a person's name: "mr", "dr", "frau". */
 export const titles: ReadonlySet<string> = lowerSet(titlesData);
+/** Credentials after a person's name, lower case. */
+export const postNominals: ReadonlySet<string> = lowerSet(postNominalsData);
 
 // Outside a class "-" and "/" need no escape, and under the "u" flag they must have none.
 const REGEX_SPECIAL = /[.*+?^${}()|[\]\\]/g;

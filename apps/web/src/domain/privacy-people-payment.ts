@@ -34,6 +34,7 @@ import {
   peoplePaymentWords,
   personalCategories,
   placeLeads,
+  postNominals,
   purchaseCategories,
   purchaseWords,
   sendServices,
@@ -130,7 +131,8 @@ const isNameOnly = (word: string) => !/\p{N}/u.test(word) && !isKnownWord(word) 
 
 /**
  * Whether the text names a person by the words around a name: a title before two of its words
- * ("DR KWAME ASANTE"; a shop's "MRS. FIELDS" has one, a street's "OAK DR" a number before it), or a party's lead before the words that end
+ * ("DR KWAME ASANTE"; a shop's "MRS. FIELDS" has one, a street's "OAK DR" a number before it), a
+ * credential after two ("ZHANG WEI CPA"), or a party's lead before the words that end
  * the text ("NAILS BY THUY LINH", "CASH TO EMEKA NWOSU 04/11"), when the name's words are none
  * the scrubber knows: two or more, or one given name.
  */
@@ -145,6 +147,10 @@ function namesAPerson(words: readonly string[]): boolean {
       while (next < end && isInitial(words[next]!)) next++;
       if (next > i + 1 ? next < words.length && isNameOnly(words[next]!) : isNameOnly(words[i + 1]!) && i + 2 < words.length && isNameOnly(words[i + 2]!)) return true;
     }
+  }
+  // A credential after two words of a name, or an initial and one: "ANANYA RAO LCSW", "K PATEL CPA".
+  for (let i = 2; i < words.length; i++) {
+    if (postNominals.has(words[i]!) && isNameOnly(words[i - 1]!) && !postNominals.has(words[i - 1]!) && (isNameOnly(words[i - 2]!) || isInitial(words[i - 2]!))) return true;
   }
   // A place after the lead is no one's: "FLIGHT TO SAN JOSE".
   const isName = (name: readonly string[], alone = false) =>
