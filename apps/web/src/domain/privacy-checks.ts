@@ -86,7 +86,6 @@ export function isNationalNumberSomewhere(text: string, longest = 10): boolean {
 
 const ibanSpecs = getCountrySpecifications();
 
-/** The number of characters of an IBAN of the country (two letters, any case), if it has IBANs. */
 const bbanForms = new Map<string, RegExp>();
 
 /**
@@ -106,6 +105,7 @@ export function hasIbanForm(text: string): boolean {
   return form.test(plain.slice(4));
 }
 
+/** The number of characters of an IBAN of the country (two letters, any case), if it has IBANs. */
 export function ibanLength(country: string): number | undefined {
   const chars = ibanSpecs[country.toUpperCase()]?.chars;
   return chars ? chars : undefined;
