@@ -54,6 +54,10 @@ export function isUsPhoneNumber(text: string): boolean {
 }
 
 const regions = getCountries();
+const regionCodes: ReadonlySet<string> = new Set(regions);
+
+/** A country's code of two capitals that the numbering plans know: "GB", "FR". */
+export const isCountryCode = (code: string) => regionCodes.has(code);
 // A day, a month and a year, the separators spaced or not: "06.03.2025", "06 / 03 / 2025".
 const DATE = /(?<!\d)\d{1,2} ?[./-] ?\d{1,2} ?[./-] ?(?:19|20)\d{2}(?!\d)/;
 

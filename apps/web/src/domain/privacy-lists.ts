@@ -128,7 +128,7 @@ export const organisationWords: ReadonlySet<string> = lowerSet(organisationWords
 /** Months, days and units. */
 export const calendarWords: ReadonlySet<string> = lowerSet(calendarData);
 /** The months' names and abbreviations of the languages statements come in, lower case. */
-export const monthNames: readonly string[] = dataLines(monthNamesData).map((line) => line.toLowerCase());
+export const monthNames: ReadonlySet<string> = lowerSet(monthNamesData);
 /** Words that stand for one of the user's own accounts. */
 export const ownAccountWordList: ReadonlySet<string> = lowerSet(ownAccountData);
 /** The ranges of the first three digits of each US state's ZIP codes, by the state's code, upper case. */

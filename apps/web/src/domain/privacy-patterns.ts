@@ -122,14 +122,15 @@ const CARD_PRODUCTS = alternationOf(cardProducts);
 // number, they paid with.
 const WALLETS = alternationOf([...walletServices, ...walletDevices]);
 const AMEX_BEFORE = /\b(?:amex|american\s+express)\b\D{0,24}$/i;
-const monthSet: ReadonlySet<string> = new Set(monthNames);
-const MONTHS = alternationOf(monthSet);
+const MONTHS = alternationOf(monthNames);
 // What stands between a post box's word and its number: a hash, a number's word, a colon or a hyphen.
 const BOX_NUMBER = "\\s*(?:#|(?:no|nr|num|number|numéro|número)\\b\\.?)?\\s*[:-]?\\s*";
 // A registered or trade mark after a network's or a product's name: "MASTERCARD\u00ae 4821".
 const MARK = "[\u00ae\u2122]?";
 // The quotation marks a card's last four may stand in: "VISA '4821'", "“4821” MC", "«4821»".
 const QUOTE = "[\"'\u2018\u2019\u201c\u201d\u00ab\u00bb\u2039\u203a]";
+// A card's word, network or wallet right before its last four.
+const CARD_WORD_BEFORE = new RegExp(`\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*$`, "i");
 
 /** The length of the IBAN label run on into the IBAN at the match's start, or 0. */
 const gluedIbanLabel = (found: string) => (/^iban[a-z]{2}\d/i.test(found) ? 4 : 0);
@@ -354,14 +355,14 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     pattern: new RegExp(`(?<![a-z])[${MASK}]{2,} ?[ ./-]?\\d{2,6}\\b|(?<![\\w.])\\d{4,6}[ -]?(?:[${MASK_SIGNS}]{2,}|x{4,})(?![\\w${MASK}])|(?:\\.{2,}|[\u2026\u22ef]) ?\\d{3,17}\\b(?![.,/-]\\d)|\\bx-?\\d{4,17}\\b(?![.,/-]\\d)`, "gi"),
   },
   {
-    // A card's last four after its network, in brackets or not ("VISA (4785)", "MASTERCARD 4785",
+    // A card's last four after its network ("MASTERCARD 4785",
     // "VISA*4785", "VISA DEBIT 4785", "VISA SIGNATURE 4785", "APPLE PAY 4785", "MASTERCARD\u00ae 4785", "VISA #: 4785"), an American Express card's last five
     // ("AMEX -31005", "AMEX \u202231005"), or after one star, bullet, middle dot or tilde alone ("*8085",
     // "\u20228085", "\u00b78085", "~8085").
     kind: "account",
     replacement: "[account]",
     pattern: new RegExp(
-      `(?<=\\b(?:${NETWORKS}|${WALLETS}|debit|credit|card|acct|chk|sav)\\s*)(?:[(\\[<{]\\d{4}[)\\]>}]|${QUOTE}\\d{4}${QUOTE})|(?<=\\b(?:${NETWORKS}|${WALLETS})${MARK}(?:[\\s-]+(?:${CARD_PRODUCTS})${MARK})?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]{0,2}\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf\u00b7\u2219\u22c5])[*~\u2022\u25cf\u00b7\u2219\u22c5]-?\\d{4,5}\\b(?![.,/-]?\\d)`,
+      `(?<=\\b(?:${NETWORKS}|${WALLETS})${MARK}(?:[\\s-]+(?:${CARD_PRODUCTS})${MARK})?\\s*(?:n[º°o]\\.?|nr\\.?)?\\s*[#:*./=-]{0,2}\\s*)\\d{4,5}\\b(?![.,/:-]?\\d)|(?<![\\w*~\u2022\u25cf\u00b7\u2219\u22c5])[*~\u2022\u25cf\u00b7\u2219\u22c5]-?\\d{4,5}\\b(?![.,/-]?\\d)`,
       "gi",
     ),
     accept: (found, offset, whole) => !/^\D*\d{5}$/.test(found) || AMEX_BEFORE.test(whole.slice(0, offset)),
@@ -375,12 +376,13 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
     needs: new RegExp(`\\d(?:[)\\]>}]|${QUOTE})?\\s*[*/(\\[-]?\\s*(?:${NETWORKS_AFTER})`, "i"),
   },
   {
-    // A card's last four alone in brackets or quotes, as statements print the card a purchase was
-    // made with: "CHIPOTLE AUSTIN TX (4821)", "[4821]", "“4821”". A year is none: "FESTIVAL (2025)".
+    // A card's last four in brackets or quotes, as statements print the card a purchase was made
+    // with: "CHIPOTLE AUSTIN TX (4821)", "[4821]", "“4821”", "VISA(4785)". A year is none
+    // ("FESTIVAL (2025)") but after a card's word or network ("VISA (2025)").
     kind: "account",
     replacement: "[account]",
-    pattern: new RegExp(`(?<![\\p{L}\\p{N}])(?:[(\\[<{]\\d{4}[)\\]>}]|${QUOTE}\\d{4}${QUOTE})(?![\\p{L}\\p{N}])`, "gu"),
-    accept: (found) => !/^\D(?:19|20)\d\d\D$/.test(found),
+    pattern: new RegExp(`(?<!\\p{N})(?:[(\\[<{]\\d{4}[)\\]>}]|${QUOTE}\\d{4}${QUOTE})(?![\\p{L}\\p{N}])`, "gu"),
+    accept: (found, offset, whole) => !/^\D(?:19|20)\d\d\D$/.test(found) || CARD_WORD_BEFORE.test(whole.slice(0, offset)),
   },
   {
     // A card's last four standing alone right before the day's date, as card purchases print them
@@ -633,7 +635,7 @@ export const privacyPatterns: readonly PrivacyPattern[] = [
       const words = found.replace(STREET_NAME_LABEL_AT, "").split(/\s+/).slice(0, -1);
       return words.every((word) => {
         const lower = word.toLowerCase().replace(/[.\u2019']+$/, "");
-        return !knownWords.has(lower) && !calendarWords.has(lower) && !monthSet.has(lower) && !shopKinds.has(lower) && !isBusinessWord(lower) && !isKnownBrand([word]);
+        return !knownWords.has(lower) && !calendarWords.has(lower) && !monthNames.has(lower) && !shopKinds.has(lower) && !isBusinessWord(lower) && !isKnownBrand([word]);
       });
     },
     needs: new RegExp(`(?:${alternationOf(streetNameLabels)})[\\s:#-]+\\p{L}`, "iu"),

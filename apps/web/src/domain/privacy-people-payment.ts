@@ -13,7 +13,7 @@
 import { privacyPatterns } from "./privacy-patterns";
 import { CARD_READER_LEAD } from "./privacy-people";
 import { isKnownWord } from "./privacy-known-words";
-import { getCountries } from "libphonenumber-js/min";
+import { isCountryCode } from "./privacy-checks";
 import {
   alternationOf,
   bankWords,
@@ -75,7 +75,6 @@ const payingPhraseSet = phraseSet([...payingWords].filter((word) => word.split("
 const brandSet = phraseSet(brandPhrases.map((phrase) => phrase.replace(/['\u2019.]/g, "")));
 const companyFormSet = new Set([...companyForms].filter((form) => !stateCodes.has(form.toUpperCase())));
 const stateNameSet = phraseSet(stateNames);
-const countryCodes = new Set<string>(getCountries());
 const PUBLIC_BODIES = new Set(["city", "county", "town", "village", "township", "borough", "state", "commonwealth", "port", "district", "university", "college"]);
 const PICTOGRAPH = /\p{Extended_Pictographic}/u;
 const ACH_DESCRIPTION = /\bdes\s*:/i;
@@ -239,7 +238,7 @@ const DATE = /\b\d{1,2}[/.-]\d{1,2}(?:[/.-]\d{2,4})?\b/g;
 // Numbers that say when or how much, not which shop: a month and its year ("03/2025", "2025-03",
 // "MARS 2025"), and a count of hours, days or times ("20H", "3 HRS", "4 X").
 const WHEN_OR_HOW_MUCH = new RegExp(
-  `(?<![\\p{L}\\p{N}])(?:\\d{1,2}[/.-](?:19|20)\\d{2}|(?:19|20)\\d{2}[/.-]\\d{1,2}|(?:${alternationOf(new Set(monthNames))})\\.?\\s+(?:19|20)\\d{2}|\\d{1,3}(?:[.,]\\d)?\\s?(?:h|x|${alternationOf(calendarWords)}))(?![\\p{L}\\p{N}])`,
+  `(?<![\\p{L}\\p{N}])(?:\\d{1,2}[/.-](?:19|20)\\d{2}|(?:19|20)\\d{2}[/.-]\\d{1,2}|(?:${alternationOf(monthNames)})\\.?\\s+(?:19|20)\\d{2}|\\d{1,3}(?:[.,]\\d)?\\s?(?:h|x|${alternationOf(calendarWords)}))(?![\\p{L}\\p{N}])`,
   "giu",
 );
 
@@ -262,7 +261,7 @@ function readsAsShop(text: string, words: readonly string[], typed: boolean): bo
   // ("thanks from me" ends with none).
   const last = raw.length - 1;
   const atEnd = (i: number) => i === last && /^[A-Za-z]{2}$/.test(raw[i]!) && !partyLeads.has(raw[i - 1]!.toLowerCase()) && !linkingWords.has(raw[i - 1]!.toLowerCase());
-  if (raw.some((word, i) => i > 0 && (/^[A-Z]{2}$/.test(word) || atEnd(i)) && (stateCodes.has(word.toUpperCase()) || (i === last && countryCodes.has(word.toUpperCase()))))) return true;
+  if (raw.some((word, i) => i > 0 && (/^[A-Z]{2}$/.test(word) || atEnd(i)) && (stateCodes.has(word.toUpperCase()) || (i === last && isCountryCode(word.toUpperCase()))))) return true;
   const ending = (size: number) => words.slice(-size).join(" ");
   if (words.some((word) => /['\u2019]s$/.test(word)) || (words.length > 1 && [1, 2].some((size) => stateNameSet.has(ending(size))))) return true;
   if (inBrands(words).some(Boolean)) return true;

@@ -330,6 +330,8 @@ describe("scrubber text", () => {
     ["CHIPOTLE AUSTIN TX (4821)", "CHIPOTLE AUSTIN TX [account]", { account: 1 }],
     ["TOAST [4821] 03/14", "TOAST [account] 03/14", { account: 1 }],
     ["CAFE NERO “4821” LONDON", "CAFE NERO [account] LONDON", { account: 1 }],
+    ["CAFE NERO VISA (2024) LONDON", "CAFE NERO VISA [account] LONDON", { account: 1 }],
+    ["CAFE NERO VISA(4821) LONDON", "CAFE NERO VISA[account] LONDON", { account: 1 }],
     ["TARGET BETAALKAART 4821 AMSTERDAM", "TARGET [account] AMSTERDAM", { account: 1 }],
     // The last four standing alone before the day's date.
     ["AMAZON MKTPL 4821 03/14 SEATTLE WA", "AMAZON MKTPL [account] 03/14 SEATTLE WA", { account: 1 }],
